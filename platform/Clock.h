@@ -1,0 +1,22 @@
+// Time sources: the processor's time-stamp counter and a monotonic
+// performance counter. Under the virtual clock (GRASSVANE_VIRTUAL_CLOCK=1)
+// both read a counter that advances by a fixed step per read, so busy
+// waits and pacing take no real time and runs repeat exactly.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+
+namespace plat {
+
+struct NoTimeStampCounter : std::runtime_error {
+  NoTimeStampCounter() : std::runtime_error("time-stamp counter unavailable") {}
+};
+
+// Reads the time-stamp counter; throws NoTimeStampCounter where there is none.
+int64_t ReadTimeStampCounter();
+int64_t QueryPerformanceCounter();
+int64_t QueryPerformanceFrequency();
+
+bool VirtualClockEnabled();
+
+}  // namespace plat
