@@ -1,0 +1,7 @@
+#include "tools/makedata/MakeData.h"
+
+namespace makedata {
+
+void MakeGraphics(const Options&) {}
+
+}  // namespace makedata

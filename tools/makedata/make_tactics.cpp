@@ -1,0 +1,7 @@
+#include "tools/makedata/MakeData.h"
+
+namespace makedata {
+
+void MakeTactics(const Options&) {}
+
+}  // namespace makedata
