@@ -146,6 +146,12 @@ TEST_F(Automation, ScriptEventsArriveAtTheirFrames) {
   EXPECT_EQ(msgs[0].message, WM_CLOSE);
 }
 
+TEST_F(Automation, ScriptedMouseButtonIsKeyStateOnly) {
+  ASSERT_EQ(SetScript("0 keydown 1\n0 keyup 1\n"), std::nullopt);
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 1);
+}
+
 TEST_F(Automation, BlockedGetMessageTakesTheNextEventThenQuits) {
   // The game waits for the focus with no frames being presented: the
   // scripted return cannot wait for its frame.
