@@ -143,7 +143,7 @@ void KeyInput(int vk, bool down, bool repeat) {
   RecordKey(vk, down);
   const bool sys = alt || msg_vk == VK_MENU || msg_vk == VK_F10;
   uint32_t bits = 1;  // repeat count
-  if (alt) bits |= 1u << 29;
+  if (alt || msg_vk == VK_MENU) bits |= 1u << 29;  // context: Alt is involved
   if (was_down) bits |= 1u << 30;
   if (!down) bits |= 1u << 31;
   uint32_t message = down ? WM_KEYDOWN : WM_KEYUP;
