@@ -18,15 +18,19 @@ constexpr uint32_t kOutputFramesPerCallback = 512;  // about 23 ms at 22,050 Hz
 
 SoundOutput g_default_output = SoundOutput::kSdl;
 
-bool ValidPcm(const WaveFormatEx& f) {
+}  // namespace
+
+bool IsPlayablePcm(const WaveFormatEx& f) {
   return f.wFormatTag == WAVE_FORMAT_PCM && (f.nChannels == 1 || f.nChannels == 2) &&
          (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) &&
          f.nBlockAlign == f.nChannels * f.wBitsPerSample / 8 && f.nSamplesPerSec >= DSBFREQUENCY_MIN &&
          f.nSamplesPerSec <= DSBFREQUENCY_MAX;
 }
 
+namespace {
+
 WaveFormatEx DefaultPrimaryFormat() {
-  WaveFormatEx f;
+  WaveFormatEx f{};
   f.wFormatTag = WAVE_FORMAT_PCM;
   f.nChannels = 2;
   f.nSamplesPerSec = 22050;
@@ -57,7 +61,7 @@ struct Voice {
   bool in_use = false;
   bool primary = false;
   uint32_t flags = 0;
-  WaveFormatEx format;
+  WaveFormatEx format{};
   std::vector<uint8_t> data;
   std::vector<uint8_t> staging;  // what Lock hands out; copied in at Unlock
   int lock_count = 0;
@@ -249,7 +253,7 @@ SoundDevice::~SoundDevice() {
 
 HRESULT SoundDevice::SetOutputFormat(const WaveFormatEx& format) {
   CloseOutput();
-  WaveFormatEx old;
+  WaveFormatEx old{};
   {
     std::lock_guard lock(mixer_->mutex);
     old = mixer_->primary.format;
@@ -287,7 +291,7 @@ HRESULT SoundDevice::CreateSoundBuffer(const SoundBufferDesc& desc, std::unique_
   if (!desc.lpwfxFormat) return DSERR_INVALIDPARAM;
   if (desc.dwBufferBytes < kMinBufferBytes || desc.dwBufferBytes > kMaxBufferBytes) return DSERR_INVALIDPARAM;
   const WaveFormatEx format = *desc.lpwfxFormat;
-  if (!ValidPcm(format)) return DSERR_BADFORMAT;
+  if (!IsPlayablePcm(format)) return DSERR_BADFORMAT;
   Voice v;
   v.in_use = true;
   v.flags = desc.dwFlags;
@@ -500,7 +504,7 @@ HRESULT SoundBuffer::SetFormat(const WaveFormatEx* format) {
     std::lock_guard lock(mixer_->mutex);
     if (!mixer_->alive) return DSERR_UNINITIALIZED;
     if (mixer_->cooperative_level < DSSCL_PRIORITY) return DSERR_PRIOLEVELNEEDED;
-    if (!ValidPcm(f)) return DSERR_BADFORMAT;
+    if (!IsPlayablePcm(f)) return DSERR_BADFORMAT;
     f.cbSize = 0;
     f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
   }

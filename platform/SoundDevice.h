@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace plat {
 
@@ -57,17 +58,18 @@ constexpr uint16_t WAVE_FORMAT_PCM = 1;
 // The wave format block as stored in WAV files: 16 bytes of PCM header and
 // the size of the extra bytes that follow it in a non-PCM format block.
 #pragma pack(push, 1)
-struct WaveFormatEx {
-  uint16_t wFormatTag = 0;
-  uint16_t nChannels = 0;
-  uint32_t nSamplesPerSec = 0;
-  uint32_t nAvgBytesPerSec = 0;
-  uint16_t nBlockAlign = 0;
-  uint16_t wBitsPerSample = 0;
-  uint16_t cbSize = 0;
+struct WaveFormatEx {  // a plain record: copy file bytes into it; value-initialise with {}
+  uint16_t wFormatTag;
+  uint16_t nChannels;
+  uint32_t nSamplesPerSec;
+  uint32_t nAvgBytesPerSec;
+  uint16_t nBlockAlign;
+  uint16_t wBitsPerSample;
+  uint16_t cbSize;
 };
 #pragma pack(pop)
 static_assert(sizeof(WaveFormatEx) == 18);
+static_assert(std::is_trivial_v<WaveFormatEx>);
 
 struct SoundBufferDesc {
   uint32_t dwSize = 20;
@@ -169,6 +171,10 @@ SoundOutput DefaultSoundOutput();
 // DSERR_NODRIVER when SDL audio cannot open (the game then runs silent).
 HRESULT DirectSoundCreate(std::unique_ptr<SoundDevice>& device, SoundOutput output);
 HRESULT DirectSoundCreate(std::unique_ptr<SoundDevice>& device);
+
+// True for the formats buffers and the output take: PCM, 1 or 2 channels,
+// 8 or 16 bits, a consistent block align, 100 .. 100,000 Hz.
+bool IsPlayablePcm(const WaveFormatEx& format);
 
 // Gain of a volume or pan attenuation in hundredths of a decibel, as a
 // 16.16 fixed-point factor (65536 = unity, 0 at DSBVOLUME_MIN and below).

@@ -15,7 +15,7 @@ namespace {
 using namespace plat;
 
 WaveFormatEx Pcm(uint32_t rate, uint16_t channels, uint16_t bits) {
-  WaveFormatEx f;
+  WaveFormatEx f{};
   f.wFormatTag = WAVE_FORMAT_PCM;
   f.nChannels = channels;
   f.nSamplesPerSec = rate;
@@ -351,7 +351,7 @@ TEST(SoundDeviceLevels, TheCooperativeLevelGatesBuffersAndThePrimaryFormat) {
   EXPECT_EQ(primary->SetFormat(&f), DSERR_PRIOLEVELNEEDED);
   ASSERT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
   EXPECT_EQ(primary->SetFormat(&f), DS_OK);
-  WaveFormatEx got;
+  WaveFormatEx got{};
   EXPECT_EQ(primary->GetFormat(&got), DS_OK);
   EXPECT_EQ(got.nAvgBytesPerSec, 88200u);
   void *p1, *p2;
