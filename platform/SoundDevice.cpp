@@ -63,7 +63,7 @@ struct Voice {
   uint32_t flags = 0;
   WaveFormatEx format{};
   std::vector<uint8_t> data;
-  std::vector<uint8_t> staging;  // what Lock hands out; copied in at Unlock
+  std::vector<uint8_t> staging;  // what Lock hands out while locked; copied in at Unlock
   int lock_count = 0;
   uint32_t frames = 0;           // whole sample frames in data
   uint32_t position = 0;         // play cursor, in frames
@@ -298,7 +298,6 @@ HRESULT SoundDevice::CreateSoundBuffer(const SoundBufferDesc& desc, std::unique_
   v.format = format;
   try {
     v.data.assign(desc.dwBufferBytes, 0);
-    v.staging.assign(desc.dwBufferBytes, 0);
   } catch (const std::bad_alloc&) {
     return DSERR_OUTOFMEMORY;
   }
@@ -367,7 +366,14 @@ HRESULT SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_
     const uint32_t first = std::min(bytes, size - offset);
     const uint32_t second = bytes - first;
     if (second > 0 && (!part2 || !bytes2)) return DSERR_INVALIDPARAM;
-    if (v.lock_count++ == 0) v.staging = v.data;
+    if (v.lock_count == 0) {
+      try {
+        v.staging = v.data;
+      } catch (const std::bad_alloc&) {
+        return DSERR_OUTOFMEMORY;
+      }
+    }
+    ++v.lock_count;
     *part1 = v.staging.data() + offset;
     *bytes1 = first;
     if (part2) *part2 = second ? v.staging.data() : nullptr;
@@ -388,7 +394,7 @@ HRESULT SoundBuffer::Unlock(void* part1, uint32_t bytes1, void* part2, uint32_t 
     if (!inside(part1, bytes1) || !inside(part2, bytes2)) return DSERR_INVALIDPARAM;
     if (bytes1) std::memcpy(v.data.data() + (static_cast<uint8_t*>(part1) - begin), part1, bytes1);
     if (bytes2) std::memcpy(v.data.data() + (static_cast<uint8_t*>(part2) - begin), part2, bytes2);
-    --v.lock_count;
+    if (--v.lock_count == 0) std::vector<uint8_t>().swap(v.staging);  // only needed while locked
     return DS_OK;
   });
 }
