@@ -314,7 +314,11 @@ void grTexDownloadMipMap(int32_t, uint32_t startAddress, uint32_t evenOdd, GrTex
 void grTexDownloadTable(int32_t, int32_t type, const void* data) {
   if (type != GV_TEXTABLE_PALETTE || !data) return;
   std::memcpy(TexMem.palette, data, sizeof(TexMem.palette));
-  for (uint32_t& entry : TexMem.palette) entry &= 0xFFFFFFu;
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t c = TexMem.palette[i] & 0xFFFFFFu;
+    TexMem.palette[i] = c;
+    TexMem.palette_spread[i] = (uint64_t{c >> 16} << 32) | (uint64_t{(c >> 8) & 255u} << 16) | (c & 255u);
+  }
 }
 
 void grTexSource(int32_t, uint32_t startAddress, uint32_t, GrTexInfo* info) {
