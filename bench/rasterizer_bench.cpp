@@ -40,6 +40,12 @@ bool OpenAccelerator() {
   return true;
 }
 
+bool Ready(benchmark::State& state) {
+  if (OpenAccelerator()) return true;
+  state.SkipWithError("accelerator library not available");
+  return false;
+}
+
 GrVertex Vertex(float x, float y, float s, float t, float a = 255) {
   GrVertex v{};
   v.x = x;
@@ -60,10 +66,7 @@ void FullScreenQuad(float alpha) {
 }
 
 void BM_FullScreenTexturedQuad(benchmark::State& state) {
-  if (!OpenAccelerator()) {
-    state.SkipWithError("accelerator library not available");
-    return;
-  }
+  if (!Ready(state)) return;
   Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
                        GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_TEXTURE, 0);
   for (auto _ : state) FullScreenQuad(255);
@@ -72,10 +75,7 @@ void BM_FullScreenTexturedQuad(benchmark::State& state) {
 BENCHMARK(BM_FullScreenTexturedQuad)->Unit(benchmark::kMicrosecond);
 
 void BM_FullScreenTranslucentQuad(benchmark::State& state) {
-  if (!OpenAccelerator()) {
-    state.SkipWithError("accelerator library not available");
-    return;
-  }
+  if (!Ready(state)) return;
   Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
                        GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_CONSTANT, 0);
   Glide.grConstantColorValue(0x000000);
@@ -89,10 +89,7 @@ void BM_FullScreenTranslucentQuad(benchmark::State& state) {
 BENCHMARK(BM_FullScreenTranslucentQuad)->Unit(benchmark::kMicrosecond);
 
 void BM_SmallShadedTriangles(benchmark::State& state) {
-  if (!OpenAccelerator()) {
-    state.SkipWithError("accelerator library not available");
-    return;
-  }
+  if (!Ready(state)) return;
   Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
                        GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_ITERATED, 0);
   // 1,000 triangles of about 50 pixels each, like the faces of the figures.
@@ -121,10 +118,7 @@ BENCHMARK(BM_SmallShadedTriangles)->Unit(benchmark::kMicrosecond);
 // References for the figures above: the cheapest full-screen fill and the
 // buffer clear, which is pure memory traffic.
 void BM_FullScreenFlatQuad(benchmark::State& state) {
-  if (!OpenAccelerator()) {
-    state.SkipWithError("accelerator library not available");
-    return;
-  }
+  if (!Ready(state)) return;
   Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
                        GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_CONSTANT, 0);
   for (auto _ : state) FullScreenQuad(255);
@@ -133,10 +127,7 @@ void BM_FullScreenFlatQuad(benchmark::State& state) {
 BENCHMARK(BM_FullScreenFlatQuad)->Unit(benchmark::kMicrosecond);
 
 void BM_BufferClear(benchmark::State& state) {
-  if (!OpenAccelerator()) {
-    state.SkipWithError("accelerator library not available");
-    return;
-  }
+  if (!Ready(state)) return;
   for (auto _ : state) Glide.grBufferClear(0x123456, 0, 0xFFFF);
   state.SetItemsProcessed(state.iterations() * 640 * 480);
 }

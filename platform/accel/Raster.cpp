@@ -109,6 +109,7 @@ struct Pipeline {
   uint32_t blend_src_const, blend_dst_const;  // factor weights 0..256 when not alpha based
   bool chroma;
   uint32_t chroma_key;
+  bool direct_texture;
   SamplerFn sampler_affine;
   SamplerFn sampler_persp;
 };
@@ -417,6 +418,7 @@ void BuildPipeline() {
   p.need_iter_alpha = uses_a || alpha_iter;
   p.chroma = State.chroma_enabled;
   p.chroma_key = State.chroma_value & 0xFFFFFFu;
+  p.direct_texture = p.colour_path == kColourTex && p.blend_path == kBlendReplace && !p.chroma;
   p.sampler_affine = PickSampler<false>(State.bilinear, State.clamp_s, State.clamp_t);
   p.sampler_persp = PickSampler<true>(State.bilinear, State.clamp_s, State.clamp_t);
   Pipe = p;
@@ -440,7 +442,12 @@ void ShadeSpan(const Span& sp) {
 
   if (Pipe.need_tex) {
     const uint8_t* page = TexMem.source ? TexMem.source : BlankPage;
-    (sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine)(sp, page, tex);
+    const SamplerFn sample = sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine;
+    if (Pipe.direct_texture) {  // opaque, unkeyed decal: texels go straight to the screen
+      sample(sp, page, sp.dst);
+      return;
+    }
+    sample(sp, page, tex);
   }
   if (Pipe.need_iter_rgb) {
     uint32_t r = sp.it[0], g = sp.it[1], b = sp.it[2];

@@ -2,6 +2,7 @@
 // calls, and the game's loader that finds them.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +16,8 @@ namespace {
 TEST(AccelLoader, MissingLibraryLeavesEverythingEmpty) {
   FreeGlide();
   EXPECT_FALSE(LoadGlide(std::string(GV_GAME_DIR) + "/no_such_accelerator.so"));
+  EXPECT_FALSE(GlideLoaded);
+  EXPECT_FALSE(LoadGlide(""));
   EXPECT_FALSE(GlideLoaded);
   EXPECT_EQ(Glide.grGlideInit, nullptr);
   EXPECT_FALSE(GlideComplete());
@@ -106,6 +109,12 @@ TEST_F(AccelDevice, OpenSizesAndHostCalls) {
   Glide.grBufferSwap(0);
   EXPECT_FALSE(host.last_wait);
   EXPECT_EQ(host.frame[0], 0u);  // the other buffer, never cleared
+  // Drawing covers the larger screen to its last pixel.
+  SetMode(kFlat);
+  Glide.grConstantColorValue(0x00FF00);
+  Quad(V(0, 0), V(800, 0), V(800, 600), V(0, 600));
+  Glide.grBufferSwap(1);
+  EXPECT_EQ(std::count(host.frame.begin(), host.frame.end(), 0x00FF00u), 800 * 600);
 
   EXPECT_EQ(Glide.grSstControl(GV_CONTROL_DEACTIVATE), 1);
   EXPECT_EQ(Glide.grSstControl(GV_CONTROL_ACTIVATE), 1);
@@ -251,9 +260,7 @@ TEST_F(AccelDevice, LockGivesAWritePointerOnlyForTheSupportedForm) {
   EXPECT_EQ(Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555,
                             GV_ORIGIN_UPPER_LEFT, 1, &short_info),
             0);
-  ASSERT_EQ(Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555,
-                            GV_ORIGIN_UPPER_LEFT, 1, &info),
-            1);
+  ASSERT_EQ(LockBackBuffer(info), 1);
   EXPECT_NE(info.lfbPtr, nullptr);
   EXPECT_EQ(info.strideInBytes, 2u * kWidth);
   EXPECT_EQ(Glide.grLfbUnlock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER), 1);
@@ -263,10 +270,7 @@ TEST_F(AccelDevice, LockGivesAWritePointerOnlyForTheSupportedForm) {
 TEST_F(AccelDevice, OnlyWrittenPixelsReachTheBufferOnce) {
   Glide.grBufferClear(0x112233, 0, 0xFFFF);
   GrLfbInfo info{};
-  info.size = sizeof(info);
-  ASSERT_EQ(Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555,
-                            GV_ORIGIN_UPPER_LEFT, 1, &info),
-            1);
+  ASSERT_EQ(LockBackBuffer(info), 1);
   auto* p = static_cast<uint16_t*>(info.lfbPtr);
   p[0] = 0x7C00;                    // red
   p[kWidth * 479 + 639] = 0x0000;   // black, last pixel
@@ -284,9 +288,7 @@ TEST_F(AccelDevice, OnlyWrittenPixelsReachTheBufferOnce) {
   EXPECT_EQ(changed, 4);
   // A later lock without writes leaves newly drawn pixels alone.
   Glide.grBufferClear(0x445566, 0, 0xFFFF);
-  ASSERT_EQ(Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555,
-                            GV_ORIGIN_UPPER_LEFT, 1, &info),
-            1);
+  ASSERT_EQ(LockBackBuffer(info), 1);
   ASSERT_EQ(Glide.grLfbUnlock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER), 1);
   for (uint32_t px : Read()) ASSERT_EQ(px, 0x445566u);
 }
