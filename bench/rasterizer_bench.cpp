@@ -115,6 +115,23 @@ void BM_SmallShadedTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallShadedTriangles)->Unit(benchmark::kMicrosecond);
 
+// The radar's frame buffer lock: a few dozen dots written, the rest of the
+// screen left alone.
+void BM_RadarLock(benchmark::State& state) {
+  if (!Ready(state)) return;
+  for (auto _ : state) {
+    GrLfbInfo info{};
+    info.size = sizeof(info);
+    Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555,
+                    GV_ORIGIN_UPPER_LEFT, 1, &info);
+    auto* pixels = static_cast<uint16_t*>(info.lfbPtr);
+    for (int i = 0; i < 23; ++i)
+      for (int k = 0; k < 7; ++k) pixels[(20 + i * 7 + k / 3) * 640 + 20 + i * 4 + k % 3] = 0x7C00;
+    Glide.grLfbUnlock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER);
+  }
+}
+BENCHMARK(BM_RadarLock)->Unit(benchmark::kMicrosecond);
+
 // References for the figures above: the cheapest full-screen fill and the
 // buffer clear, which is pure memory traffic.
 void BM_FullScreenFlatQuad(benchmark::State& state) {

@@ -805,28 +805,50 @@ void DrawLine(const GrVertex& ga, const GrVertex& gb) {
   const int64_t minor_limit = x_major ? Dev.height : Dev.width;
   const int64_t first = std::max<int64_t>(CeilDiv(major0 - 8, 16), 0);
   const int64_t end = std::min<int64_t>(CeilDiv(major1 - 8, 16), major_limit);
+
+  // The minor coordinate only moves one way, so the visible pixels are one
+  // run; gather them, shade them as one span and put them back.
+  uint32_t* pixel[kMaxHeight > kMaxWidth ? kMaxHeight : kMaxWidth];
+  uint32_t colours[kMaxWidth > kMaxHeight ? kMaxWidth : kMaxHeight];
+  int count = 0;
+  int64_t run_start = 0;
   uint32_t* back = BackBuffer();
-  const bool textured = Pipe.need_tex;
-  Span sp{};
-  sp.n = 1;
-  sp.perspective = true;
   for (int64_t i = first; i < end; ++i) {
-    const int64_t centre = i * 16 + 8;
-    const int64_t minor = FloorDiv(minor0 * dmajor + (centre - major0) * dminor, 16 * dmajor);
+    const int64_t minor = FloorDiv(minor0 * dmajor + (i * 16 + 8 - major0) * dminor, 16 * dmajor);
     if (minor < 0 || minor >= minor_limit) continue;
+    if (count == 0) run_start = i;
     const int64_t px = x_major ? i : minor, py = x_major ? minor : i;
-    const double f = static_cast<double>(centre - major0) / static_cast<double>(dmajor);
-    double attr[kAttrCount];
-    for (int k = 0; k < kAttrCount; ++k) attr[k] = a.v[k] + f * (b.v[k] - a.v[k]);
-    for (int k = 0; k < 4; ++k) sp.it[k] = ToFixed(attr[kR + k], 8192.0);
-    if (textured) {
-      sp.sow = static_cast<float>(attr[kSow]);
-      sp.tow = static_cast<float>(attr[kTow]);
-      sp.oow = static_cast<float>(attr[kOow]);
-    }
-    sp.dst = back + py * Dev.width + px;
-    ShadeSpan(sp);
+    pixel[count] = back + py * Dev.width + px;
+    colours[count] = *pixel[count];
+    ++count;
   }
+  if (count == 0) return;
+
+  // Attributes step by a constant per pixel along the major axis.
+  const double f0 = static_cast<double>(run_start * 16 + 8 - major0) / static_cast<double>(dmajor);
+  const double df = 16.0 / static_cast<double>(dmajor);
+  Span sp{};
+  sp.n = count;
+  sp.dst = colours;
+  sp.perspective = true;
+  double start[kAttrCount], step[kAttrCount];
+  for (int k = 0; k < kAttrCount; ++k) {
+    start[k] = a.v[k] + f0 * (b.v[k] - a.v[k]);
+    step[k] = df * (b.v[k] - a.v[k]);
+  }
+  constexpr double kStepLimit = 8192.0;
+  for (int k = 0; k < 4; ++k) {
+    sp.it[k] = ToFixed(start[kR + k], kStepLimit);
+    sp.dit[k] = ToFixed(step[kR + k], kStepLimit);
+  }
+  sp.sow = static_cast<float>(start[kSow]);
+  sp.tow = static_cast<float>(start[kTow]);
+  sp.oow = static_cast<float>(start[kOow]);
+  sp.dsow = static_cast<float>(step[kSow]);
+  sp.dtow = static_cast<float>(step[kTow]);
+  sp.doow = static_cast<float>(step[kOow]);
+  ShadeSpan(sp);
+  for (int i = 0; i < count; ++i) *pixel[i] = colours[i];
 }
 
 }  // namespace gvsoft
