@@ -225,7 +225,7 @@ TEST_P(AccelGolden, MatchesGoldenImage) {
   ExpectGolden(GetParam().name, Read());
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, AccelGolden, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Accel, AccelGolden, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The presented frame carries gamma; the buffers keep the drawn colours.
@@ -248,7 +248,7 @@ TEST_P(AccelGamma, PresentedFrameMatchesGoldenImage) {
   ExpectGolden("gamma_" + std::to_string(tenths / 10) + "_" + std::to_string(tenths % 10), host.frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AccelGamma, ::testing::Values(0.0f, 0.5f, 1.0f));
+INSTANTIATE_TEST_SUITE_P(Accel, AccelGamma, ::testing::Values(0.0f, 0.5f, 1.0f));
 
 }  // namespace
 }  // namespace accel_test

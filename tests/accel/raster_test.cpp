@@ -182,7 +182,7 @@ TEST_P(AccelWild, StaysInsideTheBuffers) {
   for (uint32_t p : Read(GV_BUFFER_FRONTBUFFER)) ASSERT_EQ(p, 0u) << "drawing reached the front buffer";
 }
 
-INSTANTIATE_TEST_SUITE_P(Triangles, AccelWild, ::testing::ValuesIn(kWild), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Accel, AccelWild, ::testing::ValuesIn(kWild), [](const auto& info) {
   std::string name = info.param.what;
   for (char& ch : name)
     if (ch == ' ') ch = '_';
