@@ -230,8 +230,8 @@ void grChromakeyValue(uint32_t value) {
 }
 
 void grTexFilterMode(int32_t, int32_t, int32_t magfilter) {
-  // Pages are never drawn smaller than a texel per pixel by much, so one
-  // filter serves both directions; the magnification one decides.
+  // One filter for both directions (the game always sets them alike); the
+  // magnification one decides.
   State.bilinear = magfilter == GV_TEXTUREFILTER_BILINEAR;
   MarkStateChanged();
 }

@@ -3,6 +3,7 @@
 // rule, so triangles sharing an edge never leave a gap or touch a pixel
 // twice. Attributes are planes evaluated once per span and stepped in fixed
 // point; shading runs span by span through small stage loops.
+
 // The span loops are written to be vectorised; the optimised build's -O2
 // would leave most of them scalar.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
@@ -63,18 +64,30 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-int32_t Snap(double v) { return static_cast<int32_t>(std::nearbyint(v * 16.0)); }
+// floor() for |v| < 2^62 without a library call (the build targets plain
+// SSE2, which has no rounding instruction).
+inline int64_t FloorToInt(double v) {
+  const int64_t t = static_cast<int64_t>(v);
+  return static_cast<double>(t) > v ? t - 1 : t;
+}
+
+// To the nearest 1/16 pixel, halves to even, by the add-and-subtract trick
+// (exact for the guard band's range).
+int32_t Snap(double v) {
+  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+  return static_cast<int32_t>((v * 16.0 + kRound) - kRound);
+}
 
 // 16.16 fixed point; callers keep |v| small enough for 32 bits.
 uint32_t ToFixed(double v, double limit) {
   v = std::clamp(v, -limit, limit);
-  return static_cast<uint32_t>(static_cast<int32_t>(std::floor(v * 65536.0 + 0.5)));
+  return static_cast<uint32_t>(static_cast<int32_t>(FloorToInt(v * 65536.0 + 0.5)));
 }
 
 int64_t ToFixed64(double v) {
   constexpr double kLimit = 1099511627776.0;  // 2^40
   v = std::clamp(v * 65536.0, -kLimit, kLimit);
-  return static_cast<int64_t>(std::floor(v));
+  return FloorToInt(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,7 +220,7 @@ void SampleAffine(const Span& sp, const uint8_t* page, uint32_t* out) {
 inline int64_t TexelFixed(float v) {
   if (!(v > -kTexelLimit)) v = -kTexelLimit;
   if (!(v < kTexelLimit)) v = kTexelLimit;
-  return static_cast<int64_t>(std::floor(v * 65536.0f));
+  return FloorToInt(static_cast<double>(v * 65536.0f));
 }
 
 template <bool kBilinear, bool kClampS, bool kClampT>

@@ -128,6 +128,27 @@ TEST_F(AccelFillRule, TopLeftRuleOnPixelAlignedSquare) {
     }
 }
 
+TEST_F(AccelFillRule, VerticesSnapToTheSixteenthPixelGrid) {
+  // A rectangle whose right edge passes near the centre of column 10 (x =
+  // 10.5): the edge is snapped first, halves to even, and a centre exactly on
+  // a right edge is left out.
+  struct Case {
+    float right;
+    bool covers_column_10;
+  };
+  const Case cases[] = {
+      {10.5f, false},       {10.53f, false},  // snaps to 10.5
+      {10.53125f, false},                     // 168.5 sixteenths: to even, 168
+      {10.5313f, true},     {10.5625f, true},  // 169 sixteenths
+      {10.46875f, false},                     // 167.5: to even, 168
+  };
+  for (const Case& c : cases) {
+    Translucent();
+    Quad(W(2, 2), W(c.right, 2), W(c.right, 6), W(2, 6));
+    EXPECT_EQ(Read()[3 * kWidth + 10] == kOnce, c.covers_column_10) << "right edge " << c.right;
+  }
+}
+
 // --- Safety with any coordinates --------------------------------------------
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
