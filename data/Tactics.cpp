@@ -1,0 +1,3 @@
+#include "data/Tactics.h"
+
+TTeamTactics TeamTactics[2];

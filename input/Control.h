@@ -1,0 +1,47 @@
+// The control record of a team slot. Whatever drives a side (a key set, a
+// joystick or the computer) fills the same input fields once per frame; the
+// match simulation reads them and keeps its own kick and computer fields here.
+#pragma once
+#include <cstdint>
+
+constexpr uint8_t ctNone = 0;
+constexpr uint8_t ctKeys1 = 1;
+constexpr uint8_t ctKeys2 = 2;
+constexpr uint8_t ctJoystick1 = 3;
+constexpr uint8_t ctJoystick2 = 4;
+constexpr uint8_t ctComputer = 5;
+
+struct TBallViewPoint {
+  int32_t X, Y;
+};
+
+struct TControl {
+  uint8_t PlayerIndex;  // the active player this record drives
+  uint8_t LastDir;      // last non-zero direction the player ran in
+  // Input fields.
+  uint8_t Dir;  // direction code 0..8
+  bool KickPressed, KickHeld, KickReleased;
+  bool PassPressed, PassHeld, PassReleased;
+  // Kick fields.
+  int32_t Aftertouch;  // curl and lift left from the last kick; counts down
+  bool Trapping;
+  uint8_t PreferredDir;  // header facing; the computer's intended direction
+  // Computer fields.
+  int32_t RunCounter;
+  int32_t DecisionCountdown;
+  uint8_t ControllerType;  // ct* above
+  uint8_t ViewIndex;       // 4-bit ring index into BallView
+  TBallViewPoint BallView[16];
+  uint8_t JoyRotation;  // 1..4
+  uint8_t KickButtons, PassButtons;
+  // Computer skill parameters.
+  int32_t ClaimPercent;
+  int32_t ReactionLag;
+  int32_t DribbleDamping;
+  int32_t SkillFactor;
+};
+
+extern TControl Controls[2];
+
+// Both records back to all zero (no controller).
+void ResetControls();
