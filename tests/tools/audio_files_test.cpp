@@ -251,12 +251,8 @@ TEST_F(AudioFiles, MusicPlaysThroughout) {
 }
 
 TEST_F(AudioFiles, SynthesisIsDeterministic) {
-  const std::vector<SoundFile> again = makedata::audio::SynthesiseSounds();
-  for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i].samples, (*sounds_)[i].samples) << again[i].path;
-}
-
-TEST_F(AudioFiles, BuiltDataFolderHoldsTheSameBytes) {
-  // The build ran the builder as its own process: same bytes as here.
+  // The build ran the builder in its own process: a second synthesis that
+  // must give the same bytes as this one.
   for (const SoundFile& f : *sounds_) {
     SCOPED_TRACE(f.path);
     const auto bytes = ReadBytes(std::string(GV_GAME_DIR) + "/" + f.path);

@@ -43,15 +43,18 @@ struct Voice {
     osc.phase = rng.Next();
   }
 
+  // Pitch and formants move once a block: their glide times are in blocks.
+  static int32_t BlockTau(int32_t tau_us) { return tau_us / kBlock; }
+
   void Render(Signal& out, size_t at) {
+    pitch.Next();
+    f1.Next();
+    f2.Next();
     wander = std::clamp(wander + rng.Range(-wander_depth, wander_depth + 1), Q16(950), Q16(1050));
     bp1.Bandpass(Scale(int64_t{f1.Value()} * 1000, formant_scale), form_q1);
     bp2.Bandpass(Scale(int64_t{f2.Value()} * 1000, formant_scale), form_q2);
     const uint32_t step = PhaseStep(Scale(Scale(base_mhz, pitch.Value()), wander));
     for (size_t i = 0; i < kBlock; ++i) {
-      pitch.Next();
-      f1.Next();
-      f2.Next();
       const int32_t a = amp.Next();
       const int32_t src = osc.Saw(step) + Mul(rng.White(), breath);
       const int32_t v = bp1.Run(src) + Mul(bp2.Run(src), f2_gain);
@@ -103,11 +106,11 @@ void NextSyllable(Voice& v, Chatter& c, const ChatStyle& style) {
   const Vowel& vowel = style.open_vowels
                            ? kVowels[static_cast<size_t>(kOpenVowels[static_cast<size_t>(v.rng.Range(0, 5))])]
                            : kVowels[static_cast<size_t>(v.rng.Range(0, 8))];
-  v.f1.Retarget(vowel.f1 * v.rng.Range(900, 1100) / 1000, 30000);
-  v.f2.Retarget(vowel.f2 * v.rng.Range(900, 1100) / 1000, 38000);
+  v.f1.Retarget(vowel.f1 * v.rng.Range(900, 1100) / 1000, Voice::BlockTau(30000));
+  v.f2.Retarget(vowel.f2 * v.rng.Range(900, 1100) / 1000, Voice::BlockTau(38000));
   c.level = Q16(v.rng.Range(style.level_lo, style.level_hi));
   v.amp.Retarget(c.level, 22000);
-  v.pitch.Retarget(kOne + Q16(v.rng.Range(-style.intonation, style.intonation + 1)), 70000);
+  v.pitch.Retarget(kOne + Q16(v.rng.Range(-style.intonation, style.intonation + 1)), Voice::BlockTau(70000));
   c.left = Ms(v.rng.Range(style.syllable_lo_ms, style.syllable_hi_ms));
   c.close_at = c.left * v.rng.Range(150, 350) / 1000;
 }
@@ -272,9 +275,9 @@ Signal React(std::vector<Voice>& voices, const std::vector<Move>& script, int32_
         // Late voices hold the note a little longer before they let go.
         const int32_t when = Ms(m.at_ms) + (m.at_ms > 0 ? c.late : 0);
         if (t < when) break;
-        if (m.pitch) v.pitch.Retarget(m.pitch, m.pitch_tau_ms * 1000);
-        if (m.f1) v.f1.Retarget(m.f1, 120000);
-        if (m.f2) v.f2.Retarget(m.f2, 140000);
+        if (m.pitch) v.pitch.Retarget(m.pitch, Voice::BlockTau(m.pitch_tau_ms * 1000));
+        if (m.f1) v.f1.Retarget(m.f1, Voice::BlockTau(120000));
+        if (m.f2) v.f2.Retarget(m.f2, Voice::BlockTau(140000));
         if (m.amp >= 0) v.amp.Retarget(Q16(c.level * m.amp / 1000), m.amp_tau_ms * 1000);
         ++c.next;
       }

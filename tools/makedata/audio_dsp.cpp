@@ -85,15 +85,26 @@ const WaveTables& Waves() {
   return tables;
 }
 
+// The table to use for each harmonic limit up to the largest level.
+struct LevelIndex {
+  std::array<uint8_t, 257> of{};
+  LevelIndex() {
+    size_t level = 0;
+    for (int32_t limit = 0; limit <= 256; ++limit) {
+      while (level + 1 < kHarmonicLevels.size() && kHarmonicLevels[level + 1] <= limit) ++level;
+      of[static_cast<size_t>(limit)] = static_cast<uint8_t>(level);
+    }
+  }
+};
+
 size_t LevelFor(uint32_t step) {
+  static const LevelIndex index;
   // Keep every harmonic below 0.45 of the sample rate.
-  const uint64_t limit = step ? 1932735283u / step : kHarmonicLevels.back();
-  size_t level = 0;
-  while (level + 1 < kHarmonicLevels.size() && static_cast<uint64_t>(kHarmonicLevels[level + 1]) <= limit) ++level;
-  return level;
+  const uint32_t limit = step ? 1932735283u / step : 256u;
+  return index.of[std::min<uint32_t>(limit, 256u)];
 }
 
-int32_t Lookup(const WaveTables::Table& t, uint32_t phase) {
+int32_t Lookup(const int32_t* t, uint32_t phase) {
   const uint32_t i = phase >> (32 - kWaveBits);
   const int64_t frac = (phase >> (16 - kWaveBits)) & 0xFFFF;
   const int32_t a = t[i], b = t[i + 1];
@@ -108,11 +119,6 @@ int32_t SinQ30(uint32_t phase) {
   const int64_t frac = (phase >> 4) & 0xFFFF;
   const int32_t a = t[i], b = t[i + 1];
   return a + static_cast<int32_t>((static_cast<int64_t>(b - a) * frac) >> 16);
-}
-
-uint32_t PhaseStep(int64_t milli_hz) {
-  // A whole turn is 2^32; the result wraps above the sample rate by design.
-  return static_cast<uint32_t>((milli_hz << 32) / (int64_t{kRate} * 1000));
 }
 
 int32_t DecayFactor(int32_t tau_us) {
@@ -184,17 +190,23 @@ void OnePole::Lowpass(int64_t milli_hz) {
   a = static_cast<int32_t>(w * kOne / (kOne + w));
 }
 
-int32_t SawAt(uint32_t phase, uint32_t step) { return Lookup(Waves().saw[LevelFor(step)], phase); }
-int32_t SquareAt(uint32_t phase, uint32_t step) { return Lookup(Waves().square[LevelFor(step)], phase); }
+int32_t SawAt(uint32_t phase, uint32_t step) { return Lookup(Waves().saw[LevelFor(step)].data(), phase); }
+int32_t SquareAt(uint32_t phase, uint32_t step) { return Lookup(Waves().square[LevelFor(step)].data(), phase); }
 
 int32_t Osc::Saw(uint32_t step) {
-  phase += step;
-  return SawAt(phase, step);
+  if (!saw_ || step != saw_step_) {
+    saw_ = Waves().saw[LevelFor(step)].data();
+    saw_step_ = step;
+  }
+  return Lookup(saw_, phase += step);
 }
 
 int32_t Osc::Square(uint32_t step) {
-  phase += step;
-  return SquareAt(phase, step);
+  if (!square_ || step != square_step_) {
+    square_ = Waves().square[LevelFor(step)].data();
+    square_step_ = step;
+  }
+  return Lookup(square_, phase += step);
 }
 
 Reverb::Reverb(int32_t size_percent, int32_t feedback_q16, int32_t damp_q16)

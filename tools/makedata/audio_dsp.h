@@ -27,8 +27,12 @@ constexpr int32_t Mul(int32_t a, int32_t b) {
 int32_t SinQ30(uint32_t phase);
 inline int32_t Sin(uint32_t phase) { return SinQ30(phase) >> 14; }  // Q16
 inline int32_t Cos(uint32_t phase) { return Sin(phase + 0x40000000u); }
-// Per-sample phase increment of a frequency given in milli-hertz.
-uint32_t PhaseStep(int64_t milli_hz);
+// Per-sample phase increment of a frequency given in milli-hertz: 2^56 /
+// (rate * 1000) as a multiplier, rounded, instead of a division per sample.
+constexpr uint32_t PhaseStep(int64_t milli_hz) {
+  // The result wraps above the sample rate by design.
+  return static_cast<uint32_t>((milli_hz * 3267918097 + (1 << 23)) >> 24);
+}
 // A frequency scaled by a Q16 ratio.
 constexpr int64_t Scale(int64_t milli_hz, int32_t ratio_q16) { return milli_hz * ratio_q16 >> 16; }
 
@@ -109,12 +113,18 @@ struct OnePole {
   }
 };
 
-// Band-limited oscillators: the phase is a 32-bit turn that wraps.
+// Band-limited oscillators: the phase is a 32-bit turn that wraps. Each
+// remembers the table chosen for its last step, as most notes hold a pitch.
 struct Osc {
   uint32_t phase = 0;
   int32_t Sine(uint32_t step) { return Sin(phase += step); }
   int32_t Saw(uint32_t step);
   int32_t Square(uint32_t step);
+
+ private:
+  uint32_t saw_step_ = 0, square_step_ = 0;
+  const int32_t* saw_ = nullptr;
+  const int32_t* square_ = nullptr;
 };
 // Band-limited saw or square at a phase, with as many harmonics as fit
 // below the Nyquist frequency for the given step.

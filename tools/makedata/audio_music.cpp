@@ -277,6 +277,8 @@ void Echo(Signal& s, int32_t delay, int32_t feedback_q16, int32_t wet_q16) {
 SoundFile SynthesiseMusic() {
   Noise rng(0x7e4e0001u);
   Signal lead, chords, bass, drums;
+  // Room for the whole piece up front: notes are added one by one.
+  for (Signal* bus : {&lead, &chords, &bass, &drums}) bus->reserve(static_cast<size_t>(StepSample(kBars * kStepsPerBar) + Ms(3000)));
 
   // Lead melody: verse, chorus, verse with a lifted ending, coda.
   std::vector<Note> melody = ParseLine(kVerse, 4, 900);
@@ -340,10 +342,10 @@ SoundFile SynthesiseMusic() {
     // Drums.
     if (last) {
       Hit(drums, drKick, s0, 1000, rng);
-      Hit(drums, drCrash, s0, 520, rng);
+      Hit(drums, drCrash, s0, 400, rng);
       continue;
     }
-    if (bar == 4 || bar == 12 || bar == 20 || bar == 28) Hit(drums, drCrash, s0, 450, rng);
+    if (bar == 4 || bar == 12 || bar == 20 || bar == 28) Hit(drums, drCrash, s0, 330, rng);
     for (int32_t beat = 0; beat < 4; ++beat) Hit(drums, drKick, s0 + 4 * beat, 1000, rng);
     const bool fill = bar == 3 || bar == 11 || bar == 19 || bar == 27;
     if (bar >= 2) {
@@ -357,10 +359,10 @@ SoundFile SynthesiseMusic() {
     for (int32_t k = 0; k < kStepsPerBar; ++k) {
       if (bar < 4 && k % 4 != 2) continue;  // the intro keeps off-beat hats only
       if (section == scChorus && k == 14) {
-        Hit(drums, drOpenHat, s0 + k, 380, rng);
+        Hit(drums, drOpenHat, s0 + k, 240, rng);
         continue;
       }
-      Hit(drums, drHat, s0 + k, k % 4 == 2 ? 420 : k % 2 ? 170 : 250, rng);
+      Hit(drums, drHat, s0 + k, k % 4 == 2 ? 240 : k % 2 ? 90 : 140, rng);
     }
   }
 
