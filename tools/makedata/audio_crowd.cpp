@@ -218,7 +218,7 @@ Signal CrowdLoop(const LoopRecipe& r) {
     std::vector<Voice> voices = MakeVoices(26, {92, 150, 170, 260, 450, Q16(150)}, rng);
     mix = Chat(voices, {90, 240, 220, 150, 900, 250, 1000, false, 90}, n);
     const Signal bed = Bed(n, 380000, 900, 800000, rng);
-    MixInto(mix, bed, 0, Q16(2400));
+    MixInto(mix, bed, 0, Q16(1800));
     const Signal swell = Swell(n, Q16(280), rng);
     for (size_t i = 0; i < n; ++i) mix[i] = Mul(mix[i], swell[i]);
     Stadium(mix, Q16(800), 160, 3200000);
@@ -231,7 +231,7 @@ Signal CrowdLoop(const LoopRecipe& r) {
     }
     mix = Chat(voices, {250, 1100, 120, 150, 450, 550, 1000, true, 140}, n);
     const Signal roar = Bed(n, 1000000, 550, 450000, rng);
-    MixInto(mix, roar, 0, Q16(3600));
+    MixInto(mix, roar, 0, Q16(2200));
     const Signal claps = Applause(n, 55, rng);
     MixInto(mix, claps, 0, Q16(1200));
     const Signal swell = Swell(n, Q16(230), rng);

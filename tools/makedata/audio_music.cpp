@@ -325,7 +325,7 @@ SoundFile SynthesiseMusic() {
         for (int32_t k : {0, 3, 6, 10, 12}) ChordNote(chords, {s0 + k, 2, tone, 300}, true, rng);
         ChordNote(chords, {s0, 16, tone - 12, 150}, false, rng);
       } else {
-        ChordNote(chords, {s0, 16, tone, section == scIntro ? 260 : 300}, false, rng);
+        ChordNote(chords, {s0, 16, tone, section == scIntro ? 240 : 220}, false, rng);
       }
     }
 
@@ -370,9 +370,9 @@ SoundFile SynthesiseMusic() {
 
   // The mix, with a room on the melodic parts.
   Signal mix(std::max({lead.size(), chords.size(), bass.size(), drums.size()}) + static_cast<size_t>(Ms(1200)), 0);
-  MixInto(mix, lead, 0, Q16(620));
+  MixInto(mix, lead, 0, Q16(900));
   MixInto(mix, chords, 0, Q16(520));
-  MixInto(mix, bass, 0, Q16(720));
+  MixInto(mix, bass, 0, Q16(600));
   MixInto(mix, drums, 0, Q16(760));
   Reverb room(110, Q16(820), Q16(350));
   Signal send(mix.size(), 0);
