@@ -99,6 +99,8 @@ int Peak(const std::vector<int16_t>& s) {
 
 // Dominant frequency of a stretch, from its rate of zero crossings.
 double CrossingHz(const std::vector<int16_t>& s, size_t from, size_t to) {
+  to = std::min(to, s.size());
+  if (to <= from + 1) return 0;
   int crossings = 0;
   for (size_t i = from + 1; i < to; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
   return crossings * 22050.0 / 2.0 / static_cast<double>(to - from);
@@ -106,11 +108,17 @@ double CrossingHz(const std::vector<int16_t>& s, size_t from, size_t to) {
 
 size_t At(int ms) { return static_cast<size_t>(ms) * 22050 / 1000; }
 
+// The files the build wrote into the game folder, read once per process.
 class AudioFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sounds_ = new std::vector<SoundFile>(makedata::audio::SynthesiseSounds());
-    sounds_->push_back(makedata::audio::SynthesiseMusic());
+    sounds_ = new std::vector<SoundFile>;
+    for (const Expected& e : kExpected) sounds_->push_back({e.path, {}, e.loop});
+    sounds_->push_back({"Audio/music.wav", {}, false});
+    for (SoundFile& f : *sounds_) {
+      const auto wav = ParseWav(ReadBytes(std::string(GV_GAME_DIR) + "/" + f.path));
+      if (wav) f.samples = wav->samples;
+    }
   }
   static void TearDownTestSuite() {
     delete sounds_;
@@ -127,19 +135,30 @@ class AudioFiles : public ::testing::Test {
 };
 std::vector<SoundFile>* AudioFiles::sounds_ = nullptr;
 
-TEST_F(AudioFiles, FifteenSoundsInLoadOrderThenTheMusic) {
-  ASSERT_EQ(sounds_->size(), std::size(kExpected) + 1);
-  for (size_t i = 0; i < std::size(kExpected); ++i) {
-    EXPECT_EQ((*sounds_)[i].path, kExpected[i].path);
-    EXPECT_EQ((*sounds_)[i].loop, kExpected[i].loop) << kExpected[i].path;
+TEST_F(AudioFiles, SynthesisIsDeterministicAndInLoadOrder) {
+  // The build ran the builder in its own process; synthesising again here
+  // must give the same bytes, file by file, in the game's load order.
+  const std::vector<SoundFile> again = makedata::audio::SynthesiseSounds();
+  ASSERT_EQ(again.size(), std::size(kExpected));
+  for (size_t i = 0; i < again.size(); ++i) {
+    SCOPED_TRACE(kExpected[i].path);
+    EXPECT_EQ(again[i].path, kExpected[i].path);
+    EXPECT_EQ(again[i].loop, kExpected[i].loop);
+    EXPECT_TRUE(ReadBytes(std::string(GV_GAME_DIR) + "/" + again[i].path) ==
+                makedata::audio::EncodeWav(again[i].samples));
   }
-  EXPECT_EQ(sounds_->back().path, "Audio/music.wav");
+}
+
+TEST_F(AudioFiles, MusicSynthesisIsDeterministic) {
+  const SoundFile music = makedata::audio::SynthesiseMusic();
+  EXPECT_EQ(music.path, "Audio/music.wav");
+  EXPECT_TRUE(ReadBytes(std::string(GV_GAME_DIR) + "/Audio/music.wav") == makedata::audio::EncodeWav(music.samples));
 }
 
 TEST_F(AudioFiles, EveryFileIsPcm16MonoAt22050WithItsLength) {
   for (const SoundFile& f : *sounds_) {
     SCOPED_TRACE(f.path);
-    const auto wav = ParseWav(makedata::audio::EncodeWav(f.samples));
+    const auto wav = ParseWav(ReadBytes(std::string(GV_GAME_DIR) + "/" + f.path));
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->format, 1);
     EXPECT_EQ(wav->channels, 1);
@@ -147,7 +166,6 @@ TEST_F(AudioFiles, EveryFileIsPcm16MonoAt22050WithItsLength) {
     EXPECT_EQ(wav->bytes_per_second, 44100u);
     EXPECT_EQ(wav->block_align, 2);
     EXPECT_EQ(wav->bits, 16);
-    EXPECT_EQ(wav->samples, f.samples);
     int min_ms = 50000, max_ms = 75000;  // the title music: about a minute
     for (const Expected& e : kExpected)
       if (f.path == e.path) min_ms = e.min_ms, max_ms = e.max_ms;
@@ -170,6 +188,7 @@ TEST_F(AudioFiles, OneShotsStartAndEndInSilence) {
   for (const SoundFile& f : *sounds_) {
     if (f.loop) continue;
     SCOPED_TRACE(f.path);
+    ASSERT_FALSE(f.samples.empty());
     EXPECT_LE(std::abs(int{f.samples.front()}), 200);
     EXPECT_LE(std::abs(int{f.samples.back()}), 50);
   }
@@ -179,6 +198,7 @@ TEST_F(AudioFiles, LoopsJoinWithoutAJump) {
   for (const SoundFile& f : *sounds_) {
     if (!f.loop) continue;
     SCOPED_TRACE(f.path);
+    ASSERT_GT(f.samples.size(), At(1000));
     // The join must look like any other step of the sound, not a click.
     std::vector<int> steps;
     for (size_t i = 1; i < f.samples.size(); ++i) steps.push_back(std::abs(f.samples[i] - f.samples[i - 1]));
@@ -247,17 +267,6 @@ TEST_F(AudioFiles, MusicPlaysThroughout) {
   for (int second = 0; second + 5 <= 58; second += 5) {
     SCOPED_TRACE(second);
     EXPECT_GT(Rms(s, At(second * 1000), At((second + 5) * 1000)), whole * 0.5);
-  }
-}
-
-TEST_F(AudioFiles, SynthesisIsDeterministic) {
-  // The build ran the builder in its own process: a second synthesis that
-  // must give the same bytes as this one.
-  for (const SoundFile& f : *sounds_) {
-    SCOPED_TRACE(f.path);
-    const auto bytes = ReadBytes(std::string(GV_GAME_DIR) + "/" + f.path);
-    ASSERT_FALSE(bytes.empty());
-    EXPECT_TRUE(bytes == makedata::audio::EncodeWav(f.samples));
   }
 }
 

@@ -114,8 +114,11 @@ Signal BallThump(const Thump& k, uint32_t seed) {
 // ring beats as it decays.
 Signal PostClang(uint32_t seed) {
   Noise rng(seed);
-  Signal s = BallThump({260, 170000, 95000, 12000, 50000, Q16(800), 1200000, 1000, 14000, Q16(700), 3500000,
-                        2500, Q16(500), Q16(150)},
+  Signal s = BallThump({.ms = 260, .from_mhz = 170000, .to_mhz = 95000, .pitch_tau_us = 12000,
+                         .body_tau_us = 50000, .body_gain = Q16(800),
+                         .slap_mhz = 1200000, .slap_q = 1000, .slap_tau_us = 14000, .slap_gain = Q16(700),
+                         .click_mhz = 3500000, .click_tau_us = 2500, .click_gain = Q16(500),
+                         .ring_gain = Q16(150)},
                        seed ^ 0x5a5a5a5au);
   struct Partial {
     int64_t mhz;
@@ -200,22 +203,31 @@ std::vector<int16_t> FinalWhistle() {
 }
 
 std::vector<int16_t> Kick() {
-  return Normalise(BallThump({240, 190000, 92000, 14000, 42000, kOne, 850000, 1100, 11000, Q16(550), 3000000, 1800,
-                              Q16(350), Q16(120)},
+  return Normalise(BallThump({.ms = 240, .from_mhz = 190000, .to_mhz = 92000, .pitch_tau_us = 14000,
+                               .body_tau_us = 42000, .body_gain = kOne,
+                               .slap_mhz = 850000, .slap_q = 1100, .slap_tau_us = 11000, .slap_gain = Q16(550),
+                               .click_mhz = 3000000, .click_tau_us = 1800, .click_gain = Q16(350),
+                               .ring_gain = Q16(120)},
                              0x41c0001u),
                    28000);
 }
 
 std::vector<int16_t> HardKick() {
-  return Normalise(BallThump({340, 235000, 96000, 16000, 55000, kOne, 1350000, 900, 17000, Q16(850), 2800000, 2800,
-                              Q16(650), Q16(160)},
+  return Normalise(BallThump({.ms = 340, .from_mhz = 235000, .to_mhz = 96000, .pitch_tau_us = 16000,
+                               .body_tau_us = 55000, .body_gain = kOne,
+                               .slap_mhz = 1350000, .slap_q = 900, .slap_tau_us = 17000, .slap_gain = Q16(850),
+                               .click_mhz = 2800000, .click_tau_us = 2800, .click_gain = Q16(650),
+                               .ring_gain = Q16(160)},
                              0x41c0002u),
                    31000);
 }
 
 std::vector<int16_t> Bounce() {
-  return Normalise(BallThump({210, 140000, 84000, 12000, 34000, kOne, 480000, 900, 9000, Q16(300), 1600000, 1200,
-                              Q16(80), Q16(160)},
+  return Normalise(BallThump({.ms = 210, .from_mhz = 140000, .to_mhz = 84000, .pitch_tau_us = 12000,
+                               .body_tau_us = 34000, .body_gain = kOne,
+                               .slap_mhz = 480000, .slap_q = 900, .slap_tau_us = 9000, .slap_gain = Q16(300),
+                               .click_mhz = 1600000, .click_tau_us = 1200, .click_gain = Q16(80),
+                               .ring_gain = Q16(160)},
                              0xb0b0001u),
                    24000);
 }
