@@ -322,7 +322,7 @@ SoundFile SynthesiseMusic() {
         ChordNote(chords, {s0, 24, tone, 420}, false, rng);
         ChordNote(chords, {s0, 2, tone + 12, 330}, true, rng);
       } else if (stabs) {
-        for (int32_t k : {0, 3, 6, 10, 12}) ChordNote(chords, {s0 + k, 2, tone, 300}, true, rng);
+        for (int32_t k : {0, 3, 6, 10, 12}) ChordNote(chords, {s0 + k, 2, tone, 420}, true, rng);
         ChordNote(chords, {s0, 16, tone - 12, 150}, false, rng);
       } else {
         ChordNote(chords, {s0, 16, tone, section == scIntro ? 240 : 220}, false, rng);
