@@ -117,6 +117,18 @@ std::optional<std::string> PrepareFolder(const std::string& folder) {
   return std::nullopt;
 }
 
+void LoadScript(std::vector<ScriptEvent> events) {
+  g.script = std::move(events);
+  g.next_event = 0;
+  g.script_loaded = true;
+}
+
+void StartCapture(const std::string& folder, std::vector<FrameRange> ranges) {
+  g.capturing = true;
+  g.capture_folder = folder;
+  g.capture_frames = std::move(ranges);
+}
+
 }  // namespace
 
 namespace detail {
@@ -198,9 +210,7 @@ std::optional<std::string> ParseScript(std::string_view text, std::string_view s
 std::optional<std::string> SetScript(std::string_view text, std::string_view source) {
   std::vector<ScriptEvent> events;
   if (auto error = ParseScript(text, source, events)) return error;
-  g.script = std::move(events);
-  g.next_event = 0;
-  g.script_loaded = true;
+  LoadScript(std::move(events));
   return std::nullopt;
 }
 
@@ -239,9 +249,7 @@ std::optional<std::string> SetCapture(const std::string& folder, std::string_vie
   std::vector<FrameRange> ranges;
   if (auto error = ParseFrameList(frames, ranges)) return error;
   if (auto error = PrepareFolder(folder)) return error;
-  g.capturing = true;
-  g.capture_folder = folder;
-  g.capture_frames = std::move(ranges);
+  StartCapture(folder, std::move(ranges));
   return std::nullopt;
 }
 
@@ -296,22 +304,16 @@ std::optional<std::string> StartAutomation() {
   if (capture)
     if (auto error = PrepareFolder(*capture)) return "GRASSVANE_CAPTURE: " + *error;
 
-  if (script_path) {
-    g.script = std::move(script);
-    g.next_event = 0;
-    g.script_loaded = true;
-  } else {
+  if (script_path)
+    LoadScript(std::move(script));
+  else
     ClearScript();
-  }
   g.seed = seed;
   EnableVirtualClock(virtual_clock);
-  if (capture) {
-    g.capturing = true;
-    g.capture_folder = *capture;
-    g.capture_frames = std::move(ranges);
-  } else {
+  if (capture)
+    StartCapture(*capture, std::move(ranges));
+  else
     StopCapture();
-  }
   return std::nullopt;
 }
 

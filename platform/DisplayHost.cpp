@@ -142,4 +142,6 @@ const GvHost* DisplayHost() { return &kHost; }
 
 bool DisplayHostOpen() { return g.window != nullptr; }
 
+bool DisplayHostFullScreen() { return g.window != nullptr && g.fullscreen; }
+
 }  // namespace plat

@@ -13,5 +13,7 @@ const GvHost* DisplayHost();
 
 // The display window exists.
 bool DisplayHostOpen();
+// It covers the desktop (Alt+Enter switches).
+bool DisplayHostFullScreen();
 
 }  // namespace plat

@@ -37,14 +37,17 @@ long ReadFileBytes(const std::string& game_name, void* buffer, size_t max_bytes)
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& game_name);
 // Writes a whole file so that a crash mid-write never loses the old file:
 // the bytes go to a new file which then replaces the old one.
+// Missing folders on the way are created.
 bool WriteFileReplacing(const std::string& game_name, const void* data, size_t size);
-// Appends bytes (text logs); creates the file when missing.
+// Appends bytes (text logs); creates the file (and missing folders) when missing.
 bool AppendFile(const std::string& game_name, const void* data, size_t size);
+// Deletes a file (a link itself, not what it names); false for folders.
 bool DeleteGameFile(const std::string& game_name);
 
 // Files matching a pattern with "*" and "?" in its last component
 // ("tactics\*.tac", "replays\highlight*.gvr"), case-insensitively, in the
-// order the file system lists them. Returns the file names only.
+// order the file system lists them. Returns the file names only, of regular
+// files (folders are not listed); "*.*" matches every name.
 std::vector<std::string> FindFiles(const std::string& game_pattern);
 
 // Replace-writing of a file given by its real path (the configuration

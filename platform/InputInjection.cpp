@@ -33,13 +33,6 @@ SDL_Joystick* Handle(int index) {
 
 }  // namespace
 
-int VirtualKeyForKeyName(const char* key_name) {
-  detail::EnsureSdl();
-  const SDL_Scancode scancode = SDL_GetScancodeFromName(key_name);
-  if (scancode == SDL_SCANCODE_UNKNOWN) return 0;
-  return detail::VirtualKeyFromSdl(scancode, SDL_GetKeyFromScancode(scancode));
-}
-
 bool Key(const char* key_name, bool down, bool repeat) {
   detail::EnsureSdl();
   const SDL_Scancode scancode = SDL_GetScancodeFromName(key_name);

@@ -6,9 +6,6 @@
 
 namespace plat::inject {
 
-// The virtual-key code the message layer gives the named key (0 when the
-// key is unknown or has none).
-int VirtualKeyForKeyName(const char* key_name);
 // False when SDL does not know the name.
 bool Key(const char* key_name, bool down, bool repeat = false);
 // 1 left, 2 middle, 3 right, 4 and 5 the extra buttons.

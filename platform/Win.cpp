@@ -143,7 +143,7 @@ void KeyInput(int vk, bool down, bool repeat) {
   RecordKey(vk, down);
   const bool sys = alt || msg_vk == VK_MENU || msg_vk == VK_F10;
   uint32_t bits = 1;  // repeat count
-  if (alt) bits |= 1u << 29;
+  if (alt || msg_vk == VK_MENU) bits |= 1u << 29;  // context: Alt is involved
   if (was_down) bits |= 1u << 30;
   if (!down) bits |= 1u << 31;
   uint32_t message = down ? WM_KEYDOWN : WM_KEYUP;
@@ -240,7 +240,15 @@ void ApplyNice() {
 
 namespace detail {
 
-void DeliverKey(int vk, bool down, bool repeat) { KeyInput(SidedKey(vk), down, repeat); }
+void DeliverKey(int vk, bool down, bool repeat) {
+  // Mouse buttons show in the key state only, as a real mouse's do.
+  const bool mouse_button = vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON ||
+                            vk == VK_XBUTTON1 || vk == VK_XBUTTON2;
+  if (mouse_button)
+    RecordKey(vk, down);
+  else
+    KeyInput(SidedKey(vk), down, repeat);
+}
 void DeliverFocus(bool gained) { FocusInput(gained); }
 void DeliverClose() { Enqueue(Msg{WM_CLOSE, 0, 0}); }
 
