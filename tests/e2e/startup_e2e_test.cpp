@@ -16,8 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Registry.h"
-#include "shell/Startup.h"
+#include "tests/shell/AutoRunRegistry.h"
 #include "tests/shell/TempFolder.h"
 
 extern char** environ;
@@ -101,22 +100,6 @@ class GameEndToEnd : public ::testing::Test {
     if (referees) data_.Put("sys/referee.dat", zeros.data(), 771);
     if (teams) data_.Put("Team Data/default.tdt", zeros.data(), zeros.size());
   }
-  // Creates the policy key holding value (the key alone when there is none).
-  static void PutAutoRun(std::optional<uint32_t> value) {
-    plat::Registry registry;
-    ASSERT_TRUE(registry.OpenKey(PolicyKey, true));
-    if (!value) return;
-    const uint8_t b[4] = {static_cast<uint8_t>(*value), static_cast<uint8_t>(*value >> 8),
-                          static_cast<uint8_t>(*value >> 16), static_cast<uint8_t>(*value >> 24)};
-    ASSERT_TRUE(registry.WriteBinaryData(AutoRunValue, b, sizeof b));
-  }
-  static std::optional<uint32_t> AutoRun() {
-    plat::Registry registry;
-    uint8_t b[4];
-    if (!registry.OpenKey(PolicyKey, false) || !registry.ReadBinaryData(AutoRunValue, b, sizeof b))
-      return std::nullopt;
-    return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
-  }
   RunResult Run(const std::string& script, const fs::path& program = fs::path(GV_GAME_DIR) / "grassvane") {
     const fs::path script_file = work_.path() / "script.txt";
     std::ofstream(script_file) << script;
@@ -140,7 +123,7 @@ TEST_F(GameEndToEnd, SpaceAtTheTitleEndsTheRunAndRestoresAutoRun) {
   const RunResult r = Run("1 keydown 32\n");
   ASSERT_TRUE(r.finished) << "killed after the time limit";
   EXPECT_EQ(r.exit_code, 0) << r.errors;
-  EXPECT_EQ(AutoRun(), 0x91u);
+  EXPECT_EQ(AutoRunInRegistry(), 0x91u);
   EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt"));
 }
 
@@ -150,7 +133,7 @@ TEST_F(GameEndToEnd, ClosingTheWindowEndsTheRunCleanly) {
   const RunResult r = Run("1 close\n");
   ASSERT_TRUE(r.finished) << "killed after the time limit";
   EXPECT_EQ(r.exit_code, 0) << r.errors;
-  EXPECT_EQ(AutoRun(), 149u);
+  EXPECT_EQ(AutoRunInRegistry(), 149u);
   EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt"));
 }
 
@@ -180,7 +163,7 @@ TEST_F(GameEndToEnd, StartUpFailuresPrintTheirMessage) {
     ASSERT_TRUE(r.finished) << "killed after the time limit";
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
-    EXPECT_EQ(AutoRun(), 0x20u);
+    EXPECT_EQ(AutoRunInRegistry(), 0x20u);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "shell/Messages.h"
 #include "shell/Startup.h"
 #include "tests/graphics/display_fake_glide.h"
+#include "tests/shell/AutoRunRegistry.h"
 #include "tests/shell/TempFolder.h"
 
 namespace {
@@ -35,22 +36,6 @@ const std::string TeamMessage =
     "Grassvane: Could not load the default teamset - default.tdt - please re-install Grassvane.\n";
 const std::string DisplayMessage =
     "Grassvane: Could not initialize 3DFX card - restart your computer and try again.\n";
-
-std::optional<uint32_t> AutoRunInRegistry() {
-  plat::Registry registry;
-  if (!registry.OpenKey(PolicyKey, false)) return std::nullopt;
-  uint8_t b[4];
-  if (!registry.ReadBinaryData(AutoRunValue, b, sizeof b)) return std::nullopt;
-  return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
-}
-
-void PutAutoRun(uint32_t value) {
-  plat::Registry registry;
-  ASSERT_TRUE(registry.OpenKey(PolicyKey, true));
-  const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  ASSERT_TRUE(registry.WriteBinaryData(AutoRunValue, b, sizeof b));
-}
 
 std::optional<uint32_t> AutoRunDuringRun;
 
@@ -181,11 +166,7 @@ TEST_F(ShellStartup, AutoRunIsTurnedOffForTheRunAndRestored) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(config_.path());
     std::filesystem::create_directories(config_.path());
-    if (c.key) {
-      plat::Registry registry;
-      ASSERT_TRUE(registry.OpenKey(PolicyKey, true));
-    }
-    if (c.before) PutAutoRun(*c.before);
+    if (c.key) PutAutoRun(c.before);
     HoldSpace();
     Run();
     plat::inject::Key("Space", false);
