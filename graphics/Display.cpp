@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine3d/VecMath.h"
 #include "graphics/Glide.h"
 #include "platform/Clock.h"
 #include "platform/DisplayHost.h"
@@ -81,8 +82,9 @@ bool OpenDisplay(int32_t width, int32_t height) {
   ProjScale = ScreenWidth * 10 / 9;
   HalfWidth = ScreenWidth / 2;
   HalfHeight = ScreenHeight / 2;
-  // BuildTrigTables of the vector maths goes here, then the picture slot
-  // count and the object-instance count are set to 0.
+  BuildTrigTables();
+  // The picture slot count and the object-instance count are set to 0 here
+  // once the image loaders and the models exist.
   if (!InitAccelerator()) {
     // Nothing of a failed open outlives it.
     if (LibraryStarted) Glide.grGlideShutdown();
@@ -94,7 +96,7 @@ bool OpenDisplay(int32_t width, int32_t height) {
   if (MonitorRate >= 60 && MonitorRate <= 64) MonitorRate = 60;
   DisplayOpen = true;
   ScreenPixels = ScreenWidth * ScreenHeight;
-  // LightDir = normalised (1, 1, 1) of the vector maths goes here.
+  LightDir = NormalizeVec(SetVec3(1, 1, 1));
   return true;
 }
 

@@ -341,7 +341,9 @@ int GetSystemMetrics(int index) {
 
 void Sleep(uint32_t ms) {
   if (VirtualClockEnabled()) {
-    detail::AdvanceVirtualClock(static_cast<int64_t>(ms) * 1'000'000);
+    // Giving up the time slice (0) still lets a little virtual time pass,
+    // so loops that yield while they wait (the fades) end in a few steps.
+    detail::AdvanceVirtualClock(ms == 0 ? 1'000'000 : static_cast<int64_t>(ms) * 1'000'000);
     return;
   }
   if (ms == 0)
