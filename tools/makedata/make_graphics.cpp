@@ -273,11 +273,10 @@ Image8 MakeTitlePicture() {
     const int x = stars.Below(640), y = stars.Below(110);
     c.Blend(x, y, {230, 236, 255}, 0.35 + stars.Unit() * 0.5);
   }
-  // Floodlight towers with their glow.
+  // Floodlight towers at the corners of the stand.
   for (int side = 0; side < 2; ++side) {
     const double x = side ? 590 : 50;
     c.FillRect(x - 3, 60, x + 3, 170, FromIndex(pal::kStadiumFirst + 12));
-    c.FillEllipse(x, 56, 40, 28, {255, 246, 210}, 0.18);
     c.FillRect(x - 24, 44, x + 24, 66, FromIndex(pal::kStadiumFirst + 13));
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 2; ++j) c.FillEllipse(x - 17 + i * 11.3, 50 + j * 10, 4.2, 3.6, {255, 250, 226});
