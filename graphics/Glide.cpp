@@ -29,6 +29,8 @@ void FillGlideTable(GlideSymbolLookup lookup, void* context) {
 
 bool LoadGlide(const std::string& library_path) {
   FreeGlide();
+  // An empty name would make dlopen hand back the program itself.
+  if (library_path.empty()) return false;
   GlideHandle = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!GlideHandle) return false;
   FillGlideTable(LookupInLibrary, GlideHandle);

@@ -230,8 +230,8 @@ void grChromakeyValue(uint32_t value) {
 }
 
 void grTexFilterMode(int32_t, int32_t, int32_t magfilter) {
-  // Pages are never drawn smaller than a texel per pixel by much, so one
-  // filter serves both directions; the magnification one decides.
+  // One filter for both directions (the game always sets them alike); the
+  // magnification one decides.
   State.bilinear = magfilter == GV_TEXTUREFILTER_BILINEAR;
   MarkStateChanged();
 }
@@ -314,7 +314,11 @@ void grTexDownloadMipMap(int32_t, uint32_t startAddress, uint32_t evenOdd, GrTex
 void grTexDownloadTable(int32_t, int32_t type, const void* data) {
   if (type != GV_TEXTABLE_PALETTE || !data) return;
   std::memcpy(TexMem.palette, data, sizeof(TexMem.palette));
-  for (uint32_t& entry : TexMem.palette) entry &= 0xFFFFFFu;
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t c = TexMem.palette[i] & 0xFFFFFFu;
+    TexMem.palette[i] = c;
+    TexMem.palette_spread[i] = (uint64_t{c >> 16} << 32) | (uint64_t{(c >> 8) & 255u} << 16) | (c & 255u);
+  }
 }
 
 void grTexSource(int32_t, uint32_t startAddress, uint32_t, GrTexInfo* info) {
@@ -356,13 +360,16 @@ int32_t grLfbUnlock(int32_t type, int32_t buffer) {
   Dev.lfb_locked = false;
   uint32_t* dst = ColourBuffers[target];
   const int count = Dev.width * Dev.height;
-  // Most of the shadow is untouched: test four markers at a time.
+  // Most of the shadow is untouched: test sixteen markers at a time (both
+  // screen sizes are multiples of sixteen pixels).
   constexpr uint64_t kFourUnwritten = 0x8000800080008000ull;
-  for (int i = 0; i < count; i += 4) {
-    uint64_t four;
-    std::memcpy(&four, &LfbShadow[i], sizeof(four));
-    if (four == kFourUnwritten) continue;
-    for (int k = i; k < i + 4; ++k) {
+  for (int i = 0; i < count; i += 16) {
+    uint64_t words[4];
+    std::memcpy(words, &LfbShadow[i], sizeof(words));
+    if (((words[0] ^ kFourUnwritten) | (words[1] ^ kFourUnwritten) | (words[2] ^ kFourUnwritten) |
+         (words[3] ^ kFourUnwritten)) == 0)
+      continue;
+    for (int k = i; k < i + 16; ++k) {
       if (LfbShadow[k] == kLfbUnwritten) continue;
       dst[k] = Rgb555ToXrgb(LfbShadow[k] & 0x7FFF);
       LfbShadow[k] = kLfbUnwritten;

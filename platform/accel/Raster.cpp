@@ -3,6 +3,13 @@
 // rule, so triangles sharing an edge never leave a gap or touch a pixel
 // twice. Attributes are planes evaluated once per span and stepped in fixed
 // point; shading runs span by span through small stage loops.
+
+// The span loops are written to be vectorised; the optimised build's -O2
+// would leave most of them scalar.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#pragma GCC optimize("O3")
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -57,18 +64,30 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-int32_t Snap(double v) { return static_cast<int32_t>(std::nearbyint(v * 16.0)); }
+// floor() for |v| < 2^62 without a library call (the build targets plain
+// SSE2, which has no rounding instruction).
+inline int64_t FloorToInt(double v) {
+  const int64_t t = static_cast<int64_t>(v);
+  return static_cast<double>(t) > v ? t - 1 : t;
+}
+
+// To the nearest 1/16 pixel, halves to even, by the add-and-subtract trick
+// (exact for the guard band's range).
+int32_t Snap(double v) {
+  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+  return static_cast<int32_t>((v * 16.0 + kRound) - kRound);
+}
 
 // 16.16 fixed point; callers keep |v| small enough for 32 bits.
 uint32_t ToFixed(double v, double limit) {
   v = std::clamp(v, -limit, limit);
-  return static_cast<uint32_t>(static_cast<int32_t>(std::floor(v * 65536.0 + 0.5)));
+  return static_cast<uint32_t>(static_cast<int32_t>(FloorToInt(v * 65536.0 + 0.5)));
 }
 
 int64_t ToFixed64(double v) {
   constexpr double kLimit = 1099511627776.0;  // 2^40
   v = std::clamp(v * 65536.0, -kLimit, kLimit);
-  return static_cast<int64_t>(std::floor(v));
+  return FloorToInt(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -88,7 +107,7 @@ struct Span {
   float sow, tow, oow, dsow, dtow, doow;
 };
 
-using SamplerFn = void (*)(const Span&, const uint8_t* page, const uint32_t* palette, uint32_t* out);
+using SamplerFn = void (*)(const Span&, const uint8_t* page, uint32_t* out);
 
 struct Pipeline {
   bool valid;
@@ -103,6 +122,7 @@ struct Pipeline {
   uint32_t blend_src_const, blend_dst_const;  // factor weights 0..256 when not alpha based
   bool chroma;
   uint32_t chroma_key;
+  bool direct_texture;
   SamplerFn sampler_affine;
   SamplerFn sampler_persp;
 };
@@ -120,36 +140,78 @@ inline uint32_t ClampByte(int32_t v) {
 inline uint32_t WrapIndex(int64_t i) { return static_cast<uint32_t>(i) & 255u; }
 inline uint32_t ClampIndex(int64_t i) { return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, 255)); }
 
-inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t f) {  // f 0..255 toward b
-  const uint32_t g = 256 - f;
-  const uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
-  const uint32_t gg = (((a & 0x00FF00u) * g + (b & 0x00FF00u) * f) >> 8) & 0x00FF00u;
-  return rb | gg;
+// Bilinear filtering works on colours spread to 16 bits a channel, so one
+// 64-bit multiply weighs all three channels at once.
+inline uint64_t Lerp64(uint64_t a, uint64_t b, uint64_t f) {  // f 0..255 toward b
+  return ((a * (256 - f) + b * f) >> 8) & 0x000000FF00FF00FFull;
+}
+
+inline uint32_t Pack(uint64_t c) {
+  return static_cast<uint32_t>((c >> 16) & 0xFF0000u) | static_cast<uint32_t>((c >> 8) & 0xFF00u) |
+         static_cast<uint32_t>(c & 0xFFu);
 }
 
 template <bool kBilinear, bool kClampS, bool kClampT>
-inline uint32_t Fetch(int64_t s, int64_t t, const uint8_t* page, const uint32_t* palette) {
+inline uint32_t Fetch(int64_t s, int64_t t, const uint8_t* page) {
   auto col = [](int64_t i) { return kClampS ? ClampIndex(i) : WrapIndex(i); };
   auto row = [](int64_t i) { return kClampT ? ClampIndex(i) : WrapIndex(i); };
   if constexpr (!kBilinear) {
-    return palette[page[row(t >> 16) * kPageSide + col(s >> 16)]];
+    return TexMem.palette[page[row(t >> 16) * kPageSide + col(s >> 16)]];
   } else {
+    const uint64_t* spread = TexMem.palette_spread;
     const int64_t s0 = s - 32768, t0 = t - 32768;
-    const uint32_t fs = static_cast<uint32_t>(s0 >> 8) & 255u;
-    const uint32_t ft = static_cast<uint32_t>(t0 >> 8) & 255u;
+    const uint64_t fs = static_cast<uint64_t>(s0 >> 8) & 255u;
+    const uint64_t ft = static_cast<uint64_t>(t0 >> 8) & 255u;
     const uint32_t c0 = col(s0 >> 16), c1 = col((s0 >> 16) + 1);
     const uint32_t r0 = row(t0 >> 16) * kPageSide, r1 = row((t0 >> 16) + 1) * kPageSide;
-    const uint32_t top = Lerp2(palette[page[r0 + c0]], palette[page[r0 + c1]], fs);
-    const uint32_t bottom = Lerp2(palette[page[r1 + c0]], palette[page[r1 + c1]], fs);
-    return Lerp2(top, bottom, ft);
+    // Down the columns first, then across: a span at constant t can then
+    // reuse its column blends (SampleAffineRow) with the same result.
+    const uint64_t left = Lerp64(spread[page[r0 + c0]], spread[page[r1 + c0]], ft);
+    const uint64_t right = Lerp64(spread[page[r0 + c1]], spread[page[r1 + c1]], ft);
+    return Pack(Lerp64(left, right, fs));
   }
 }
 
+// Bilinear along a span of constant t (every screen-aligned copy and the
+// top-down grass): each texel column is blended down once.
+template <bool kClampS, bool kClampT>
+bool SampleAffineRow(const Span& sp, const uint8_t* page, uint32_t* out) {
+  const int64_t s_first = sp.s - 32768, s_last = s_first + (sp.n - 1) * sp.ds;
+  const int64_t col_first = std::min(s_first, s_last) >> 16;
+  const int64_t columns = (std::max(s_first, s_last) >> 16) - col_first + 2;
+  // Worth it while there are no more columns than about two per pixel.
+  constexpr int64_t kMaxColumns = 2 * kMaxWidth + 2;
+  if (columns > kMaxColumns || columns > 2 * static_cast<int64_t>(sp.n) + 2) return false;
+  auto col = [](int64_t i) { return kClampS ? ClampIndex(i) : WrapIndex(i); };
+  auto row = [](int64_t i) { return kClampT ? ClampIndex(i) : WrapIndex(i); };
+  const int64_t t0 = sp.t - 32768;
+  const uint64_t ft = static_cast<uint64_t>(t0 >> 8) & 255u;
+  const uint8_t* row0 = page + row(t0 >> 16) * kPageSide;
+  const uint8_t* row1 = page + row((t0 >> 16) + 1) * kPageSide;
+  const uint64_t* spread = TexMem.palette_spread;
+  uint64_t blended[kMaxColumns];
+  for (int64_t k = 0; k < columns; ++k) {
+    const uint32_t c = col(col_first + k);
+    blended[k] = Lerp64(spread[row0[c]], spread[row1[c]], ft);
+  }
+  int64_t s = s_first;
+  for (int i = 0; i < sp.n; ++i) {
+    const int64_t k = (s >> 16) - col_first;
+    const uint64_t fs = static_cast<uint64_t>(s >> 8) & 255u;
+    out[i] = Pack(Lerp64(blended[k], blended[k + 1], fs));
+    s += sp.ds;
+  }
+  return true;
+}
+
 template <bool kBilinear, bool kClampS, bool kClampT>
-void SampleAffine(const Span& sp, const uint8_t* page, const uint32_t* palette, uint32_t* out) {
+void SampleAffine(const Span& sp, const uint8_t* page, uint32_t* out) {
+  if constexpr (kBilinear) {
+    if (sp.dt == 0 && SampleAffineRow<kClampS, kClampT>(sp, page, out)) return;
+  }
   int64_t s = sp.s, t = sp.t;
   for (int i = 0; i < sp.n; ++i) {
-    out[i] = Fetch<kBilinear, kClampS, kClampT>(s, t, page, palette);
+    out[i] = Fetch<kBilinear, kClampS, kClampT>(s, t, page);
     s += sp.ds;
     t += sp.dt;
   }
@@ -158,11 +220,11 @@ void SampleAffine(const Span& sp, const uint8_t* page, const uint32_t* palette, 
 inline int64_t TexelFixed(float v) {
   if (!(v > -kTexelLimit)) v = -kTexelLimit;
   if (!(v < kTexelLimit)) v = kTexelLimit;
-  return static_cast<int64_t>(std::floor(v * 65536.0f));
+  return FloorToInt(static_cast<double>(v * 65536.0f));
 }
 
 template <bool kBilinear, bool kClampS, bool kClampT>
-void SamplePersp(const Span& sp, const uint8_t* page, const uint32_t* palette, uint32_t* out) {
+void SamplePersp(const Span& sp, const uint8_t* page, uint32_t* out) {
   for (int i = 0; i < sp.n; ++i) {
     const float fi = static_cast<float>(i);
     float q = sp.oow + fi * sp.doow;
@@ -170,7 +232,7 @@ void SamplePersp(const Span& sp, const uint8_t* page, const uint32_t* palette, u
     const float r = 1.0f / q;
     const int64_t s = TexelFixed((sp.sow + fi * sp.dsow) * r);
     const int64_t t = TexelFixed((sp.tow + fi * sp.dtow) * r);
-    out[i] = Fetch<kBilinear, kClampS, kClampT>(s, t, page, palette);
+    out[i] = Fetch<kBilinear, kClampS, kClampT>(s, t, page);
   }
 }
 
@@ -369,6 +431,7 @@ void BuildPipeline() {
   p.need_iter_alpha = uses_a || alpha_iter;
   p.chroma = State.chroma_enabled;
   p.chroma_key = State.chroma_value & 0xFFFFFFu;
+  p.direct_texture = p.colour_path == kColourTex && p.blend_path == kBlendReplace && !p.chroma;
   p.sampler_affine = PickSampler<false>(State.bilinear, State.clamp_s, State.clamp_t);
   p.sampler_persp = PickSampler<true>(State.bilinear, State.clamp_s, State.clamp_t);
   Pipe = p;
@@ -392,7 +455,12 @@ void ShadeSpan(const Span& sp) {
 
   if (Pipe.need_tex) {
     const uint8_t* page = TexMem.source ? TexMem.source : BlankPage;
-    (sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine)(sp, page, TexMem.palette, tex);
+    const SamplerFn sample = sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine;
+    if (Pipe.direct_texture) {  // opaque, unkeyed decal: texels go straight to the screen
+      sample(sp, page, sp.dst);
+      return;
+    }
+    sample(sp, page, tex);
   }
   if (Pipe.need_iter_rgb) {
     uint32_t r = sp.it[0], g = sp.it[1], b = sp.it[2];
@@ -457,17 +525,19 @@ void ShadeSpan(const Span& sp) {
   uint32_t* dst = sp.dst;
   switch (Pipe.blend_path) {
     case kBlendReplace:
-      for (int i = 0; i < n; ++i)
-        if (!chroma || key_source[i] != key) dst[i] = colour[i];
+      if (!chroma) {
+        std::copy_n(colour, n, dst);
+      } else {
+        for (int i = 0; i < n; ++i) dst[i] = key_source[i] == key ? dst[i] : colour[i];
+      }
       break;
     case kBlendLerp:
       for (int i = 0; i < n; ++i) {
-        if (chroma && key_source[i] == key) continue;
         const uint32_t w = Weight(alpha[i]);
         const uint32_t s = colour[i], d = dst[i];
         const uint32_t rb = (((s & 0xFF00FFu) * w + (d & 0xFF00FFu) * (256 - w)) >> 8) & 0xFF00FFu;
         const uint32_t g = (((s & 0x00FF00u) * w + (d & 0x00FF00u) * (256 - w)) >> 8) & 0x00FF00u;
-        dst[i] = rb | g;
+        dst[i] = (chroma && key_source[i] == key) ? d : (rb | g);
       }
       break;
     case kBlendGeneral:
@@ -502,11 +572,29 @@ struct Plane {
   double At(double x, double y) const { return base + dx * x + dy * y; }
 };
 
-struct Edge {
-  int64_t x0, y0, dx, dy;  // 1/16 units, dy > 0
-  // First pixel column whose centre lies at or right of the edge on row yc.
-  int64_t Bound(int64_t yc) const {
-    return CeilDiv(x0 * dy + (yc - y0) * dx - 8 * dy, 16 * dy);
+// Walks one edge down the pixel rows, giving for each row the first pixel
+// column whose centre lies at or right of the edge: ceil((x(yc) - 8) / 16)
+// in 1/16 units, kept exactly as a quotient and remainder.
+struct EdgeWalk {
+  int64_t bound, rem, denom, step_q, step_r;
+  void Start(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t first_yc) {
+    const int64_t dx = x1 - x0, dy = y1 - y0;  // dy > 0
+    denom = 16 * dy;
+    // ceil(n / d) = floor((n + d - 1) / d)
+    const int64_t n = x0 * dy + (first_yc - y0) * dx - 8 * dy + denom - 1;
+    bound = FloorDiv(n, denom);
+    rem = n - bound * denom;
+    const int64_t step = 16 * dx;
+    step_q = FloorDiv(step, denom);
+    step_r = step - step_q * denom;
+  }
+  void Next() {
+    bound += step_q;
+    rem += step_r;
+    if (rem >= denom) {
+      rem -= denom;
+      ++bound;
+    }
   }
 };
 
@@ -522,52 +610,55 @@ void RasterTriangle(const WorkVertex* in[3]) {
   const int64_t area = ax * by - bx * ay;
   if (area == 0) return;
 
-  // Attribute planes over the snapped positions.
-  const bool textured = Pipe.need_tex;
-  const double oow0 = v[0].w->v[kOow];
-  const bool affine = !textured || (oow0 > 0.0 && v[1].w->v[kOow] == oow0 && v[2].w->v[kOow] == oow0);
-  double values[3][kAttrCount];
-  for (int i = 0; i < 3; ++i) {
-    for (int k = 0; k < kAttrCount; ++k) values[i][k] = v[i].w->v[k];
-    if (textured && affine) {
-      values[i][kSow] /= oow0;
-      values[i][kTow] /= oow0;
-    }
-  }
-  const double inv_area = 16.0 / static_cast<double>(area);
-  const double x0 = v[0].x / 16.0, y0 = v[0].y / 16.0;
-  Plane planes[kAttrCount];
-  for (int k = 0; k < kAttrCount; ++k) {
-    const double d1 = values[1][k] - values[0][k], d2 = values[2][k] - values[0][k];
-    Plane& p = planes[k];
-    p.dx = (d1 * static_cast<double>(by) - d2 * static_cast<double>(ay)) * inv_area;
-    p.dy = (d2 * static_cast<double>(ax) - d1 * static_cast<double>(bx)) * inv_area;
-    p.base = values[0][k] - p.dx * x0 - p.dy * y0;
-  }
-
   // Sort by y (then x) into top, middle, bottom.
-  std::sort(v, v + 3, [](const Snapped& p, const Snapped& q) {
+  Snapped sorted[3] = {v[0], v[1], v[2]};
+  std::sort(sorted, sorted + 3, [](const Snapped& p, const Snapped& q) {
     return p.y != q.y ? p.y < q.y : p.x < q.x;
   });
-  const Snapped& top = v[0];
-  const Snapped& mid = v[1];
-  const Snapped& bot = v[2];
-  const Edge long_edge{top.x, top.y, bot.x - top.x, bot.y - top.y};
-  const int64_t side = static_cast<int64_t>(bot.x - top.x) * (mid.y - top.y) -
-                       static_cast<int64_t>(mid.x - top.x) * (bot.y - top.y);
-  if (side == 0 || long_edge.dy == 0) return;
-  const bool long_on_right = side > 0;
-
+  const Snapped& top = sorted[0];
+  const Snapped& mid = sorted[1];
+  const Snapped& bot = sorted[2];
   const int width = Dev.width, height = Dev.height;
   const int64_t row_first = std::max<int64_t>(CeilDiv(top.y - 8, 16), 0);
   const int64_t row_mid = CeilDiv(mid.y - 8, 16);
   const int64_t row_end = std::min<int64_t>(CeilDiv(bot.y - 8, 16), height);
-  uint32_t* back = BackBuffer();
+  if (row_first >= row_end) return;
+  const bool long_on_right = static_cast<int64_t>(bot.x - top.x) * (mid.y - top.y) -
+                                 static_cast<int64_t>(mid.x - top.x) * (bot.y - top.y) >
+                             0;
+
+  // Attribute planes over the snapped positions, only for what is drawn.
+  const bool textured = Pipe.need_tex;
+  const double oow0 = v[0].w->v[kOow];
+  const bool affine = !textured || (oow0 > 0.0 && v[1].w->v[kOow] == oow0 && v[2].w->v[kOow] == oow0);
+  const double inv_area = 16.0 / static_cast<double>(area);
+  const double x0 = v[0].x / 16.0, y0 = v[0].y / 16.0;
+  Plane planes[kAttrCount] = {};
+  auto make_plane = [&](int k, double scale) {
+    const double a0 = v[0].w->v[k] * scale;
+    const double d1 = v[1].w->v[k] * scale - a0, d2 = v[2].w->v[k] * scale - a0;
+    Plane& p = planes[k];
+    p.dx = (d1 * static_cast<double>(by) - d2 * static_cast<double>(ay)) * inv_area;
+    p.dy = (d2 * static_cast<double>(ax) - d1 * static_cast<double>(bx)) * inv_area;
+    p.base = a0 - p.dx * x0 - p.dy * y0;
+  };
+  if (Pipe.need_iter_rgb)
+    for (int k = kR; k <= kB; ++k) make_plane(k, 1.0);
+  if (Pipe.need_iter_alpha) make_plane(kA, 1.0);
+  if (textured) {
+    // With one depth for the whole triangle the texels are linear on screen.
+    const double scale = affine ? 1.0 / oow0 : 1.0;
+    make_plane(kSow, scale);
+    make_plane(kTow, scale);
+    if (!affine) make_plane(kOow, 1.0);
+  }
 
   Span sp{};
   sp.perspective = !affine;
-  const double step_limit = 8192.0;
-  for (int k = 0; k < 4; ++k) sp.dit[k] = ToFixed(planes[kR + k].dx, step_limit);
+  constexpr double kStepLimit = 8192.0;
+  if (Pipe.need_iter_rgb)
+    for (int k = 0; k < 3; ++k) sp.dit[k] = ToFixed(planes[kR + k].dx, kStepLimit);
+  if (Pipe.need_iter_alpha) sp.dit[3] = ToFixed(planes[kA].dx, kStepLimit);
   if (textured) {
     if (affine) {
       sp.ds = ToFixed64(planes[kSow].dx);
@@ -579,16 +670,22 @@ void RasterTriangle(const WorkVertex* in[3]) {
     }
   }
 
+  const int64_t first_yc = row_first * 16 + 8;
+  EdgeWalk long_edge{}, short_edge{};
+  long_edge.Start(top.x, top.y, bot.x, bot.y, first_yc);
+  bool lower = row_first >= row_mid;
+  if (!lower) short_edge.Start(top.x, top.y, mid.x, mid.y, first_yc);
+  else if (bot.y != mid.y) short_edge.Start(mid.x, mid.y, bot.x, bot.y, first_yc);
+  uint32_t* back = BackBuffer();
   for (int64_t row = row_first; row < row_end; ++row) {
-    const int64_t yc = row * 16 + 8;
-    const Snapped& a = row < row_mid ? top : mid;
-    const Snapped& b = row < row_mid ? mid : bot;
-    if (b.y == a.y) continue;
-    const Edge short_edge{a.x, a.y, b.x - a.x, b.y - a.y};
-    const int64_t bound_long = long_edge.Bound(yc);
-    const int64_t bound_short = short_edge.Bound(yc);
-    int64_t left = long_on_right ? bound_short : bound_long;
-    int64_t right = long_on_right ? bound_long : bound_short;
+    if (!lower && row >= row_mid) {
+      lower = true;
+      short_edge.Start(mid.x, mid.y, bot.x, bot.y, row * 16 + 8);
+    }
+    int64_t left = long_on_right ? short_edge.bound : long_edge.bound;
+    int64_t right = long_on_right ? long_edge.bound : short_edge.bound;
+    long_edge.Next();
+    short_edge.Next();
     left = std::max<int64_t>(left, 0);
     right = std::min<int64_t>(right, width);
     if (left >= right) continue;
@@ -596,7 +693,9 @@ void RasterTriangle(const WorkVertex* in[3]) {
     const double px = static_cast<double>(left) + 0.5, py = static_cast<double>(row) + 0.5;
     sp.n = static_cast<int>(right - left);
     sp.dst = back + row * width + left;
-    for (int k = 0; k < 4; ++k) sp.it[k] = ToFixed(planes[kR + k].At(px, py), step_limit);
+    if (Pipe.need_iter_rgb)
+      for (int k = 0; k < 3; ++k) sp.it[k] = ToFixed(planes[kR + k].At(px, py), kStepLimit);
+    if (Pipe.need_iter_alpha) sp.it[3] = ToFixed(planes[kA].At(px, py), kStepLimit);
     if (textured) {
       if (affine) {
         sp.s = ToFixed64(planes[kSow].At(px, py));
@@ -719,28 +818,50 @@ void DrawLine(const GrVertex& ga, const GrVertex& gb) {
   const int64_t minor_limit = x_major ? Dev.height : Dev.width;
   const int64_t first = std::max<int64_t>(CeilDiv(major0 - 8, 16), 0);
   const int64_t end = std::min<int64_t>(CeilDiv(major1 - 8, 16), major_limit);
+
+  // The minor coordinate only moves one way, so the visible pixels are one
+  // run; gather them, shade them as one span and put them back.
+  uint32_t* pixel[kMaxHeight > kMaxWidth ? kMaxHeight : kMaxWidth];
+  uint32_t colours[kMaxWidth > kMaxHeight ? kMaxWidth : kMaxHeight];
+  int count = 0;
+  int64_t run_start = 0;
   uint32_t* back = BackBuffer();
-  const bool textured = Pipe.need_tex;
-  Span sp{};
-  sp.n = 1;
-  sp.perspective = true;
   for (int64_t i = first; i < end; ++i) {
-    const int64_t centre = i * 16 + 8;
-    const int64_t minor = FloorDiv(minor0 * dmajor + (centre - major0) * dminor, 16 * dmajor);
+    const int64_t minor = FloorDiv(minor0 * dmajor + (i * 16 + 8 - major0) * dminor, 16 * dmajor);
     if (minor < 0 || minor >= minor_limit) continue;
+    if (count == 0) run_start = i;
     const int64_t px = x_major ? i : minor, py = x_major ? minor : i;
-    const double f = static_cast<double>(centre - major0) / static_cast<double>(dmajor);
-    double attr[kAttrCount];
-    for (int k = 0; k < kAttrCount; ++k) attr[k] = a.v[k] + f * (b.v[k] - a.v[k]);
-    for (int k = 0; k < 4; ++k) sp.it[k] = ToFixed(attr[kR + k], 8192.0);
-    if (textured) {
-      sp.sow = static_cast<float>(attr[kSow]);
-      sp.tow = static_cast<float>(attr[kTow]);
-      sp.oow = static_cast<float>(attr[kOow]);
-    }
-    sp.dst = back + py * Dev.width + px;
-    ShadeSpan(sp);
+    pixel[count] = back + py * Dev.width + px;
+    colours[count] = *pixel[count];
+    ++count;
   }
+  if (count == 0) return;
+
+  // Attributes step by a constant per pixel along the major axis.
+  const double f0 = static_cast<double>(run_start * 16 + 8 - major0) / static_cast<double>(dmajor);
+  const double df = 16.0 / static_cast<double>(dmajor);
+  Span sp{};
+  sp.n = count;
+  sp.dst = colours;
+  sp.perspective = true;
+  double start[kAttrCount], step[kAttrCount];
+  for (int k = 0; k < kAttrCount; ++k) {
+    start[k] = a.v[k] + f0 * (b.v[k] - a.v[k]);
+    step[k] = df * (b.v[k] - a.v[k]);
+  }
+  constexpr double kStepLimit = 8192.0;
+  for (int k = 0; k < 4; ++k) {
+    sp.it[k] = ToFixed(start[kR + k], kStepLimit);
+    sp.dit[k] = ToFixed(step[kR + k], kStepLimit);
+  }
+  sp.sow = static_cast<float>(start[kSow]);
+  sp.tow = static_cast<float>(start[kTow]);
+  sp.oow = static_cast<float>(start[kOow]);
+  sp.dsow = static_cast<float>(step[kSow]);
+  sp.dtow = static_cast<float>(step[kTow]);
+  sp.doow = static_cast<float>(step[kOow]);
+  ShadeSpan(sp);
+  for (int i = 0; i < count; ++i) *pixel[i] = colours[i];
 }
 
 }  // namespace gvsoft

@@ -58,6 +58,7 @@ struct Device {
 struct TextureMemory {
   std::vector<uint8_t> bytes;
   uint32_t palette[256] = {};  // 0x00RRGGBB
+  uint64_t palette_spread[256] = {};  // the same as 0x000000RR00GG00BB
   // Selected page, or null when the selection does not lie in memory.
   const uint8_t* source = nullptr;
 };

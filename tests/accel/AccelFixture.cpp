@@ -127,6 +127,12 @@ void Quad(const GrVertex& a, const GrVertex& b, const GrVertex& c, const GrVerte
   Tri(a, c, d);
 }
 
+int32_t LockBackBuffer(GrLfbInfo& info) {
+  info.size = sizeof(info);
+  return Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555,
+                         GV_ORIGIN_UPPER_LEFT, 1, &info);
+}
+
 std::vector<uint32_t> TestPalette() {
   std::vector<uint32_t> palette(256);
   for (int i = 0; i < 256; ++i)

@@ -47,6 +47,9 @@ void Tri(const GrVertex& a, const GrVertex& b, const GrVertex& c);
 // Two triangles (a, b, c) and (a, c, d), as the game submits quads.
 void Quad(const GrVertex& a, const GrVertex& b, const GrVertex& c, const GrVertex& d);
 
+// The radar's lock: write-only back buffer, 555, origin upper left.
+int32_t LockBackBuffer(GrLfbInfo& info);
+
 // A 256x256 test picture stored bottom-up: four coloured quadrants, a white
 // grid every 32 texels, a black "F" in the top-left quadrant (black = palette
 // index 0, keyed out in mode 3) and a grey ramp along the bottom.

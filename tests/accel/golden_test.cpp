@@ -63,30 +63,19 @@ void DrawTextureClamp() {
 }
 
 // A 16x16 texel patch around a quadrant corner, magnified 16 times.
-void MagnifiedPatch() {
+void MagnifiedPatch(int32_t filter) {
   Glide.grBufferClear(0x000000, 0, 0xFFFF);
   LoadTestPage();
   SetMode(kDecal);
+  Glide.grTexFilterMode(GV_TMU0, filter, filter);
   const float s0 = 120, t0 = 136;  // stored rows, t = 136 is picture row 119
   Quad(V(64, 0, 255, 255, 255, 255, s0, t0), V(320, 0, 255, 255, 255, 255, s0 + 16, t0),
        V(320, 256, 255, 255, 255, 255, s0 + 16, t0 - 16), V(64, 256, 255, 255, 255, 255, s0, t0 - 16));
 }
 
-void DrawBilinear() {
-  MagnifiedPatch();
-}
+void DrawBilinear() { MagnifiedPatch(GV_TEXTUREFILTER_BILINEAR); }
 
-void DrawPoint() {
-  Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_POINT_SAMPLED, GV_TEXTUREFILTER_POINT_SAMPLED);
-  // SetMode would turn filtering back on: draw the patch by hand.
-  Glide.grBufferClear(0x000000, 0, 0xFFFF);
-  LoadTestPage();
-  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                       GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_TEXTURE, 0);
-  const float s0 = 120, t0 = 136;
-  Quad(V(64, 0, 255, 255, 255, 255, s0, t0), V(320, 0, 255, 255, 255, 255, s0 + 16, t0),
-       V(320, 256, 255, 255, 255, 255, s0 + 16, t0 - 16), V(64, 256, 255, 255, 255, 255, s0, t0 - 16));
-}
+void DrawPoint() { MagnifiedPatch(GV_TEXTUREFILTER_POINT_SAMPLED); }
 
 void DrawKeyedShaded() {
   StripedBackground();
@@ -177,10 +166,7 @@ void DrawLfb() {
   Glide.grConstantColorValue(0x808080);
   Quad(V(12, 12), V(120, 12), V(120, 184), V(12, 184));
   GrLfbInfo info{};
-  info.size = sizeof(info);
-  ASSERT_EQ(Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555,
-                            GV_ORIGIN_UPPER_LEFT, 1, &info),
-            1);
+  ASSERT_EQ(LockBackBuffer(info), 1);
   auto* pixels = static_cast<uint16_t*>(info.lfbPtr);
   const uint32_t stride = info.strideInBytes / 2;
   auto plot = [&](int x, int y, uint16_t c) { pixels[y * stride + x] = c; };
@@ -239,7 +225,7 @@ TEST_P(AccelGolden, MatchesGoldenImage) {
   ExpectGolden(GetParam().name, Read());
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, AccelGolden, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Accel, AccelGolden, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The presented frame carries gamma; the buffers keep the drawn colours.
@@ -262,7 +248,7 @@ TEST_P(AccelGamma, PresentedFrameMatchesGoldenImage) {
   ExpectGolden("gamma_" + std::to_string(tenths / 10) + "_" + std::to_string(tenths % 10), host.frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AccelGamma, ::testing::Values(0.0f, 0.5f, 1.0f));
+INSTANTIATE_TEST_SUITE_P(Accel, AccelGamma, ::testing::Values(0.0f, 0.5f, 1.0f));
 
 }  // namespace
 }  // namespace accel_test
