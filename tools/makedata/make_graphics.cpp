@@ -200,9 +200,13 @@ void DrawCrowdRows(Canvas& canvas, int x0, int x1, int y0, int y1, int row_h, ui
           const Colour scarf = FromIndex(static_cast<uint8_t>(pal::kKitFirst + rng.Below(pal::kKitCount)));
           canvas.FillRect(cx + ox - bw * 1.6, body_top - row_h * 0.12, cx + ox + bw * 1.6, body_top - row_h * 0.02, gfx::Scale(scarf, shade));
         }
-        const double hr = row_h * 0.17;
-        canvas.FillEllipse(cx + ox, body_top - hr * 0.2, hr, hr * 1.1, skin);
-        canvas.FillEllipse(cx + ox, body_top - hr * 0.75, hr * 0.95, hr * 0.5, hair);
+        // Head above the shoulders, a shadow under the chin keeps it apart
+        // from a shirt of a similar tone.
+        const double hr = row_h * 0.16;
+        const double hy = body_top - hr * 0.55;
+        canvas.FillEllipse(cx + ox, hy + hr * 0.9, hr * 0.9, hr * 0.45, gfx::Scale(shirt, 0.55));
+        canvas.FillEllipse(cx + ox, hy, hr, hr * 1.1, skin);
+        canvas.FillEllipse(cx + ox, hy - hr * 0.6, hr * 0.98, hr * 0.55, hair);
       }
       // Keep the random sequence independent of the wrap copies.
       rng.Next();
