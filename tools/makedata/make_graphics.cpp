@@ -459,8 +459,9 @@ Image8 MakeTilePage() {
   for (int y = 0; y < 128; ++y)
     for (int x = 128; x < 256; ++x) {
       const bool red = ((x - 128) < 64) == (y < 64);
-      const double fold = 0.86 + 0.14 * gfx::SinDeg((x - 128) * 5.6);
-      c.At(x, y) = gfx::Scale(FromIndex(red ? pal::kKitRed : pal::kKitYellow), fold);
+      // A hem along the pole side; shading is left to the lighting.
+      const double hem = x < 134 ? 0.8 : 1.0;
+      c.At(x, y) = gfx::Scale(FromIndex(red ? pal::kKitRed : pal::kKitYellow), hem);
     }
   // Bottom left: painted goal post, white with rounded shading across.
   for (int y = 128; y < 256; ++y)
