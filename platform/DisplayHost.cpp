@@ -90,6 +90,15 @@ void PresentHost(void*, const uint32_t* pixels, int width, int height, bool wait
   Draw();
 }
 
+// A gamma change shows the same frame again: no new frame is counted or
+// captured, and nothing waits for the retrace.
+void RefreshHost(void*, const uint32_t* pixels, int width, int height) {
+  if (pixels == nullptr || g.renderer == nullptr || width != g.width || height != g.height) return;
+  SDL_UpdateTexture(g.texture, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t)));
+  g.has_frame = true;
+  Draw();
+}
+
 void ControlHost(void*, uint32_t code) {
   // A window on the desktop stays where it is; only full screen gives way.
   if (g.window == nullptr || !g.fullscreen) return;
@@ -102,7 +111,7 @@ void ControlHost(void*, uint32_t code) {
   }
 }
 
-const GvHost kHost = {nullptr, OpenHost, PresentHost, ControlHost, CloseHost};
+const GvHost kHost = {nullptr, OpenHost, PresentHost, ControlHost, CloseHost, RefreshHost};
 
 }  // namespace
 

@@ -121,6 +121,9 @@ struct GvHost {
   void (*control)(void* context, uint32_t code);
   // The display closed.
   void (*close)(void* context);
+  // The frame on show again, after a gamma change: the same frame, not a new
+  // one (hardware applies gamma at once, so fades must be seen). May be null.
+  void (*refresh)(void* context, const uint32_t* pixels, int width, int height);
 };
 
 // Entry points, exported by the library under exactly these names.

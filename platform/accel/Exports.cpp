@@ -134,6 +134,7 @@ int32_t grSstWinOpen(uintptr_t, int32_t resolution, int32_t, int32_t colorFormat
   Dev.width = width;
   Dev.height = height;
   Dev.front = 0;
+  Dev.front_shown = false;
   Dev.clear_depth = 0xFFFF;
   Dev.lfb_locked = false;
   std::memset(ColourBuffers, 0, sizeof(ColourBuffers));
@@ -170,26 +171,40 @@ void grBufferClear(uint32_t color, uint8_t, uint16_t depth) {
 
 void grSstIdle(void) {}
 
+namespace {
+
+// The front buffer as the display shows it, gamma applied.
+const uint32_t* ShownFrontBuffer() {
+  const uint32_t* front = ColourBuffers[Dev.front];
+  if (Dev.gamma_identity) return front;
+  const int count = Dev.width * Dev.height;
+  const uint8_t* table = Dev.gamma_table;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t c = front[i];
+    PresentBuffer[i] = (uint32_t{table[(c >> 16) & 255]} << 16) |
+                       (uint32_t{table[(c >> 8) & 255]} << 8) | table[c & 255];
+  }
+  return PresentBuffer;
+}
+
+}  // namespace
+
 void grBufferSwap(int32_t swap_interval) {
   if (!Dev.open) return;
   Dev.front ^= 1;
+  Dev.front_shown = true;
   if (!Dev.has_host || !Dev.host.present) return;
-  const uint32_t* front = ColourBuffers[Dev.front];
-  const int count = Dev.width * Dev.height;
-  const uint32_t* shown = front;
-  if (!Dev.gamma_identity) {
-    const uint8_t* table = Dev.gamma_table;
-    for (int i = 0; i < count; ++i) {
-      const uint32_t c = front[i];
-      PresentBuffer[i] = (uint32_t{table[(c >> 16) & 255]} << 16) |
-                         (uint32_t{table[(c >> 8) & 255]} << 8) | table[c & 255];
-    }
-    shown = PresentBuffer;
-  }
-  Dev.host.present(Dev.host.context, shown, Dev.width, Dev.height, swap_interval > 0);
+  Dev.host.present(Dev.host.context, ShownFrontBuffer(), Dev.width, Dev.height, swap_interval > 0);
 }
 
-void grGammaCorrectionValue(float value) { SetGamma(value); }
+void grGammaCorrectionValue(float value) {
+  const float before = Dev.gamma;
+  SetGamma(value);
+  // The frame on show takes the new gamma at once, as a fade expects.
+  if (Dev.gamma == before || !Dev.open || !Dev.front_shown || !Dev.has_host || !Dev.host.refresh)
+    return;
+  Dev.host.refresh(Dev.host.context, ShownFrontBuffer(), Dev.width, Dev.height);
+}
 
 int32_t gvReadBuffer(int32_t buffer, uint32_t* pixels) {
   if (!Dev.open || !pixels) return 0;

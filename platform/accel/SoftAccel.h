@@ -45,6 +45,7 @@ struct Device {
   int width = 0;
   int height = 0;
   int front = 0;  // index into ColourBuffers of the shown buffer
+  bool front_shown = false;  // a swap has put a frame on show
   uint16_t clear_depth = 0xFFFF;
   float gamma = 1.0f;
   bool gamma_identity = true;  // the table is not used while true

@@ -28,6 +28,12 @@ void HostPresent(void* context, const uint32_t* pixels, int width, int height, b
   host->frame_height = height;
 }
 
+void HostRefresh(void* context, const uint32_t* pixels, int width, int height) {
+  auto* host = static_cast<CapturingHost*>(context);
+  ++host->refreshes;
+  host->frame.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
 void HostControl(void* context, uint32_t code) {
   static_cast<CapturingHost*>(context)->controls.push_back(code);
 }
@@ -36,7 +42,9 @@ void HostClose(void* context) { ++static_cast<CapturingHost*>(context)->closes; 
 
 }  // namespace
 
-GvHost CapturingHost::Host() { return GvHost{this, HostOpen, HostPresent, HostControl, HostClose}; }
+GvHost CapturingHost::Host() {
+  return GvHost{this, HostOpen, HostPresent, HostControl, HostClose, HostRefresh};
+}
 
 void AccelTest::SetUp() {
   if (!GlideLoaded) {

@@ -20,7 +20,7 @@ std::string LibraryPath();
 // Records what the library hands its host.
 struct CapturingHost {
   bool refuse_open = false;
-  int opens = 0, closes = 0, presents = 0;
+  int opens = 0, closes = 0, presents = 0, refreshes = 0;
   int open_width = 0, open_height = 0;
   bool last_wait = false;
   std::vector<uint32_t> controls;

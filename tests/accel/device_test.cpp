@@ -84,6 +84,25 @@ class AccelDevice : public AccelTest {
   GvHost h = host.Host();
 };
 
+TEST_F(AccelDevice, GammaChangeShowsTheFrameOnShowAgain) {
+  Glide.grGlideShutdown();
+  Glide.gvSetHost(&h);
+  ASSERT_EQ(Open(GV_RES_640x480), 1);
+  Glide.grGammaCorrectionValue(0.0f);
+  EXPECT_EQ(host.refreshes, 0);  // nothing on show yet
+  Glide.grBufferClear(0x808080, 0, 0xFFFF);
+  Glide.grBufferSwap(1);
+  ASSERT_EQ(host.presents, 1);
+  EXPECT_EQ(host.frame[0], 0u);  // swapped in at gamma 0: black
+  // A fade's gamma steps are seen at once, without a new frame.
+  Glide.grGammaCorrectionValue(1.0f);
+  EXPECT_EQ(host.presents, 1);
+  ASSERT_EQ(host.refreshes, 1);
+  EXPECT_EQ(host.frame[0], 0x808080u);
+  Glide.grGammaCorrectionValue(1.0f);  // no change, nothing to show
+  EXPECT_EQ(host.refreshes, 1);
+}
+
 TEST_F(AccelDevice, HardwareQueryReportsOneBoard) {
   GrHwConfig config{};
   EXPECT_NE(Glide.grSstQueryHardware(&config), 0);
