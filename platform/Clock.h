@@ -18,5 +18,7 @@ int64_t QueryPerformanceCounter();
 int64_t QueryPerformanceFrequency();
 
 bool VirtualClockEnabled();
+// Switches the virtual clock on (restarting it from its fixed origin) or off.
+void EnableVirtualClock(bool on);
 
 }  // namespace plat

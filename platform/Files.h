@@ -14,11 +14,16 @@
 
 namespace plat {
 
-// The folder the game runs from (the executable's folder by default).
+// The folder the game's data is read from and written to: the folder given
+// to SetDataFolder, else $GRASSVANE_DATA, else the executable's folder.
+// Always absolute. SetDataFolder({}) goes back to the default.
 std::filesystem::path DataFolder();
 void SetDataFolder(const std::filesystem::path& folder);
 // The folder of the running executable.
 std::filesystem::path ExecutableFolder();
+
+// Symbolic links are followed as long as where they lead stays inside the
+// data folder; a link leading out of it (or nowhere) resolves to nothing.
 
 // The existing file or folder a game name refers to.
 std::optional<std::filesystem::path> ResolveExisting(const std::string& game_name);
@@ -41,6 +46,14 @@ bool DeleteGameFile(const std::string& game_name);
 // ("tactics\*.tac", "replays\highlight*.gvr"), case-insensitively, in the
 // order the file system lists them. Returns the file names only.
 std::vector<std::string> FindFiles(const std::string& game_pattern);
+
+// Replace-writing of a file given by its real path (the configuration
+// folder's files): the same guarantee as WriteFileReplacing.
+bool WritePathReplacing(const std::filesystem::path& path, const void* data, size_t size);
+
+// Test hook: with n >= 0, every replace-write longer than n bytes fails after
+// writing n bytes of its new file (as a full disk would); -1 turns it off.
+void SetReplaceWriteFault(long fail_after_bytes);
 
 // The user's configuration folder for Grassvane (created on demand):
 // $GRASSVANE_CONFIG_DIR, else $XDG_CONFIG_HOME/grassvane, else

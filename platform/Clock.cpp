@@ -1,0 +1,80 @@
+// Both counters tick in nanoseconds under the virtual clock, so the game's
+// measured counter rate comes out at 1e9 just as the monotonic clock's.
+#include "platform/Clock.h"
+
+#include <atomic>
+#include <ctime>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
+#include "platform/SdlSession.h"
+
+namespace plat {
+
+namespace {
+
+// Every read moves the virtual clock on, so a busy wait always ends.
+constexpr int64_t kVirtualStep = 1'000;  // 1 microsecond
+// Not zero: some callers take 0 for "never set".
+constexpr int64_t kVirtualOrigin = 1'000'000'000;
+
+struct ClockState {
+  std::atomic<bool> is_virtual{false};
+  std::atomic<int64_t> now{kVirtualOrigin};
+};
+
+ClockState g;
+
+int64_t ReadVirtual() { return g.now.fetch_add(kVirtualStep, std::memory_order_relaxed) + kVirtualStep; }
+
+}  // namespace
+
+namespace detail {
+
+void AdvanceVirtualClock(int64_t nanoseconds) {
+  if (g.is_virtual.load(std::memory_order_relaxed) && nanoseconds > 0)
+    g.now.fetch_add(nanoseconds, std::memory_order_relaxed);
+}
+
+void AdvanceVirtualClockToRetrace() {
+  if (!g.is_virtual.load(std::memory_order_relaxed)) return;
+  // One frame is 50'000'000 / 3 ns; boundary k sits at k * 50'000'000 / 3.
+  int64_t now = g.now.load(std::memory_order_relaxed);
+  int64_t next;
+  do {
+    const int64_t k = now * 3 / 50'000'000 + 1;
+    next = k * 50'000'000 / 3;
+    if (next <= now) next = now + 1;
+  } while (!g.now.compare_exchange_weak(now, next, std::memory_order_relaxed));
+}
+
+}  // namespace detail
+
+bool VirtualClockEnabled() { return g.is_virtual.load(std::memory_order_relaxed); }
+
+void EnableVirtualClock(bool on) {
+  g.now.store(kVirtualOrigin, std::memory_order_relaxed);
+  g.is_virtual.store(on, std::memory_order_relaxed);
+}
+
+int64_t ReadTimeStampCounter() {
+  if (VirtualClockEnabled()) return ReadVirtual();
+#if defined(__x86_64__) || defined(__i386__)
+  return static_cast<int64_t>(__rdtsc());
+#else
+  throw NoTimeStampCounter();
+#endif
+}
+
+int64_t QueryPerformanceCounter() {
+  if (VirtualClockEnabled()) return ReadVirtual();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+int64_t QueryPerformanceFrequency() { return 1'000'000'000; }
+
+}  // namespace plat

@@ -1,0 +1,145 @@
+// One SDL window with a renderer whose logical size is the picture's, so
+// SDL scales it to any screen with black bars and the aspect kept.
+#include "platform/DisplayHost.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/SdlSession.h"
+
+namespace plat {
+
+namespace {
+
+struct HostState {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  bool has_frame = false;
+  bool vsync = false;
+  bool fullscreen = false;
+};
+
+HostState g;
+
+bool StartWindowed() {
+  const char* value = std::getenv("GRASSVANE_WINDOWED");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+bool MakeTexture(int width, int height) {
+  if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
+  g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+  g.width = width;
+  g.height = height;
+  g.has_frame = false;
+  SDL_RenderSetLogicalSize(g.renderer, width, height);
+  return g.texture != nullptr;
+}
+
+void Draw() {
+  if (g.renderer == nullptr) return;
+  SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(g.renderer);
+  if (g.has_frame) SDL_RenderCopy(g.renderer, g.texture, nullptr, nullptr);
+  SDL_RenderPresent(g.renderer);
+}
+
+void CloseHost(void*) {
+  if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
+  if (g.renderer != nullptr) SDL_DestroyRenderer(g.renderer);
+  if (g.window != nullptr) SDL_DestroyWindow(g.window);
+  g = HostState{};
+}
+
+bool OpenHost(void*, int width, int height) {
+  if (width <= 0 || height <= 0 || !detail::VideoAvailable()) return false;
+  CloseHost(nullptr);
+  g.fullscreen = !StartWindowed();
+  const Uint32 flags = g.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  g.window = SDL_CreateWindow("Grassvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, flags);
+  if (g.window == nullptr) return false;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED);
+  if (g.renderer == nullptr) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
+  if (g.renderer == nullptr || !MakeTexture(width, height)) {
+    CloseHost(nullptr);
+    return false;
+  }
+  detail::ApplyCursorVisibility();
+  Draw();
+  return true;
+}
+
+void PresentHost(void*, const uint32_t* pixels, int width, int height, bool wait_retrace) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return;
+  detail::NoteFramePresented(pixels, width, height);
+  if (wait_retrace) detail::AdvanceVirtualClockToRetrace();
+  if (g.renderer == nullptr) return;
+  if ((width != g.width || height != g.height) && !MakeTexture(width, height)) return;
+  SDL_UpdateTexture(g.texture, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t)));
+  g.has_frame = true;
+  // The dummy driver has no retrace to wait for.
+  if (wait_retrace != g.vsync && !detail::DummyVideo()) {
+    SDL_RenderSetVSync(g.renderer, wait_retrace ? 1 : 0);
+    g.vsync = wait_retrace;
+  }
+  Draw();
+}
+
+void ControlHost(void*, uint32_t code) {
+  // A window on the desktop stays where it is; only full screen gives way.
+  if (g.window == nullptr || !g.fullscreen) return;
+  if (code == GV_CONTROL_DEACTIVATE) {
+    SDL_MinimizeWindow(g.window);
+  } else if (code == GV_CONTROL_ACTIVATE) {
+    SDL_RestoreWindow(g.window);
+    SDL_RaiseWindow(g.window);
+    Draw();
+  }
+}
+
+const GvHost kHost = {nullptr, OpenHost, PresentHost, ControlHost, CloseHost};
+
+}  // namespace
+
+namespace detail {
+
+SDL_Window* HostWindow() { return g.window; }
+
+void ToggleFullScreen() {
+  if (g.window == nullptr) return;
+  g.fullscreen = !g.fullscreen;
+  SDL_SetWindowFullscreen(g.window, g.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!g.fullscreen) {
+    SDL_SetWindowSize(g.window, g.width, g.height);
+    SDL_SetWindowPosition(g.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  Draw();
+}
+
+void RepaintHostWindow() { Draw(); }
+
+void HostWindowEvent(const SDL_WindowEvent& ev) {
+  if (g.window == nullptr || ev.windowID != SDL_GetWindowID(g.window)) return;
+  switch (ev.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      Draw();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace detail
+
+const GvHost* DisplayHost() { return &kHost; }
+
+bool DisplayHostOpen() { return g.window != nullptr; }
+
+}  // namespace plat

@@ -1,0 +1,27 @@
+// Real device input for tests: SDL events pushed into SDL's own queue, so
+// they travel the whole path from SDL to the game's messages. Keys are
+// named as SDL names them ("A", "Left Shift", "Keypad 5", "F13").
+#pragma once
+#include <cstdint>
+
+namespace plat::inject {
+
+// The virtual-key code the message layer gives the named key (0 when the
+// key is unknown or has none).
+int VirtualKeyForKeyName(const char* key_name);
+// False when SDL does not know the name.
+bool Key(const char* key_name, bool down, bool repeat = false);
+// 1 left, 2 middle, 3 right, 4 and 5 the extra buttons.
+void MouseButton(int button, bool down);
+void Focus(bool gained);
+void WindowClose();
+void Quit();
+void WindowExposed();
+
+// A virtual joystick; its device index (the game's joystick id), or -1.
+int AttachJoystick(int axes, int buttons);
+void SetJoystickAxis(int index, int axis, int16_t value);
+void SetJoystickButton(int index, int button, bool down);
+void DetachJoystick(int index);
+
+}  // namespace plat::inject
