@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "data/TeamSet.h"
+#include "platform/Files.h"
 #include "tests/tools/people_test_files.h"
 #include "tools/makedata/people_data.h"
 #include "tools/makedata/tactics_formations.h"
@@ -279,4 +281,36 @@ TEST(PeopleFilesOwnership, PlayerFilesSurviveARebuildUnlessReset) {
   makedata::MakePeople(options);
   for (const Case& c : cases) EXPECT_GT(ReadBytes(dir / c.file).size(), 6u) << c.file;
   std::filesystem::remove_all(dir);
+}
+
+// The game's own loaders read the files as they are: every team, every
+// referee, and no name needs tidying.
+TEST(PeopleLoaders, TeamSetAndRefereesLoadThroughTheGame) {
+  const auto previous = plat::DataFolder();
+  plat::SetDataFolder(PeopleDataFolder());
+  ResetTeamData();
+  ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+  ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+  const auto raw = ReadBytes(PeopleDataFolder() / "Team Data" / "default.tdt");
+  EXPECT_EQ(static_cast<size_t>(TeamCount), raw.size() / kTeam);
+  EXPECT_EQ(TeamCountQuarter, (TeamCount + 3) / 4);
+  for (int32_t t = 0; t < TeamCount; ++t) {
+    const TTeam& team = TeamSet[t];
+    EXPECT_EQ(::ShortString(team.Name, sizeof team.Name), ShortString(raw, static_cast<size_t>(t) * kTeam, 25));
+    EXPECT_LE(team.PlayStyle, 4);
+    for (int e = 0; e < SquadSize; ++e) {
+      const TPlayerEntry& entry = team.Squad[e];
+      EXPECT_EQ(::ShortString(entry.Name, sizeof entry.Name), ShortString(raw, EntryAt(static_cast<size_t>(t), e), 16));
+      EXPECT_EQ(entry.BaseSpeed, entry.Speed);
+    }
+  }
+  const auto referees = ReadBytes(PeopleDataFolder() / "sys" / "referee.dat");
+  for (int i = 0; i < RefereeCount; ++i) {
+    const TPlayerEntry& r = Referees.Squad[i];
+    EXPECT_EQ(::ShortString(r.Name, sizeof r.Name), ShortString(referees, EntryAt(0, i), 16));
+    EXPECT_EQ(r.Ctrl, referees[EntryAt(0, i) + 23]);
+    EXPECT_EQ(r.Speed, referees[EntryAt(0, i) + 24]);
+  }
+  ResetTeamData();
+  plat::SetDataFolder(previous);
 }
