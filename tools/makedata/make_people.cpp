@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cstring>
 #include <set>
+
+#include "data/TeamSet.h"
 
 #include "platform/Win.h"
 #include "tools/makedata/MakeData.h"
@@ -109,38 +112,40 @@ constexpr RoleProfile kProfiles[4] = {
     {4, 4, 0, 7, -4, -16},         // forward
 };
 
-constexpr size_t EntryAt(int entry) { return SquadOffset + static_cast<size_t>(entry) * PlayerEntrySize; }
+uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
-void WritePlayer(std::vector<uint8_t>& b, size_t at, const std::string& name, int skin, int hair,
-                 SquadRole role, int level, PeopleRandom& rng) {
+void WritePlayer(TPlayerEntry& entry, const std::string& name, int skin, int hair, SquadRole role,
+                 int level, PeopleRandom& rng) {
   const RoleProfile& p = kProfiles[static_cast<int>(role)];
-  auto vary = [&](int offset) { return Rating(level + offset + rng.Between(-6, 6)); };
-  const int ctrl = vary(p.ctrl);
-  const int speed = vary(p.speed);
+  auto vary = [&](int offset) { return Byte(Rating(level + offset + rng.Between(-6, 6))); };
+  SetShortString(entry.Name, sizeof entry.Name, name);
+  entry.Colour1 = Byte(skin);
+  entry.Colour2 = Byte(hair);
+  entry.Ctrl = vary(p.ctrl);
+  entry.Speed = vary(p.speed);
   // Only keepers can keep: outfield players stay at the bottom of the scale.
-  const int keep = role == SquadRole::Keeper ? Rating(std::max(level + p.keep, 64) + rng.Between(-4, 4))
-                                             : Rating(50 + rng.Below(8));
-  const int shoot = vary(p.shoot);
-  const int pass = vary(p.pass);
-  const int tack = vary(p.tack);
-  PutShortString(b, at, 16, name);
-  PutU8(b, at + 21, skin);
-  PutU8(b, at + 22, hair);
-  PutU8(b, at + 23, ctrl);
-  PutU8(b, at + 24, speed);
-  PutU8(b, at + 25, keep);
-  PutU8(b, at + 26, shoot);
-  PutU8(b, at + 27, pass);
-  PutU8(b, at + 29, tack);
-  PutU8(b, at + 30, speed);  // base speed: what SPEED returns to after a match
+  entry.Keep = role == SquadRole::Keeper ? Byte(Rating(std::max(level + p.keep, 64) + rng.Between(-4, 4)))
+                                         : Byte(Rating(50 + rng.Below(8)));
+  entry.Shoot = vary(p.shoot);
+  entry.Pass = vary(p.pass);
+  entry.Tack = vary(p.tack);
+  entry.BaseSpeed = entry.Speed;  // what SPEED returns to after a match
 }
 
-void WriteKit(std::vector<uint8_t>& b, size_t team, int kit, const KitDesign& k) {
-  PutU8(b, team + 25 + 2 * kit, kKitColours[k.shirt].index);
-  PutU8(b, team + 26 + 2 * kit, kKitColours[k.shorts].index);
-  PutU8(b, team + 755 + kit, kKitColours[k.pattern_colour].index);
-  PutU8(b, team + 757 + kit, kKitColours[k.socks].index);
-  PutU8(b, team + 759 + kit, k.pattern);
+// Kit 1 or kit 2: the five bytes of the kit pair fields.
+void WriteKit(TTeam& team, int kit, const KitDesign& k) {
+  (kit == 0 ? team.Kit1Shirt : team.Kit2Shirt) = kKitColours[k.shirt].index;
+  (kit == 0 ? team.Kit1Second : team.Kit2Second) = kKitColours[k.shorts].index;
+  (kit == 0 ? team.Kit1PatternColour : team.Kit2PatternColour) = kKitColours[k.pattern_colour].index;
+  (kit == 0 ? team.Kit1Fourth : team.Kit2Fourth) = kKitColours[k.socks].index;
+  (kit == 0 ? team.Kit1Pattern : team.Kit2Pattern) = Byte(k.pattern);
+}
+
+template <typename Record>
+std::vector<uint8_t> RecordBytes(const std::vector<Record>& records) {
+  std::vector<uint8_t> bytes(records.size() * sizeof(Record));
+  if (!bytes.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+  return bytes;
 }
 
 }  // namespace
@@ -163,50 +168,48 @@ std::vector<SquadRole> SquadRoles(const std::string& tactics) {
 }
 
 std::vector<uint8_t> BuildTeamSet() {
-  std::vector<uint8_t> bytes(kTeams.size() * TeamRecordSize, 0);
+  std::vector<TTeam> teams(kTeams.size());  // zeroed: reserved bytes and counters start at 0
   PeopleRandom rng(0x6772617373ull);  // one fixed seed: the same squads every build
   std::set<std::string> used;
   for (size_t t = 0; t < kTeams.size(); ++t) {
-    const TeamDesign& team = kTeams[t];
-    const size_t at = t * TeamRecordSize;
-    PutShortString(bytes, at, 25, team.name);
-    WriteKit(bytes, at, 0, team.kit1);
-    WriteKit(bytes, at, 1, team.kit2);
-    const std::vector<SquadRole> roles = SquadRoles(team.tactics);
-    for (int e = 0; e < 16; ++e) {
+    const TeamDesign& design = kTeams[t];
+    TTeam& team = teams[t];
+    SetShortString(team.Name, sizeof team.Name, design.name);
+    WriteKit(team, 0, design.kit1);
+    WriteKit(team, 1, design.kit2);
+    const std::vector<SquadRole> roles = SquadRoles(design.tactics);
+    for (int e = 0; e < SquadSize; ++e) {
       int skin, hair;
       PersonColours(rng, skin, hair);
-      const int level = team.strength - (e >= 11 ? 5 : 0);  // the bench is a little weaker
-      WritePlayer(bytes, at + EntryAt(e), PersonName(rng, used), skin, hair, roles[e], level, rng);
+      const int level = design.strength - (e >= 11 ? 5 : 0);  // the bench is a little weaker
+      WritePlayer(team.Squad[e], PersonName(rng, used), skin, hair, roles[static_cast<size_t>(e)], level, rng);
     }
-    PutU8(bytes, at + 729, team.play_style);
-    PutShortString(bytes, at + 730, 21, team.tactics);
+    team.PlayStyle = Byte(design.play_style);
+    SetShortString(team.Tactics, sizeof team.Tactics, design.tactics);
   }
-  return bytes;
+  return RecordBytes(teams);
 }
 
 std::vector<uint8_t> BuildReferees() {
-  std::vector<uint8_t> bytes(TeamRecordSize, 0);
-  PutShortString(bytes, 0, 25, "Referees");
+  std::vector<TTeam> record(1);
+  SetShortString(record[0].Name, sizeof record[0].Name, "Referees");
   PeopleRandom rng(0x7265667321ull);
   std::set<std::string> used;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < RefereeCount; ++i) {
     int skin, hair;
     PersonColours(rng, skin, hair);
     // From lenient to strict: byte 24 is the chance (percent) that a card
     // offence is punished; byte 23 with it sets how far from the ball a
     // tackle counts as reckless (23 + (100 - 24) / 2 grows from 77 to 102).
-    const int reach = 40 + i * 55 / 15;
-    const int rate = 25 + i * 60 / 15;
-    const size_t at = EntryAt(i);
-    PutShortString(bytes, at, 16, PersonName(rng, used));
-    PutU8(bytes, at + 21, skin);
-    PutU8(bytes, at + 22, hair);
-    PutU8(bytes, at + 23, reach);
-    PutU8(bytes, at + 24, rate);
-    PutU8(bytes, at + 30, rate);
+    TPlayerEntry& referee = record[0].Squad[i];
+    SetShortString(referee.Name, sizeof referee.Name, PersonName(rng, used));
+    referee.Colour1 = Byte(skin);
+    referee.Colour2 = Byte(hair);
+    referee.Ctrl = Byte(40 + i * 55 / 15);
+    referee.Speed = Byte(25 + i * 60 / 15);
+    referee.BaseSpeed = referee.Speed;
   }
-  return bytes;
+  return RecordBytes(record);
 }
 
 std::vector<uint8_t> BuildOptions() {

@@ -9,9 +9,6 @@
 
 namespace makedata {
 
-constexpr int TeamRecordSize = 771;
-constexpr int PlayerEntrySize = 43;
-constexpr int SquadOffset = 29;
 constexpr int OptionsFileSize = 228;
 
 struct KitDesign {
