@@ -24,26 +24,26 @@ namespace {
 const std::vector<TeamDesign> kTeams = {
     {"Harrowfield Athletic", 92, 3, "433", KIT(Red, White, 0, White, Red), KIT(White, Navy, 0, Navy, White)},
     {"Kestrel Bay Rovers", 89, 2, "442", KIT(Royal, White, 4, White, Royal), KIT(Yellow, Navy, 0, Navy, Yellow)},
-    {"Morlan City", 87, 2, "4231", KIT(Sky, White, 0, White, Sky), KIT(Charcoal, Sky, 0, Charcoal, Charcoal)},
+    {"Morlan City", 87, 2, "4231", KIT(Sky, White, 0, White, Sky), KIT(Black, Sky, 0, Black, Black)},
     {"Eastmere United", 85, 3, "442", KIT(Claret, Sky, 0, White, Claret), KIT(Sky, White, 0, Sky, Sky)},
     {"Vantry Town", 84, 2, "451", KIT(Yellow, Navy, 1, Navy, Yellow), KIT(Navy, Yellow, 0, Navy, Navy)},
-    {"Caldor Wanderers", 82, 1, "532", KIT(White, Charcoal, 5, Charcoal, White), KIT(Orange, Charcoal, 0, Charcoal, Orange)},
+    {"Caldor Wanderers", 82, 1, "532", KIT(White, Black, 5, Black, White), KIT(Orange, Black, 0, Black, Orange)},
     {"Brindlemoor FC", 81, 2, "433", KIT(Red, Navy, 1, Navy, Red), KIT(White, Navy, 4, White, Navy)},
-    {"Oskerby Albion", 80, 4, "343", KIT(Orange, Charcoal, 2, Charcoal, Orange), KIT(Sky, White, 0, White, Sky)},
+    {"Oskerby Albion", 80, 4, "343", KIT(Orange, Black, 2, Black, Orange), KIT(Sky, White, 0, White, Sky)},
     {"Penhallow Harriers", 78, 2, "442", KIT(Purple, White, 3, White, Purple), KIT(Gold, Purple, 0, Purple, Gold)},
     {"Tarrin Valley", 77, 2, "41212", KIT(Gold, Maroon, 6, Maroon, Gold), KIT(White, Maroon, 0, White, Maroon)},
     {"Dunmarsh Rangers", 76, 1, "442", KIT(Navy, Sky, 0, Navy, Sky), KIT(Red, White, 0, White, Red)},
-    {"Gellow Park", 75, 2, "4231", KIT(Pink, Charcoal, 0, Charcoal, Pink), KIT(Charcoal, Pink, 0, Charcoal, Charcoal)},
-    {"Stavebridge", 74, 3, "352", KIT(Charcoal, Red, 1, Charcoal, Red), KIT(White, Red, 0, White, White)},
-    {"Larkspur Borough", 73, 2, "442", KIT(Gold, Charcoal, 4, Charcoal, Gold), KIT(White, Charcoal, 0, Charcoal, White)},
+    {"Gellow Park", 75, 2, "4231", KIT(Pink, Black, 0, Black, Pink), KIT(Black, Pink, 0, Black, Black)},
+    {"Stavebridge", 74, 3, "352", KIT(Black, Red, 1, Black, Red), KIT(White, Red, 0, White, White)},
+    {"Larkspur Borough", 73, 2, "442", KIT(Gold, Black, 4, Black, Gold), KIT(White, Black, 0, Black, White)},
     {"Quenby Dynamo", 72, 2, "433", KIT(Royal, Yellow, 0, White, Royal), KIT(Yellow, Royal, 0, Royal, Yellow)},
-    {"Redwater Saints", 71, 3, "442", KIT(Red, White, 5, Charcoal, Red), KIT(Sky, Navy, 0, Navy, Sky)},
+    {"Redwater Saints", 71, 3, "442", KIT(Red, White, 5, Black, Red), KIT(Sky, Navy, 0, Navy, Sky)},
     {"Felsham Forest", 70, 1, "451", KIT(Cream, Maroon, 4, Maroon, Maroon), KIT(Sky, Maroon, 0, Sky, Sky)},
     {"Ambercombe", 69, 2, "4231", KIT(Orange, Navy, 0, Navy, Orange), KIT(White, Orange, 1, White, White)},
-    {"Norrith Celtic", 68, 2, "442", KIT(Charcoal, White, 4, White, Charcoal), KIT(Yellow, Charcoal, 0, Charcoal, Yellow)},
+    {"Norrith Celtic", 68, 2, "442", KIT(Black, White, 4, White, Black), KIT(Yellow, Black, 0, Black, Yellow)},
     {"Whitlow Sporting", 67, 3, "343", KIT(White, Purple, 1, Purple, White), KIT(Purple, White, 0, Purple, Purple)},
     {"Corvain Olympic", 66, 2, "433", KIT(Sky, Navy, 3, Navy, Sky), KIT(Red, Navy, 0, Navy, Red)},
-    {"Ironbrook", 65, 1, "532", KIT(Grey, Charcoal, 0, Charcoal, Grey), KIT(Yellow, Charcoal, 6, Charcoal, Yellow)},
+    {"Ironbrook", 65, 1, "532", KIT(Grey, Black, 0, Black, Grey), KIT(Yellow, Black, 6, Black, Yellow)},
     {"Sallowmere", 64, 2, "442", KIT(Teal, White, 0, White, Teal), KIT(White, Teal, 4, White, White)},
     {"Veltrup Athletic", 63, 2, "4231", KIT(Red, Yellow, 2, Red, Yellow), KIT(Navy, White, 0, White, Navy)},
     {"Hollin Green", 62, 1, "442", KIT(Sky, White, 5, White, Sky), KIT(Maroon, White, 0, Maroon, Maroon)},
@@ -52,7 +52,7 @@ const std::vector<TeamDesign> kTeams = {
     {"Westerly Mariners", 59, 2, "451", KIT(White, Navy, 6, Navy, White), KIT(Red, Navy, 0, Navy, Red)},
     {"Real Ondria", 58, 4, "41212", KIT(White, Gold, 0, White, White), KIT(Purple, Gold, 0, Purple, Purple)},
     {"Brackwater Town", 57, 1, "532", KIT(Cream, Brown, 0, Brown, Cream), KIT(Navy, Cream, 1, Navy, Cream)},
-    {"Silvergate", 56, 2, "442", KIT(Grey, Royal, 3, Royal, Grey), KIT(Red, Charcoal, 0, Charcoal, Red)},
+    {"Silvergate", 56, 2, "442", KIT(Grey, Royal, 3, Royal, Grey), KIT(Red, Black, 0, Black, Red)},
     {"Thornvale Academicals", 55, 0, "352", KIT(Pink, Navy, 1, Navy, Pink), KIT(Navy, Pink, 0, Navy, Navy)},
 };
 
@@ -91,11 +91,14 @@ std::string PersonName(PeopleRandom& rng, std::set<std::string>& used) {
   }
 }
 
-// Skin first, hair second; grey hair is rare.
+// Skin first, hair second; dark hair is common, fair and grey hair rare.
 void PersonColours(PeopleRandom& rng, int& skin, int& hair) {
-  skin = kSkinTones[rng.Below(6)].index;
-  const int h = rng.Below(20);
-  hair = kHairTones[h < 6 ? 0 : h < 11 ? 1 : h < 15 ? 2 : h < 17 ? 3 : h < 19 ? 4 : 5].index;
+  skin = pal::kSkinFirst + rng.Below(pal::kSkinCount);
+  constexpr int kHairWeights[pal::kHairCount] = {6, 5, 4, 2, 1, 1, 1, 1};  // black .. grey
+  int pick = rng.Below(21);
+  int h = 0;
+  while (pick >= kHairWeights[h]) pick -= kHairWeights[h++];
+  hair = pal::kHairFirst + h;
 }
 
 int Rating(int value) { return std::clamp(value, 50, 100); }
@@ -134,10 +137,10 @@ void WritePlayer(TPlayerEntry& entry, const std::string& name, int skin, int hai
 
 // Kit 1 or kit 2: the five bytes of the kit pair fields.
 void WriteKit(TTeam& team, int kit, const KitDesign& k) {
-  (kit == 0 ? team.Kit1Shirt : team.Kit2Shirt) = kKitColours[k.shirt].index;
-  (kit == 0 ? team.Kit1Second : team.Kit2Second) = kKitColours[k.shorts].index;
-  (kit == 0 ? team.Kit1PatternColour : team.Kit2PatternColour) = kKitColours[k.pattern_colour].index;
-  (kit == 0 ? team.Kit1Fourth : team.Kit2Fourth) = kKitColours[k.socks].index;
+  (kit == 0 ? team.Kit1Shirt : team.Kit2Shirt) = kKitIndex[k.shirt];
+  (kit == 0 ? team.Kit1Second : team.Kit2Second) = kKitIndex[k.shorts];
+  (kit == 0 ? team.Kit1PatternColour : team.Kit2PatternColour) = kKitIndex[k.pattern_colour];
+  (kit == 0 ? team.Kit1Fourth : team.Kit2Fourth) = kKitIndex[k.socks];
   (kit == 0 ? team.Kit1Pattern : team.Kit2Pattern) = Byte(k.pattern);
 }
 

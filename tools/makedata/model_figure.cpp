@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "tools/makedata/gfx_palette.h"
 #include "tools/makedata/people_bytes.h"
 
 namespace makedata {
@@ -367,8 +368,10 @@ const NamedPose kPoses[] = {
 
 // Starting colours by face (the kit code repaints every face of every
 // figure): white socks, black boots, skin, white shirt, dark hair and shorts.
-constexpr uint16_t kFaceColour[FigureFaceCount] = {255, 255, 0, 0, 49, 49, 49, 49, 255, 255, 49,
-                                                   55,  255, 255, 41, 41, 41, 41, 255, 255, 255};
+constexpr uint16_t kSkin = pal::kSkinFirst + 2, kShorts = pal::kKitNavy, kWhite = pal::kWhite;
+constexpr uint16_t kFaceColour[FigureFaceCount] = {
+    kWhite, kWhite, pal::kBlack, pal::kBlack, kSkin,   kSkin,   kSkin,  kSkin,   kWhite, kWhite, kSkin,
+    pal::kHairDarkBrown, kWhite, kWhite, kShorts, kShorts, kShorts, kShorts, kWhite, kWhite, kWhite};
 
 int32_t Nearest(double v) { return static_cast<int32_t>(std::lround(v)); }
 
