@@ -8,7 +8,7 @@
 #include "tools/makedata/MakeData.h"
 #include "tools/makedata/people_bytes.h"
 #include "tools/makedata/people_data.h"
-#include "tools/makedata/people_random.h"
+#include "tools/makedata/gfx_draw.h"
 #include "tools/makedata/tactics_formations.h"
 
 namespace makedata {
@@ -70,12 +70,15 @@ constexpr const char* kEnds[] = {
     "berg", "stad", "ini", "wick", "by", "more", "ros", "dal", "sen", "quist", "tti", "nak"};
 constexpr const char kInitials[] = "ABCDEFGHIJKLMNOPRSTVW";
 
+// lo .. hi inclusive.
+int Between(gfx::ArtRandom& rng, int lo, int hi) { return lo + rng.Below(hi - lo + 1); }
+
 template <typename T, size_t N>
-const T& Pick(PeopleRandom& rng, const T (&table)[N]) {
+const T& Pick(gfx::ArtRandom& rng, const T (&table)[N]) {
   return table[rng.Below(static_cast<int>(N))];
 }
 
-std::string Surname(PeopleRandom& rng) {
+std::string Surname(gfx::ArtRandom& rng) {
   std::string s = Pick(rng, kStarts);
   if (rng.Below(3) == 0) s += Pick(rng, kMiddles);
   s += Pick(rng, kEnds);
@@ -84,7 +87,7 @@ std::string Surname(PeopleRandom& rng) {
 
 // "K.Marlow": an initial and a surname, at most 15 characters, unique within
 // the names already given.
-std::string PersonName(PeopleRandom& rng, std::set<std::string>& used) {
+std::string PersonName(gfx::ArtRandom& rng, std::set<std::string>& used) {
   for (;;) {
     std::string name = std::string(1, kInitials[rng.Below(sizeof(kInitials) - 1)]) + "." + Surname(rng);
     if (name.size() <= 15 && used.insert(name).second) return name;
@@ -92,7 +95,7 @@ std::string PersonName(PeopleRandom& rng, std::set<std::string>& used) {
 }
 
 // Skin first, hair second; dark hair is common, fair and grey hair rare.
-void PersonColours(PeopleRandom& rng, int& skin, int& hair) {
+void PersonColours(gfx::ArtRandom& rng, int& skin, int& hair) {
   skin = pal::kSkinFirst + rng.Below(pal::kSkinCount);
   constexpr int kHairWeights[pal::kHairCount] = {6, 5, 4, 2, 1, 1, 1, 1};  // black .. grey
   int pick = rng.Below(21);
@@ -118,16 +121,18 @@ constexpr RoleProfile kProfiles[4] = {
 uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
 void WritePlayer(TPlayerEntry& entry, const std::string& name, int skin, int hair, SquadRole role,
-                 int level, PeopleRandom& rng) {
+                 int level, gfx::ArtRandom& rng) {
   const RoleProfile& p = kProfiles[static_cast<int>(role)];
-  auto vary = [&](int offset) { return Byte(Rating(level + offset + rng.Between(-6, 6))); };
+  // Two thirds of the role's bias plus a little spread keeps the best teams
+  // off the top of the scale and the weakest off the bottom.
+  auto vary = [&](int offset) { return Byte(Rating(level + offset * 2 / 3 + Between(rng, -5, 5))); };
   SetShortString(entry.Name, sizeof entry.Name, name);
   entry.Colour1 = Byte(skin);
   entry.Colour2 = Byte(hair);
   entry.Ctrl = vary(p.ctrl);
   entry.Speed = vary(p.speed);
   // Only keepers can keep: outfield players stay at the bottom of the scale.
-  entry.Keep = role == SquadRole::Keeper ? Byte(Rating(std::max(level + p.keep, 64) + rng.Between(-4, 4)))
+  entry.Keep = role == SquadRole::Keeper ? Byte(Rating(std::max(level + p.keep, 64) + Between(rng, -4, 4)))
                                          : Byte(Rating(50 + rng.Below(8)));
   entry.Shoot = vary(p.shoot);
   entry.Pass = vary(p.pass);
@@ -172,7 +177,7 @@ std::vector<SquadRole> SquadRoles(const std::string& tactics) {
 
 std::vector<uint8_t> BuildTeamSet() {
   std::vector<TTeam> teams(kTeams.size());  // zeroed: reserved bytes and counters start at 0
-  PeopleRandom rng(0x6772617373ull);  // one fixed seed: the same squads every build
+  gfx::ArtRandom rng(0x67726173u);  // one fixed seed: the same squads every build
   std::set<std::string> used;
   for (size_t t = 0; t < kTeams.size(); ++t) {
     const TeamDesign& design = kTeams[t];
@@ -184,7 +189,9 @@ std::vector<uint8_t> BuildTeamSet() {
     for (int e = 0; e < SquadSize; ++e) {
       int skin, hair;
       PersonColours(rng, skin, hair);
-      const int level = design.strength - (e >= 11 ? 5 : 0);  // the bench is a little weaker
+      // Team strengths 55..92 become starter levels 60..88; the bench is a
+      // little weaker.
+      const int level = 60 + (design.strength - 55) * 28 / 37 - (e >= 11 ? 4 : 0);
       WritePlayer(team.Squad[e], PersonName(rng, used), skin, hair, roles[static_cast<size_t>(e)], level, rng);
     }
     team.PlayStyle = Byte(design.play_style);
@@ -196,7 +203,7 @@ std::vector<uint8_t> BuildTeamSet() {
 std::vector<uint8_t> BuildReferees() {
   std::vector<TTeam> record(1);
   SetShortString(record[0].Name, sizeof record[0].Name, "Referees");
-  PeopleRandom rng(0x7265667321ull);
+  gfx::ArtRandom rng(0x72656673u);
   std::set<std::string> used;
   for (int i = 0; i < RefereeCount; ++i) {
     int skin, hair;
