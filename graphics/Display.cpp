@@ -5,6 +5,7 @@
 
 #include "engine3d/VecMath.h"
 #include "graphics/Glide.h"
+#include "graphics/Images.h"
 #include "platform/Clock.h"
 #include "platform/DisplayHost.h"
 #include "platform/Win.h"
@@ -83,8 +84,8 @@ bool OpenDisplay(int32_t width, int32_t height) {
   HalfWidth = ScreenWidth / 2;
   HalfHeight = ScreenHeight / 2;
   BuildTrigTables();
-  // The picture slot count and the object-instance count are set to 0 here
-  // once the image loaders and the models exist.
+  SlotCount = 0;
+  // The object-instance count of the models goes back to 0 here too.
   if (!InitAccelerator()) {
     // Nothing of a failed open outlives it.
     if (LibraryStarted) Glide.grGlideShutdown();
@@ -127,7 +128,7 @@ void CloseDisplay() {
   DisplayOpen = false;
   Glide.grGlideShutdown();
   LibraryStarted = false;
-  // The picture slot count of the image loaders goes back to 0 here.
+  SlotCount = 0;
   FreeDataArena();
 }
 

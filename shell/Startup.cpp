@@ -4,6 +4,8 @@
 
 #include "data/TeamSet.h"
 #include "graphics/Display.h"
+#include "graphics/Font.h"
+#include "graphics/Images.h"
 #include "platform/Registry.h"
 #include "platform/Win.h"
 #include "shell/Arena.h"
@@ -104,7 +106,7 @@ void RunFrontEnd() {
       ClearScreen(0);
       EndFrame();
     }
-    // SetupPalette goes here: the palette from "gfx/text.gfx" and the colour tables.
+    SetupPalette();
     plat::ShowCursor(false);
     ShowTitleScreen();
     plat::ShowCursor(false);
@@ -141,20 +143,22 @@ bool LoadStartupData() {
     StartupMessage("Could not initialize 3DFX card - restart your computer and try again.");
     return false;
   }
-  // The loading picture "gfx\loading.gfx" and the screen slot go here, then
-  // the pictures and texture pages with their integrity check values (all
-  // but "gfx\circle.gfx"; a mismatch returns false), the font from page
-  // slot 8, the sound start-up with the fifteen sounds, and the texture
-  // download.
+  // The loading picture, the screen slot, then the pictures and texture
+  // pages with their integrity check values.
+  if (!LoadStartupImages()) return false;
+  BuildFont(8);
+  // The sound start-up with the fifteen sounds goes here.
+  DownloadTextures();
   return true;
 }
 
 void ShowTitleScreen() {
   SetNormalPriority();
-  // The title music "audio\music.wav" is opened and started here, and the
-  // title picture "gfx\title.gfx" shown.
+  // The title music "audio\music.wav" is opened and started here.
+  ShowPicture("gfx\\title.gfx");
   MusicPlaying = true;
-  // "Hit Space To Play" is written here, centred at the bottom.
+  // "Hit Space To Play" is written here, centred at the bottom, once text
+  // can be drawn.
   EndFrame();
   AnyKeyReported();
   for (int pass = 0; pass < TitlePasses; ++pass) {
@@ -174,7 +178,7 @@ void ShowTitleScreen() {
   MusicPlaying = false;
   SetPlayPriority();
   FadeOut();
-  // LoadPalette("gfx/text.gfx", 255) goes here.
+  LoadPalette("gfx/text.gfx", 255);
 }
 
 void ShutDownDevices() {

@@ -99,6 +99,7 @@ class GameEndToEnd : public ::testing::Test {
     const std::vector<uint8_t> zeros(1542, 0);
     if (referees) data_.Put("sys/referee.dat", zeros.data(), 771);
     if (teams) data_.Put("Team Data/default.tdt", zeros.data(), zeros.size());
+    data_.PutGameFolder("gfx");
   }
   RunResult Run(const std::string& script, const fs::path& program = fs::path(GV_GAME_DIR) / "grassvane") {
     const fs::path script_file = work_.path() / "script.txt";

@@ -33,6 +33,12 @@ class TempFolder {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  // A copy of one folder of the game's built data tree ("gfx", "Audio", ...).
+  void PutGameFolder(const std::string& folder) const {
+    std::filesystem::copy(std::filesystem::path(GV_GAME_DIR) / folder, path_ / folder,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+  }
   std::vector<uint8_t> Get(const std::string& relative) const {
     std::ifstream in(path_ / relative, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

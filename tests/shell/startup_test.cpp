@@ -78,6 +78,7 @@ class ShellStartup : public fake_glide::Fixture {
     std::vector<uint8_t> bytes(2 * sizeof(TTeam), 0);
     if (referees) data_.Put("sys/referee.dat", bytes.data(), sizeof(TTeam));
     if (teams) data_.Put("Team Data/default.tdt", bytes.data(), bytes.size());
+    data_.PutGameFolder("gfx");  // the pictures start-up checks and shows
   }
   // The main program with the given first argument; what it printed.
   std::string Run(const char* argument = nullptr) {
@@ -222,7 +223,8 @@ class ShellTitle : public ShellStartup {
 TEST_F(ShellTitle, KeyPressEndsItWithinAPass) {
   HoldSpace();
   Calls.clear();
-  EXPECT_LT(TitleMs(), 50 + 400);
+  // One pass, and three fades: into and out of the picture, and the last.
+  EXPECT_LT(TitleMs(), 50 + 3 * 400);
   EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "StopMusic"), 1);
   EXPECT_FALSE(MusicPlaying);
 }
@@ -230,7 +232,7 @@ TEST_F(ShellTitle, KeyPressEndsItWithinAPass) {
 TEST_F(ShellTitle, NothingPressedEndsAfter3600Passes) {
   const int64_t ms = TitleMs();
   EXPECT_GE(ms, 3600 * 50);
-  EXPECT_LT(ms, 3601 * 50 + 400);
+  EXPECT_LT(ms, 3601 * 50 + 3 * 400);  // and the three fades
 }
 
 TEST_F(ShellTitle, SwitchingAwayStopsTheMusicAndEndsIt) {
@@ -239,7 +241,7 @@ TEST_F(ShellTitle, SwitchingAwayStopsTheMusicAndEndsIt) {
   };
   plat::PostMessage({plat::WM_ACTIVATEAPP, 0, 0});
   Calls.clear();
-  EXPECT_LT(TitleMs(), 400);
+  EXPECT_LT(TitleMs(), 3 * 400);  // the fades only
   // The music stopped when the focus went, not again at the end.
   EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "StopMusic"), 1);
   const auto stop = std::find(Calls.begin(), Calls.end(), "StopMusic");
