@@ -1,1 +1,34 @@
-int main() { return 0; }
+// Process entry: the platform's automation settings, the generator's seed,
+// the data folder as the current folder, the accelerator library, then the
+// main program.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "graphics/Glide.h"
+#include "platform/Automation.h"
+#include "platform/Files.h"
+#include "shell/Random.h"
+#include "shell/Startup.h"
+
+int main(int argc, char** argv) {
+  if (const auto error = plat::StartAutomation()) {
+    std::fprintf(stderr, "%s\n", error->c_str());
+    return 2;
+  }
+  if (const auto seed = plat::FixedSeed())
+    SeedRandom(*seed);
+  else
+    SeedRandom(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // Relative names (the debug log) land in the data folder.
+  std::error_code ignored;
+  std::filesystem::current_path(plat::DataFolder(), ignored);
+  // A missing library is found out when the display opens.
+  LoadGlide(DefaultGlideLibrary());
+  // x86-64 floating point is already single precision where it is asked
+  // for, so there is no precision control to set here.
+  RunMainProgram(argc - 1, argv + 1);
+  FreeGlide();
+  return 0;
+}

@@ -1,0 +1,746 @@
+// Triangle and line rasterizer. Vertices are snapped to 1/16 pixel and
+// coverage is decided exactly in integers at pixel centres with a top-left
+// rule, so triangles sharing an edge never leave a gap or touch a pixel
+// twice. Attributes are planes evaluated once per span and stepped in fixed
+// point; shading runs span by span through small stage loops.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/accel/SoftAccel.h"
+
+namespace gvsoft {
+
+namespace {
+
+// Vertices beyond this band around the screen are clipped before snapping so
+// the integer edge arithmetic stays in range.
+constexpr double kGuardBand = 16384.0;
+constexpr double kColourLimit = 4096.0;
+constexpr double kTexLimit = 1.0e7;
+constexpr float kMinOow = 1.0e-20f;
+constexpr float kTexelLimit = 16777216.0f;  // texels, well inside int64 16.16
+
+enum Attr { kR, kG, kB, kA, kSow, kTow, kOow, kAttrCount };
+
+struct WorkVertex {
+  double x, y;
+  double v[kAttrCount];
+};
+
+double SaneAttr(float f, double limit) {
+  if (!std::isfinite(f)) return 0.0;
+  return std::clamp(static_cast<double>(f), -limit, limit);
+}
+
+bool ToWork(const GrVertex& g, WorkVertex& w) {
+  if (!std::isfinite(g.x) || !std::isfinite(g.y)) return false;
+  w.x = g.x;
+  w.y = g.y;
+  w.v[kR] = SaneAttr(g.r, kColourLimit);
+  w.v[kG] = SaneAttr(g.g, kColourLimit);
+  w.v[kB] = SaneAttr(g.b, kColourLimit);
+  w.v[kA] = SaneAttr(g.a, kColourLimit);
+  w.v[kSow] = SaneAttr(g.tmuvtx[0].sow, kTexLimit);
+  w.v[kTow] = SaneAttr(g.tmuvtx[0].tow, kTexLimit);
+  w.v[kOow] = SaneAttr(g.oow, kTexLimit);
+  return true;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+  const int64_t q = a / b;
+  return (a % b != 0 && a > 0) ? q + 1 : q;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  const int64_t q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+int32_t Snap(double v) { return static_cast<int32_t>(std::nearbyint(v * 16.0)); }
+
+// 16.16 fixed point; callers keep |v| small enough for 32 bits.
+uint32_t ToFixed(double v, double limit) {
+  v = std::clamp(v, -limit, limit);
+  return static_cast<uint32_t>(static_cast<int32_t>(std::floor(v * 65536.0 + 0.5)));
+}
+
+int64_t ToFixed64(double v) {
+  constexpr double kLimit = 1099511627776.0;  // 2^40
+  v = std::clamp(v * 65536.0, -kLimit, kLimit);
+  return static_cast<int64_t>(std::floor(v));
+}
+
+// ---------------------------------------------------------------------------
+// Shading pipeline, chosen once per state change.
+
+enum ColourPath { kColourConst, kColourIter, kColourTex, kColourModulate, kColourGeneral };
+enum AlphaPath { kAlphaNone, kAlphaConst, kAlphaIter, kAlphaGeneral };
+enum BlendPath { kBlendReplace, kBlendLerp, kBlendGeneral };
+
+struct Span {
+  int n;
+  uint32_t* dst;
+  uint32_t it[4];   // r g b a, 16.16 (wrapping adds, read as signed)
+  uint32_t dit[4];
+  bool perspective;
+  int64_t s, t, ds, dt;  // affine texels, 16.16
+  float sow, tow, oow, dsow, dtow, doow;
+};
+
+using SamplerFn = void (*)(const Span&, const uint8_t* page, const uint32_t* palette, uint32_t* out);
+
+struct Pipeline {
+  bool valid;
+  bool need_iter_rgb;
+  bool need_iter_alpha;
+  bool need_tex;
+  ColourPath colour_path;
+  uint32_t colour_const;
+  AlphaPath alpha_path;
+  uint32_t alpha_const;
+  BlendPath blend_path;
+  uint32_t blend_src_const, blend_dst_const;  // factor weights 0..256 when not alpha based
+  bool chroma;
+  uint32_t chroma_key;
+  SamplerFn sampler_affine;
+  SamplerFn sampler_persp;
+};
+
+Pipeline Pipe;
+
+inline uint32_t Weight(uint32_t f) { return f + (f >> 7); }  // 0..255 -> 0..256
+
+inline uint32_t ScaleChannel(uint32_t c, uint32_t f) { return (c * Weight(f)) >> 8; }
+
+inline uint32_t ClampByte(int32_t v) {
+  return static_cast<uint32_t>(std::clamp(v >> 16, 0, 255));
+}
+
+inline uint32_t WrapIndex(int64_t i) { return static_cast<uint32_t>(i) & 255u; }
+inline uint32_t ClampIndex(int64_t i) { return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, 255)); }
+
+inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t f) {  // f 0..255 toward b
+  const uint32_t g = 256 - f;
+  const uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
+  const uint32_t gg = (((a & 0x00FF00u) * g + (b & 0x00FF00u) * f) >> 8) & 0x00FF00u;
+  return rb | gg;
+}
+
+template <bool kBilinear, bool kClampS, bool kClampT>
+inline uint32_t Fetch(int64_t s, int64_t t, const uint8_t* page, const uint32_t* palette) {
+  auto col = [](int64_t i) { return kClampS ? ClampIndex(i) : WrapIndex(i); };
+  auto row = [](int64_t i) { return kClampT ? ClampIndex(i) : WrapIndex(i); };
+  if constexpr (!kBilinear) {
+    return palette[page[row(t >> 16) * kPageSide + col(s >> 16)]];
+  } else {
+    const int64_t s0 = s - 32768, t0 = t - 32768;
+    const uint32_t fs = static_cast<uint32_t>(s0 >> 8) & 255u;
+    const uint32_t ft = static_cast<uint32_t>(t0 >> 8) & 255u;
+    const uint32_t c0 = col(s0 >> 16), c1 = col((s0 >> 16) + 1);
+    const uint32_t r0 = row(t0 >> 16) * kPageSide, r1 = row((t0 >> 16) + 1) * kPageSide;
+    const uint32_t top = Lerp2(palette[page[r0 + c0]], palette[page[r0 + c1]], fs);
+    const uint32_t bottom = Lerp2(palette[page[r1 + c0]], palette[page[r1 + c1]], fs);
+    return Lerp2(top, bottom, ft);
+  }
+}
+
+template <bool kBilinear, bool kClampS, bool kClampT>
+void SampleAffine(const Span& sp, const uint8_t* page, const uint32_t* palette, uint32_t* out) {
+  int64_t s = sp.s, t = sp.t;
+  for (int i = 0; i < sp.n; ++i) {
+    out[i] = Fetch<kBilinear, kClampS, kClampT>(s, t, page, palette);
+    s += sp.ds;
+    t += sp.dt;
+  }
+}
+
+inline int64_t TexelFixed(float v) {
+  if (!(v > -kTexelLimit)) v = -kTexelLimit;
+  if (!(v < kTexelLimit)) v = kTexelLimit;
+  return static_cast<int64_t>(std::floor(v * 65536.0f));
+}
+
+template <bool kBilinear, bool kClampS, bool kClampT>
+void SamplePersp(const Span& sp, const uint8_t* page, const uint32_t* palette, uint32_t* out) {
+  for (int i = 0; i < sp.n; ++i) {
+    const float fi = static_cast<float>(i);
+    float q = sp.oow + fi * sp.doow;
+    if (!(q > kMinOow)) q = kMinOow;
+    const float r = 1.0f / q;
+    const int64_t s = TexelFixed((sp.sow + fi * sp.dsow) * r);
+    const int64_t t = TexelFixed((sp.tow + fi * sp.dtow) * r);
+    out[i] = Fetch<kBilinear, kClampS, kClampT>(s, t, page, palette);
+  }
+}
+
+template <bool kPersp>
+SamplerFn PickSampler(bool bilinear, bool clamp_s, bool clamp_t) {
+  static constexpr SamplerFn kTable[8] = {
+      kPersp ? SamplePersp<false, false, false> : SampleAffine<false, false, false>,
+      kPersp ? SamplePersp<false, false, true> : SampleAffine<false, false, true>,
+      kPersp ? SamplePersp<false, true, false> : SampleAffine<false, true, false>,
+      kPersp ? SamplePersp<false, true, true> : SampleAffine<false, true, true>,
+      kPersp ? SamplePersp<true, false, false> : SampleAffine<true, false, false>,
+      kPersp ? SamplePersp<true, false, true> : SampleAffine<true, false, true>,
+      kPersp ? SamplePersp<true, true, false> : SampleAffine<true, true, false>,
+      kPersp ? SamplePersp<true, true, true> : SampleAffine<true, true, true>,
+  };
+  return kTable[(bilinear ? 4 : 0) | (clamp_s ? 2 : 0) | (clamp_t ? 1 : 0)];
+}
+
+// The combine units for one pixel, for any state. Texture alpha is 255: the
+// pages are palettised without alpha.
+struct PixelInputs {
+  uint32_t iter_rgb;
+  uint32_t iter_a;
+  uint32_t tex;
+};
+
+uint32_t AlphaSource(int32_t which, const PixelInputs& in) {
+  switch (which) {
+    case GV_COMBINE_OTHER_TEXTURE: return 255;
+    case GV_COMBINE_OTHER_CONSTANT: return State.constant >> 24;
+    default: return in.iter_a;
+  }
+}
+
+uint32_t AlphaLocal(const PixelInputs& in) {
+  return State.alpha.local == GV_COMBINE_LOCAL_CONSTANT ? State.constant >> 24 : in.iter_a;
+}
+
+uint32_t CombineAlpha(const PixelInputs& in) {
+  const CombineState& cs = State.alpha;
+  const uint32_t local = AlphaLocal(in);
+  uint32_t out = 0;
+  switch (cs.function) {
+    case GV_COMBINE_FUNCTION_LOCAL:
+    case GV_COMBINE_FUNCTION_LOCAL_ALPHA: out = local; break;
+    case GV_COMBINE_FUNCTION_SCALE_OTHER: {
+      const uint32_t other = AlphaSource(cs.other, in);
+      uint32_t f = 0;
+      switch (cs.factor) {
+        case GV_COMBINE_FACTOR_LOCAL:
+        case GV_COMBINE_FACTOR_LOCAL_ALPHA: f = local; break;
+        case GV_COMBINE_FACTOR_OTHER_ALPHA: f = other; break;
+        case GV_COMBINE_FACTOR_TEXTURE_ALPHA:
+        case GV_COMBINE_FACTOR_ONE: f = 255; break;
+        default: f = 0; break;
+      }
+      out = ScaleChannel(other, f);
+      break;
+    }
+    default: out = 0; break;
+  }
+  return cs.invert ? 255 - out : out;
+}
+
+uint32_t CombineColour(const PixelInputs& in) {
+  const CombineState& cs = State.colour;
+  const uint32_t constant = State.constant & 0xFFFFFFu;
+  const uint32_t local = cs.local == GV_COMBINE_LOCAL_CONSTANT ? constant : in.iter_rgb;
+  uint32_t out = 0;
+  switch (cs.function) {
+    case GV_COMBINE_FUNCTION_LOCAL: out = local; break;
+    case GV_COMBINE_FUNCTION_LOCAL_ALPHA: out = AlphaLocal(in) * 0x010101u; break;
+    case GV_COMBINE_FUNCTION_SCALE_OTHER: {
+      uint32_t other = 0;
+      switch (cs.other) {
+        case GV_COMBINE_OTHER_TEXTURE: other = in.tex; break;
+        case GV_COMBINE_OTHER_CONSTANT: other = constant; break;
+        default: other = in.iter_rgb; break;
+      }
+      uint32_t f = 0;  // per channel, 0x00RRGGBB
+      switch (cs.factor) {
+        case GV_COMBINE_FACTOR_LOCAL: f = local; break;
+        case GV_COMBINE_FACTOR_LOCAL_ALPHA: f = AlphaLocal(in) * 0x010101u; break;
+        case GV_COMBINE_FACTOR_OTHER_ALPHA: f = AlphaSource(cs.other, in) * 0x010101u; break;
+        case GV_COMBINE_FACTOR_TEXTURE_ALPHA:
+        case GV_COMBINE_FACTOR_ONE: f = 0xFFFFFFu; break;
+        default: f = 0; break;
+      }
+      for (int shift = 0; shift <= 16; shift += 8)
+        out |= ScaleChannel((other >> shift) & 255u, (f >> shift) & 255u) << shift;
+      break;
+    }
+    default: out = 0; break;
+  }
+  return cs.invert ? out ^ 0xFFFFFFu : out;
+}
+
+bool SourceIsIterated(int32_t which) {
+  return which != GV_COMBINE_OTHER_TEXTURE && which != GV_COMBINE_OTHER_CONSTANT;
+}
+
+uint32_t BlendConstWeight(int32_t factor) {
+  return factor == GV_BLEND_ONE ? 256u : 0u;
+}
+
+bool BlendUsesAlpha(int32_t factor) {
+  return factor == GV_BLEND_SRC_ALPHA || factor == GV_BLEND_ONE_MINUS_SRC_ALPHA;
+}
+
+void BuildPipeline() {
+  const CombineState& cc = State.colour;
+  const CombineState& ac = State.alpha;
+  Pipeline p{};
+  p.valid = true;
+
+  // What the colour unit reads per pixel.
+  const bool colour_local_iter = cc.local != GV_COMBINE_LOCAL_CONSTANT;
+  const bool alpha_local_iter = ac.local != GV_COMBINE_LOCAL_CONSTANT;
+  bool uses_rgb = false, uses_a = false, uses_tex = false;
+  switch (cc.function) {
+    case GV_COMBINE_FUNCTION_LOCAL: uses_rgb = colour_local_iter; break;
+    case GV_COMBINE_FUNCTION_LOCAL_ALPHA: uses_a = alpha_local_iter; break;
+    case GV_COMBINE_FUNCTION_SCALE_OTHER:
+      uses_tex = cc.other == GV_COMBINE_OTHER_TEXTURE;
+      uses_rgb = SourceIsIterated(cc.other);
+      switch (cc.factor) {
+        case GV_COMBINE_FACTOR_LOCAL: uses_rgb = uses_rgb || colour_local_iter; break;
+        case GV_COMBINE_FACTOR_LOCAL_ALPHA: uses_a = alpha_local_iter; break;
+        case GV_COMBINE_FACTOR_OTHER_ALPHA: uses_a = SourceIsIterated(cc.other); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  const bool no_invert = !cc.invert;
+  if (!uses_rgb && !uses_a && !uses_tex) {
+    p.colour_path = kColourConst;
+    p.colour_const = CombineColour(PixelInputs{0, 0, 0});
+  } else if (no_invert && cc.function == GV_COMBINE_FUNCTION_SCALE_OTHER &&
+             cc.factor == GV_COMBINE_FACTOR_ONE && cc.other == GV_COMBINE_OTHER_TEXTURE) {
+    p.colour_path = kColourTex;
+  } else if (no_invert && cc.function == GV_COMBINE_FUNCTION_SCALE_OTHER &&
+             cc.factor == GV_COMBINE_FACTOR_ONE && SourceIsIterated(cc.other)) {
+    p.colour_path = kColourIter;
+  } else if (no_invert && cc.function == GV_COMBINE_FUNCTION_SCALE_OTHER &&
+             cc.factor == GV_COMBINE_FACTOR_LOCAL && colour_local_iter &&
+             cc.other == GV_COMBINE_OTHER_TEXTURE) {
+    p.colour_path = kColourModulate;
+  } else if (no_invert && cc.function == GV_COMBINE_FUNCTION_LOCAL && colour_local_iter) {
+    p.colour_path = kColourIter;
+  } else {
+    p.colour_path = kColourGeneral;
+  }
+
+  // Alpha is only needed when blending reads it.
+  const bool blend_alpha = BlendUsesAlpha(State.blend_src) || BlendUsesAlpha(State.blend_dst);
+  bool alpha_iter = false;
+  if (!blend_alpha) {
+    p.alpha_path = kAlphaNone;
+  } else {
+    switch (ac.function) {
+      case GV_COMBINE_FUNCTION_LOCAL:
+      case GV_COMBINE_FUNCTION_LOCAL_ALPHA: alpha_iter = alpha_local_iter; break;
+      case GV_COMBINE_FUNCTION_SCALE_OTHER:
+        alpha_iter = ac.other != GV_COMBINE_OTHER_TEXTURE && ac.other != GV_COMBINE_OTHER_CONSTANT;
+        if (ac.factor == GV_COMBINE_FACTOR_LOCAL || ac.factor == GV_COMBINE_FACTOR_LOCAL_ALPHA)
+          alpha_iter = alpha_iter || alpha_local_iter;
+        break;
+      default: break;
+    }
+    if (!alpha_iter) {
+      p.alpha_path = kAlphaConst;
+      p.alpha_const = CombineAlpha(PixelInputs{0, 0, 0});
+    } else if (!ac.invert && alpha_local_iter &&
+               (ac.function == GV_COMBINE_FUNCTION_LOCAL ||
+                ac.function == GV_COMBINE_FUNCTION_LOCAL_ALPHA)) {
+      p.alpha_path = kAlphaIter;
+    } else {
+      p.alpha_path = kAlphaGeneral;
+    }
+  }
+
+  if (State.blend_src == GV_BLEND_ONE && State.blend_dst == GV_BLEND_ZERO) {
+    p.blend_path = kBlendReplace;
+  } else if (State.blend_src == GV_BLEND_SRC_ALPHA &&
+             State.blend_dst == GV_BLEND_ONE_MINUS_SRC_ALPHA) {
+    p.blend_path = kBlendLerp;
+  } else {
+    p.blend_path = kBlendGeneral;
+    p.blend_src_const = BlendConstWeight(State.blend_src);
+    p.blend_dst_const = BlendConstWeight(State.blend_dst);
+  }
+
+  p.need_tex = uses_tex;
+  p.need_iter_rgb = uses_rgb;
+  p.need_iter_alpha = uses_a || alpha_iter;
+  p.chroma = State.chroma_enabled;
+  p.chroma_key = State.chroma_value & 0xFFFFFFu;
+  p.sampler_affine = PickSampler<false>(State.bilinear, State.clamp_s, State.clamp_t);
+  p.sampler_persp = PickSampler<true>(State.bilinear, State.clamp_s, State.clamp_t);
+  Pipe = p;
+}
+
+uint32_t BlendWeight(int32_t factor, uint32_t alpha) {
+  switch (factor) {
+    case GV_BLEND_ONE: return 256;
+    case GV_BLEND_SRC_ALPHA: return Weight(alpha);
+    case GV_BLEND_ONE_MINUS_SRC_ALPHA: return 256 - Weight(alpha);
+    default: return 0;
+  }
+}
+
+void ShadeSpan(const Span& sp) {
+  const int n = sp.n;
+  uint32_t tex[kMaxWidth];
+  uint32_t rgb[kMaxWidth];
+  uint32_t alpha[kMaxWidth];
+  uint32_t src[kMaxWidth];
+
+  if (Pipe.need_tex) {
+    const uint8_t* page = TexMem.source ? TexMem.source : BlankPage;
+    (sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine)(sp, page, TexMem.palette, tex);
+  }
+  if (Pipe.need_iter_rgb) {
+    uint32_t r = sp.it[0], g = sp.it[1], b = sp.it[2];
+    for (int i = 0; i < n; ++i) {
+      rgb[i] = (ClampByte(static_cast<int32_t>(r)) << 16) | (ClampByte(static_cast<int32_t>(g)) << 8) |
+               ClampByte(static_cast<int32_t>(b));
+      r += sp.dit[0];
+      g += sp.dit[1];
+      b += sp.dit[2];
+    }
+  }
+  if (Pipe.need_iter_alpha) {
+    uint32_t a = sp.it[3];
+    for (int i = 0; i < n; ++i) {
+      alpha[i] = ClampByte(static_cast<int32_t>(a));
+      a += sp.dit[3];
+    }
+  }
+
+  // Colour combine.
+  const uint32_t* colour = src;
+  switch (Pipe.colour_path) {
+    case kColourConst:
+      for (int i = 0; i < n; ++i) src[i] = Pipe.colour_const;
+      break;
+    case kColourTex: colour = tex; break;
+    case kColourIter: colour = rgb; break;
+    case kColourModulate:
+      for (int i = 0; i < n; ++i) {
+        const uint32_t t = tex[i], c = rgb[i];
+        src[i] = (ScaleChannel(t >> 16, c >> 16) << 16) |
+                 (ScaleChannel((t >> 8) & 255u, (c >> 8) & 255u) << 8) |
+                 ScaleChannel(t & 255u, c & 255u);
+      }
+      break;
+    case kColourGeneral:
+      for (int i = 0; i < n; ++i)
+        src[i] = CombineColour(PixelInputs{Pipe.need_iter_rgb ? rgb[i] : 0,
+                                           Pipe.need_iter_alpha ? alpha[i] : 0,
+                                           Pipe.need_tex ? tex[i] : 0});
+      break;
+  }
+
+  // Alpha combine, in place over the iterated alpha.
+  switch (Pipe.alpha_path) {
+    case kAlphaNone:
+    case kAlphaIter: break;
+    case kAlphaConst:
+      for (int i = 0; i < n; ++i) alpha[i] = Pipe.alpha_const;
+      break;
+    case kAlphaGeneral:
+      for (int i = 0; i < n; ++i)
+        alpha[i] = CombineAlpha(PixelInputs{0, alpha[i], 0});
+      break;
+  }
+
+  // The chroma key looks at the texel when the colour comes from the
+  // texture, else at the combined colour.
+  const uint32_t* key_source = Pipe.need_tex ? tex : colour;
+  const bool chroma = Pipe.chroma;
+  const uint32_t key = Pipe.chroma_key;
+  uint32_t* dst = sp.dst;
+  switch (Pipe.blend_path) {
+    case kBlendReplace:
+      for (int i = 0; i < n; ++i)
+        if (!chroma || key_source[i] != key) dst[i] = colour[i];
+      break;
+    case kBlendLerp:
+      for (int i = 0; i < n; ++i) {
+        if (chroma && key_source[i] == key) continue;
+        const uint32_t w = Weight(alpha[i]);
+        const uint32_t s = colour[i], d = dst[i];
+        const uint32_t rb = (((s & 0xFF00FFu) * w + (d & 0xFF00FFu) * (256 - w)) >> 8) & 0xFF00FFu;
+        const uint32_t g = (((s & 0x00FF00u) * w + (d & 0x00FF00u) * (256 - w)) >> 8) & 0x00FF00u;
+        dst[i] = rb | g;
+      }
+      break;
+    case kBlendGeneral:
+      for (int i = 0; i < n; ++i) {
+        if (chroma && key_source[i] == key) continue;
+        const uint32_t a = Pipe.alpha_path == kAlphaNone ? 0 : alpha[i];
+        const uint32_t ws = BlendUsesAlpha(State.blend_src) ? BlendWeight(State.blend_src, a)
+                                                            : Pipe.blend_src_const;
+        const uint32_t wd = BlendUsesAlpha(State.blend_dst) ? BlendWeight(State.blend_dst, a)
+                                                            : Pipe.blend_dst_const;
+        const uint32_t s = colour[i], d = dst[i];
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const uint32_t v = (((s >> shift) & 255u) * ws + ((d >> shift) & 255u) * wd) >> 8;
+          out |= std::min(v, 255u) << shift;
+        }
+        dst[i] = out;
+      }
+      break;
+  }
+}
+
+void EnsurePipeline() {
+  if (!Pipe.valid) BuildPipeline();
+}
+
+// ---------------------------------------------------------------------------
+// Triangles.
+
+struct Plane {
+  double base, dx, dy;  // value = base + dx * x + dy * y, x and y in pixels
+  double At(double x, double y) const { return base + dx * x + dy * y; }
+};
+
+struct Edge {
+  int64_t x0, y0, dx, dy;  // 1/16 units, dy > 0
+  // First pixel column whose centre lies at or right of the edge on row yc.
+  int64_t Bound(int64_t yc) const {
+    return CeilDiv(x0 * dy + (yc - y0) * dx - 8 * dy, 16 * dy);
+  }
+};
+
+void RasterTriangle(const WorkVertex* in[3]) {
+  struct Snapped {
+    int32_t x, y;
+    const WorkVertex* w;
+  } v[3];
+  for (int i = 0; i < 3; ++i) v[i] = {Snap(in[i]->x), Snap(in[i]->y), in[i]};
+
+  const int64_t ax = v[1].x - v[0].x, ay = v[1].y - v[0].y;
+  const int64_t bx = v[2].x - v[0].x, by = v[2].y - v[0].y;
+  const int64_t area = ax * by - bx * ay;
+  if (area == 0) return;
+
+  // Attribute planes over the snapped positions.
+  const bool textured = Pipe.need_tex;
+  const double oow0 = v[0].w->v[kOow];
+  const bool affine = !textured || (oow0 > 0.0 && v[1].w->v[kOow] == oow0 && v[2].w->v[kOow] == oow0);
+  double values[3][kAttrCount];
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < kAttrCount; ++k) values[i][k] = v[i].w->v[k];
+    if (textured && affine) {
+      values[i][kSow] /= oow0;
+      values[i][kTow] /= oow0;
+    }
+  }
+  const double inv_area = 16.0 / static_cast<double>(area);
+  const double x0 = v[0].x / 16.0, y0 = v[0].y / 16.0;
+  Plane planes[kAttrCount];
+  for (int k = 0; k < kAttrCount; ++k) {
+    const double d1 = values[1][k] - values[0][k], d2 = values[2][k] - values[0][k];
+    Plane& p = planes[k];
+    p.dx = (d1 * static_cast<double>(by) - d2 * static_cast<double>(ay)) * inv_area;
+    p.dy = (d2 * static_cast<double>(ax) - d1 * static_cast<double>(bx)) * inv_area;
+    p.base = values[0][k] - p.dx * x0 - p.dy * y0;
+  }
+
+  // Sort by y (then x) into top, middle, bottom.
+  std::sort(v, v + 3, [](const Snapped& p, const Snapped& q) {
+    return p.y != q.y ? p.y < q.y : p.x < q.x;
+  });
+  const Snapped& top = v[0];
+  const Snapped& mid = v[1];
+  const Snapped& bot = v[2];
+  const Edge long_edge{top.x, top.y, bot.x - top.x, bot.y - top.y};
+  const int64_t side = static_cast<int64_t>(bot.x - top.x) * (mid.y - top.y) -
+                       static_cast<int64_t>(mid.x - top.x) * (bot.y - top.y);
+  if (side == 0 || long_edge.dy == 0) return;
+  const bool long_on_right = side > 0;
+
+  const int width = Dev.width, height = Dev.height;
+  const int64_t row_first = std::max<int64_t>(CeilDiv(top.y - 8, 16), 0);
+  const int64_t row_mid = CeilDiv(mid.y - 8, 16);
+  const int64_t row_end = std::min<int64_t>(CeilDiv(bot.y - 8, 16), height);
+  uint32_t* back = BackBuffer();
+
+  Span sp{};
+  sp.perspective = !affine;
+  const double step_limit = 8192.0;
+  for (int k = 0; k < 4; ++k) sp.dit[k] = ToFixed(planes[kR + k].dx, step_limit);
+  if (textured) {
+    if (affine) {
+      sp.ds = ToFixed64(planes[kSow].dx);
+      sp.dt = ToFixed64(planes[kTow].dx);
+    } else {
+      sp.dsow = static_cast<float>(planes[kSow].dx);
+      sp.dtow = static_cast<float>(planes[kTow].dx);
+      sp.doow = static_cast<float>(planes[kOow].dx);
+    }
+  }
+
+  for (int64_t row = row_first; row < row_end; ++row) {
+    const int64_t yc = row * 16 + 8;
+    const Snapped& a = row < row_mid ? top : mid;
+    const Snapped& b = row < row_mid ? mid : bot;
+    if (b.y == a.y) continue;
+    const Edge short_edge{a.x, a.y, b.x - a.x, b.y - a.y};
+    const int64_t bound_long = long_edge.Bound(yc);
+    const int64_t bound_short = short_edge.Bound(yc);
+    int64_t left = long_on_right ? bound_short : bound_long;
+    int64_t right = long_on_right ? bound_long : bound_short;
+    left = std::max<int64_t>(left, 0);
+    right = std::min<int64_t>(right, width);
+    if (left >= right) continue;
+
+    const double px = static_cast<double>(left) + 0.5, py = static_cast<double>(row) + 0.5;
+    sp.n = static_cast<int>(right - left);
+    sp.dst = back + row * width + left;
+    for (int k = 0; k < 4; ++k) sp.it[k] = ToFixed(planes[kR + k].At(px, py), step_limit);
+    if (textured) {
+      if (affine) {
+        sp.s = ToFixed64(planes[kSow].At(px, py));
+        sp.t = ToFixed64(planes[kTow].At(px, py));
+      } else {
+        sp.sow = static_cast<float>(planes[kSow].At(px, py));
+        sp.tow = static_cast<float>(planes[kTow].At(px, py));
+        sp.oow = static_cast<float>(planes[kOow].At(px, py));
+      }
+    }
+    ShadeSpan(sp);
+  }
+}
+
+WorkVertex Intersect(const WorkVertex& p, const WorkVertex& q, double f) {
+  WorkVertex r;
+  r.x = p.x + f * (q.x - p.x);
+  r.y = p.y + f * (q.y - p.y);
+  for (int k = 0; k < kAttrCount; ++k) r.v[k] = p.v[k] + f * (q.v[k] - p.v[k]);
+  return r;
+}
+
+// Keeps the part of a polygon inside the guard band around the screen.
+int ClipToGuardBand(WorkVertex* poly, int count) {
+  const double lo_x = -kGuardBand, hi_x = Dev.width + kGuardBand;
+  const double lo_y = -kGuardBand, hi_y = Dev.height + kGuardBand;
+  WorkVertex scratch[9];
+  for (int plane = 0; plane < 4 && count > 0; ++plane) {
+    auto distance = [&](const WorkVertex& w) {
+      switch (plane) {
+        case 0: return w.x - lo_x;
+        case 1: return hi_x - w.x;
+        case 2: return w.y - lo_y;
+        default: return hi_y - w.y;
+      }
+    };
+    int out = 0;
+    for (int i = 0; i < count; ++i) {
+      const WorkVertex& p = poly[i];
+      const WorkVertex& q = poly[(i + 1) % count];
+      const double dp = distance(p), dq = distance(q);
+      if (dp >= 0) scratch[out++] = p;
+      if ((dp >= 0) != (dq >= 0)) scratch[out++] = Intersect(p, q, dp / (dp - dq));
+    }
+    count = out;
+    for (int i = 0; i < count; ++i) poly[i] = scratch[i];
+  }
+  return count;
+}
+
+bool InsideGuardBand(const WorkVertex& w) {
+  return w.x >= -kGuardBand && w.x <= Dev.width + kGuardBand && w.y >= -kGuardBand &&
+         w.y <= Dev.height + kGuardBand;
+}
+
+// ---------------------------------------------------------------------------
+// Lines.
+
+// Cuts the segment to the guard band; false when nothing is left.
+bool ClipSegment(WorkVertex& a, WorkVertex& b) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x + kGuardBand, Dev.width + kGuardBand - a.x, a.y + kGuardBand,
+                       Dev.height + kGuardBand - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0.0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+  }
+  if (t0 > t1) return false;
+  const WorkVertex oa = a, ob = b;
+  a = Intersect(oa, ob, t0);
+  b = Intersect(oa, ob, t1);
+  return true;
+}
+
+}  // namespace
+
+void MarkStateChanged() { Pipe.valid = false; }
+
+void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c) {
+  if (!Dev.open) return;
+  WorkVertex poly[9];
+  if (!ToWork(a, poly[0]) || !ToWork(b, poly[1]) || !ToWork(c, poly[2])) return;
+  EnsurePipeline();
+  int count = 3;
+  if (!InsideGuardBand(poly[0]) || !InsideGuardBand(poly[1]) || !InsideGuardBand(poly[2]))
+    count = ClipToGuardBand(poly, count);
+  for (int i = 1; i + 1 < count; ++i) {
+    const WorkVertex* tri[3] = {&poly[0], &poly[i], &poly[i + 1]};
+    RasterTriangle(tri);
+  }
+}
+
+void DrawLine(const GrVertex& ga, const GrVertex& gb) {
+  if (!Dev.open) return;
+  WorkVertex a, b;
+  if (!ToWork(ga, a) || !ToWork(gb, b)) return;
+  if (!ClipSegment(a, b)) return;
+  EnsurePipeline();
+  int64_t ax = Snap(a.x), ay = Snap(a.y), bx = Snap(b.x), by = Snap(b.y);
+  const bool x_major = std::llabs(bx - ax) >= std::llabs(by - ay);
+  // Walk the major axis from its smaller end; the far end's pixel is left
+  // out so joined lines do not draw their shared point twice.
+  if ((x_major && bx < ax) || (!x_major && by < ay)) {
+    std::swap(a, b);
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  const int64_t major0 = x_major ? ax : ay, major1 = x_major ? bx : by;
+  const int64_t minor0 = x_major ? ay : ax, minor1 = x_major ? by : bx;
+  const int64_t dmajor = major1 - major0, dminor = minor1 - minor0;
+  if (dmajor == 0) return;
+  const int64_t major_limit = x_major ? Dev.width : Dev.height;
+  const int64_t minor_limit = x_major ? Dev.height : Dev.width;
+  const int64_t first = std::max<int64_t>(CeilDiv(major0 - 8, 16), 0);
+  const int64_t end = std::min<int64_t>(CeilDiv(major1 - 8, 16), major_limit);
+  uint32_t* back = BackBuffer();
+  const bool textured = Pipe.need_tex;
+  Span sp{};
+  sp.n = 1;
+  sp.perspective = true;
+  for (int64_t i = first; i < end; ++i) {
+    const int64_t centre = i * 16 + 8;
+    const int64_t minor = FloorDiv(minor0 * dmajor + (centre - major0) * dminor, 16 * dmajor);
+    if (minor < 0 || minor >= minor_limit) continue;
+    const int64_t px = x_major ? i : minor, py = x_major ? minor : i;
+    const double f = static_cast<double>(centre - major0) / static_cast<double>(dmajor);
+    double attr[kAttrCount];
+    for (int k = 0; k < kAttrCount; ++k) attr[k] = a.v[k] + f * (b.v[k] - a.v[k]);
+    for (int k = 0; k < 4; ++k) sp.it[k] = ToFixed(attr[kR + k], 8192.0);
+    if (textured) {
+      sp.sow = static_cast<float>(attr[kSow]);
+      sp.tow = static_cast<float>(attr[kTow]);
+      sp.oow = static_cast<float>(attr[kOow]);
+    }
+    sp.dst = back + py * Dev.width + px;
+    ShadeSpan(sp);
+  }
+}
+
+}  // namespace gvsoft

@@ -1,0 +1,88 @@
+// The software accelerator's own state: two colour buffers, texture memory
+// with one palette, the render state the game's modes set, the presentation
+// host and the linear frame buffer shadow.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/glide_api.h"
+
+namespace gvsoft {
+
+constexpr int kMaxWidth = 800;
+constexpr int kMaxHeight = 600;
+constexpr int kMaxPixels = kMaxWidth * kMaxHeight;
+constexpr int kPageSide = 256;
+constexpr uint32_t kPageBytes = kPageSide * kPageSide;
+constexpr uint32_t kDefaultTextureMemory = 4u << 20;
+// A 555 pixel never has its top bit set, so this marks an unwritten pixel of
+// the frame buffer lock.
+constexpr uint16_t kLfbUnwritten = 0x8000;
+
+struct CombineState {
+  int32_t function;
+  int32_t factor;
+  int32_t local;
+  int32_t other;
+  bool invert;
+};
+
+struct RenderState {
+  CombineState colour;
+  CombineState alpha;
+  int32_t blend_src;
+  int32_t blend_dst;
+  bool chroma_enabled;
+  uint32_t chroma_value;  // 0x00RRGGBB
+  bool bilinear;
+  bool clamp_s;
+  bool clamp_t;
+  uint32_t constant;  // 0xAARRGGBB
+};
+
+struct Device {
+  bool open = false;
+  int width = 0;
+  int height = 0;
+  int front = 0;  // index into ColourBuffers of the shown buffer
+  uint16_t clear_depth = 0xFFFF;
+  float gamma = 1.0f;
+  bool gamma_identity = true;  // the table is not used while true
+  uint8_t gamma_table[256] = {};
+  bool has_host = false;
+  GvHost host = {};
+  bool lfb_locked = false;
+  int lfb_buffer = 0;  // index into ColourBuffers
+};
+
+struct TextureMemory {
+  std::vector<uint8_t> bytes;
+  uint32_t palette[256] = {};  // 0x00RRGGBB
+  // Selected page, or null when the selection does not lie in memory.
+  const uint8_t* source = nullptr;
+};
+
+extern Device Dev;
+extern RenderState State;
+extern TextureMemory TexMem;
+extern uint32_t ColourBuffers[2][kMaxPixels];  // XRGB8888, rows top-down
+extern uint16_t LfbShadow[kMaxPixels];
+// A page of index 0 read when no valid page is selected.
+extern const uint8_t BlankPage[kPageBytes];
+
+inline uint32_t* BackBuffer() { return ColourBuffers[Dev.front ^ 1]; }
+
+// Render state defaults (also what grGlideInit restores).
+void ResetRenderState();
+// The render state changed; the per-draw pipeline is rebuilt on next use.
+void MarkStateChanged();
+
+void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c);
+void DrawLine(const GrVertex& a, const GrVertex& b);
+
+inline uint32_t Rgb555ToXrgb(uint16_t p) {
+  const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+}
+
+}  // namespace gvsoft

@@ -1,0 +1,193 @@
+#include "shell/Startup.h"
+
+#include <exception>
+
+#include "data/TeamSet.h"
+#include "graphics/Display.h"
+#include "platform/Registry.h"
+#include "platform/Win.h"
+#include "shell/Arena.h"
+#include "shell/DebugLog.h"
+#include "shell/FrameClock.h"
+#include "shell/Hooks.h"
+#include "shell/Messages.h"
+#include "shell/Random.h"
+
+uint32_t SavedAutoRun = 0;
+bool MusicPlaying = false;
+bool SoundAvailable = false;
+std::string FirstArgument;
+
+namespace {
+
+constexpr const char* RefereeFile = "sys\\referee.dat";
+constexpr const char* TeamSetName = "Team Data\\default.tdt";
+
+// A start-up failure: the message box with the pointer shown for it.
+void StartupMessage(const char* text) {
+  plat::ShowCursor(true);
+  plat::MessageBox(text);
+  plat::ShowCursor(false);
+}
+
+void WriteAutoRun(plat::Registry& registry, uint32_t value) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  registry.WriteBinaryData(AutoRunValue, bytes, sizeof bytes);
+}
+
+void SaveAndDisableAutoRun() {
+  plat::Registry registry;
+  if (!registry.OpenKey(PolicyKey, false)) return;
+  uint8_t bytes[4];
+  if (registry.ValueExists(AutoRunValue) && registry.ReadBinaryData(AutoRunValue, bytes, sizeof bytes))
+    SavedAutoRun = uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
+                   (uint32_t{bytes[3]} << 24);
+  else
+    SavedAutoRun = AutoRunDefault;
+  WriteAutoRun(registry, AutoRunOff);
+  registry.CloseKey();
+}
+
+void RestoreAutoRun() {
+  plat::Sleep(0);
+  plat::Registry registry;
+  if (!registry.OpenKey(PolicyKey, false)) return;
+  WriteAutoRun(registry, SavedAutoRun);
+  registry.CloseKey();
+}
+
+bool AnyKeyReported() {
+  bool any = false;
+  // Every code is queried, so each one's press record is cleared.
+  for (int vk = 0; vk < 256; ++vk)
+    if (plat::GetAsyncKeyState(vk) != 0) any = true;
+  return any;
+}
+
+}  // namespace
+
+void RunMainProgram(int argument_count, char** arguments) {
+  FirstArgument = argument_count > 0 && arguments[0] ? arguments[0] : "";
+  SaveAndDisableAutoRun();
+  plat::ShowCursor(false);
+  // Taking the system menu off the window has no counterpart here: the
+  // window has no such menu.
+  try {
+    RunFrontEnd();
+    plat::ShowCursor(true);
+  } catch (const RaisedError& e) {
+    LogEscapedException(e.what(), e.RaiseAddress());
+  } catch (const std::exception& e) {
+    // The raise address of a library exception is not known.
+    LogEscapedException(e.what(), 0);
+  } catch (...) {
+    LogEscapedException("Unknown exception", 0);
+  }
+  // Whatever escaped, the display is given back before the process ends.
+  CloseDisplay();
+  RestoreAutoRun();
+}
+
+void RunFrontEnd() {
+  try {
+    if (!LoadStartupData()) {
+      // An image integrity failure leaves the display open; close it.
+      ShutDownDevices();
+      return;
+    }
+    // The match resources are built here: models, pitch, formation tables
+    // and the list of tactics files.
+    SetupFrameClock();
+    FadeOut();
+    for (int i = 0; i < 2; ++i) {  // both buffers black
+      ClearScreen(0);
+      EndFrame();
+    }
+    // SetupPalette goes here: the palette from "gfx/text.gfx" and the colour tables.
+    plat::ShowCursor(false);
+    ShowTitleScreen();
+    plat::ShowCursor(false);
+    PumpMessages();
+    // RunMainMenu goes here; it returns when the user quits.
+    plat::ShowCursor(true);
+    plat::ShowCursor(true);
+    ShutDownDevices();
+  } catch (const QuitRequested&) {
+    // The window was closed: the same way out as quitting from the menu.
+    ShellHooks.SaveOptions();
+    plat::ShowCursor(true);
+    plat::ShowCursor(true);
+    ShutDownDevices();
+  } catch (const ArenaExhausted& e) {
+    // The data does not fit the arena: end start-up cleanly.
+    LogEscapedException(e.what(), e.RaiseAddress());
+    ShutDownDevices();
+  }
+}
+
+bool LoadStartupData() {
+  if (!LoadReferees(RefereeFile)) {
+    StartupMessage("Could not load the default referees file - please re-install Grassvane.");
+    return false;
+  }
+  if (!LoadTeamSet(TeamSetName)) {
+    StartupMessage("Could not load the default teamset - default.tdt - please re-install Grassvane.");
+    return false;
+  }
+  const TScreenSize size = ScreenSizeForArgument(FirstArgument.c_str());
+  if (!OpenDisplay(size.Width, size.Height)) {
+    CloseDisplay();
+    StartupMessage("Could not initialize 3DFX card - restart your computer and try again.");
+    return false;
+  }
+  // The loading picture "gfx\loading.gfx" and the screen slot go here, then
+  // the pictures and texture pages with their integrity check values (all
+  // but "gfx\circle.gfx"; a mismatch returns false), the font from page
+  // slot 8, the sound start-up with the fifteen sounds, and the texture
+  // download.
+  return true;
+}
+
+void ShowTitleScreen() {
+  SetNormalPriority();
+  // The title music "audio\music.wav" is opened and started here, and the
+  // title picture "gfx\title.gfx" shown.
+  MusicPlaying = true;
+  // "Hit Space To Play" is written here, centred at the bottom.
+  EndFrame();
+  AnyKeyReported();
+  for (int pass = 0; pass < TitlePasses; ++pass) {
+    PumpMessages();
+    const int32_t x = Random(50);
+    const int32_t y = Random(50);
+    plat::SetCursorPos(x, y);
+    if (!MusicPlaying) break;  // the program lost the focus
+    plat::Sleep(TitlePassMs);
+    if (AnyKeyReported()) break;
+  }
+  // Off into the bottom-right corner, out of the way.
+  const int32_t x = plat::GetSystemMetrics(plat::SM_CXSCREEN) + Random(50);
+  const int32_t y = plat::GetSystemMetrics(plat::SM_CYSCREEN) + Random(50);
+  plat::SetCursorPos(x, y);
+  if (MusicPlaying) ShellHooks.StopMusic();
+  MusicPlaying = false;
+  SetPlayPriority();
+  FadeOut();
+  // LoadPalette("gfx/text.gfx", 255) goes here.
+}
+
+void ShutDownDevices() {
+  CloseDisplay();
+  if (SoundAvailable) {
+    ShellHooks.FreeSoundObjects();
+    SoundAvailable = false;
+  }
+}
+
+void ResetStartupState() {
+  SavedAutoRun = 0;
+  MusicPlaying = false;
+  SoundAvailable = false;
+  FirstArgument.clear();
+}

@@ -1,0 +1,160 @@
+// The message pump: key state from key messages, the screen saver kept
+// off, the background wait on deactivation, and quitting from anywhere.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Automation.h"
+#include "platform/Win.h"
+#include "shell/FrameClock.h"
+#include "shell/Hooks.h"
+#include "shell/Messages.h"
+#include "shell/Startup.h"
+#include "tests/graphics/display_fake_glide.h"
+
+namespace {
+
+using fake_glide::Calls;
+using Strings = std::vector<std::string>;
+
+void Post(uint32_t message, uintptr_t wparam = 0) { plat::PostMessage({message, wparam, 0}); }
+
+class ShellMessages : public fake_glide::Fixture {
+ protected:
+  void SetUp() override {
+    fake_glide::Fixture::SetUp();
+    plat::ResetPlatform();
+    ResetKeyState();
+    ResetShellHooks();
+    ResetStartupState();
+    ShellHooks.StopMusic = [] { Calls.push_back("StopMusic"); };
+    ShellHooks.ClearControlInputs = [] { Calls.push_back("ClearControlInputs"); };
+    ShellHooks.RestoreDisplayState = [] { Calls.push_back("RestoreDisplayState"); };
+    DisplayOpen = true;  // the fake accelerator stands for an open display
+  }
+  void TearDown() override {
+    DisplayOpen = false;
+    ResetShellHooks();
+    ResetKeyState();
+    plat::ResetPlatform();
+    fake_glide::Fixture::TearDown();
+  }
+};
+
+TEST_F(ShellMessages, KeyDownUpAndAutoRepeat) {
+  Post(plat::WM_KEYDOWN, 'A');
+  PumpMessages();
+  EXPECT_EQ(KeyDown('A'), 1);
+  EXPECT_EQ(KeyDown('A'), 1);  // reading does not clear
+  EXPECT_EQ(KeyPressed('A'), 1);
+  EXPECT_EQ(KeyPressed('A'), 0);  // once per key-down message
+  Post(plat::WM_KEYDOWN, 'A');    // auto-repeat while held
+  PumpMessages();
+  EXPECT_EQ(KeyPressed('A'), 1);
+  EXPECT_EQ(KeyPressed('A'), 0);
+  Post(plat::WM_KEYDOWN, 'A');
+  Post(plat::WM_KEYUP, 'A');
+  PumpMessages();
+  EXPECT_EQ(KeyDown('A'), 0);
+  EXPECT_EQ(KeyPressed('A'), 0);
+}
+
+TEST_F(ShellMessages, SystemKeysAreRecordedLikeOthers) {
+  Post(plat::WM_SYSKEYDOWN, plat::VK_MENU);
+  Post(plat::WM_SYSKEYDOWN, 'X');  // Alt+X
+  PumpMessages();
+  EXPECT_EQ(KeyDown(plat::VK_MENU), 1);
+  EXPECT_EQ(KeyDown('X'), 1);
+  Post(plat::WM_SYSKEYUP, 'X');
+  PumpMessages();
+  EXPECT_EQ(KeyDown('X'), 0);
+  EXPECT_EQ(KeyDown(plat::VK_MENU), 1);
+}
+
+TEST_F(ShellMessages, SystemCommandsLeaveKeysAndFocusAlone) {
+  Post(plat::WM_SYSCOMMAND, plat::SC_SCREENSAVE);
+  Post(plat::WM_SYSCOMMAND, 0xF020);  // minimise: handed on
+  Post(plat::WM_KEYDOWN, plat::VK_SPACE);
+  EXPECT_NO_THROW(PumpMessages());
+  EXPECT_EQ(KeyDown(plat::VK_SPACE), 1);
+  plat::Msg left;
+  EXPECT_FALSE(plat::PeekMessage(left));  // the queue was drained
+  EXPECT_TRUE(Calls.empty());             // and nothing went to the background
+}
+
+TEST_F(ShellMessages, DeactivationWaitsInTheBackgroundAndComesBackClean) {
+  struct Case {
+    uint32_t leave;
+    uint32_t come_back;
+    uintptr_t come_back_wparam;
+  } cases[] = {
+      {plat::WM_ACTIVATEAPP, plat::CM_ACTIVATE, 0},
+      {plat::CM_DEACTIVATE, plat::WM_ACTIVATEAPP, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leave);
+    static Case current;
+    current = c;
+    // The user comes back while the program waits with the display given up.
+    fake_glide::OnControl = [](uint32_t code) {
+      if (code == GV_CONTROL_DEACTIVATE) {
+        Post(plat::WM_KEYDOWN, 'Q');  // arrives while away: not recorded
+        Post(current.come_back, current.come_back_wparam);
+      }
+    };
+    Calls.clear();
+    MusicPlaying = true;
+    FramePeriod = 1000;
+    NextFrameTime = 5;  // long ago
+    Post(plat::WM_KEYDOWN, 'A');
+    Post(c.leave, 0);
+    Post(plat::WM_KEYDOWN, 'B');
+    PumpMessages();
+    EXPECT_EQ(Calls, (Strings{"StopMusic", "grSstControl(2)", "grSstControl(1)",
+                              "RestoreDisplayState", "ClearControlInputs"}));
+    EXPECT_FALSE(MusicPlaying);
+    for (int vk : {'A', 'B', 'Q'}) EXPECT_EQ(KeyDown(static_cast<uint8_t>(vk)), 0);
+    // The clock starts again from now.
+    EXPECT_EQ(NextFrameTime, fake_glide::Now + 1000);
+  }
+}
+
+TEST_F(ShellMessages, ActivationAloneDoesNotWait) {
+  Post(plat::WM_ACTIVATEAPP, 1);
+  Post(plat::CM_DEACTIVATE, 1);
+  PumpMessages();
+  EXPECT_TRUE(Calls.empty());
+  MusicPlaying = true;
+  PumpMessages();
+  EXPECT_TRUE(MusicPlaying);
+}
+
+TEST_F(ShellMessages, QuitEndsThePumpFromAnywhere) {
+  Post(plat::WM_KEYDOWN, 'A');
+  Post(plat::WM_CLOSE);  // the window's close button
+  EXPECT_THROW(PumpMessages(), QuitRequested);
+  EXPECT_EQ(KeyDown('A'), 1);
+
+  Post(plat::WM_QUIT);
+  EXPECT_THROW(PumpMessages(), QuitRequested);
+
+  // Closed while waiting in the background: the display is taken back first.
+  fake_glide::OnControl = [](uint32_t code) {
+    if (code == GV_CONTROL_DEACTIVATE) Post(plat::WM_CLOSE);
+  };
+  Calls.clear();
+  Post(plat::WM_ACTIVATEAPP, 0);
+  EXPECT_THROW(PumpMessages(), QuitRequested);
+  EXPECT_EQ(Calls, (Strings{"grSstControl(2)", "grSstControl(1)"}));
+}
+
+TEST_F(ShellMessages, ClearKeysForgetsTheSystemPressRecordToo) {
+  KeyState[plat::VK_F1] = 1;
+  KeyState[255] = 1;
+  ClearKeys();
+  for (int vk = 0; vk < 256; ++vk) EXPECT_EQ(KeyState[vk], 0);
+  for (int vk = 0; vk < 256; ++vk) EXPECT_EQ(plat::GetAsyncKeyState(vk) & 1, 0);
+}
+
+}  // namespace

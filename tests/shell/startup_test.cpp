@@ -1,0 +1,319 @@
+// The spine in process: start-up failures with their messages, the display
+// size argument, the autorun policy kept and restored, the title screen's
+// ways out, and clean endings on a closed window or an escaped exception.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <regex>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/TeamSet.h"
+#include "platform/Automation.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/InputInjection.h"
+#include "platform/Registry.h"
+#include "platform/Win.h"
+#include "shell/Arena.h"
+#include "shell/Hooks.h"
+#include "shell/Messages.h"
+#include "shell/Startup.h"
+#include "tests/graphics/display_fake_glide.h"
+#include "tests/shell/TempFolder.h"
+
+namespace {
+
+using fake_glide::Calls;
+
+const std::string RefereeMessage =
+    "Grassvane: Could not load the default referees file - please re-install Grassvane.\n";
+const std::string TeamMessage =
+    "Grassvane: Could not load the default teamset - default.tdt - please re-install Grassvane.\n";
+const std::string DisplayMessage =
+    "Grassvane: Could not initialize 3DFX card - restart your computer and try again.\n";
+
+std::optional<uint32_t> AutoRunInRegistry() {
+  plat::Registry registry;
+  if (!registry.OpenKey(PolicyKey, false)) return std::nullopt;
+  uint8_t b[4];
+  if (!registry.ReadBinaryData(AutoRunValue, b, sizeof b)) return std::nullopt;
+  return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+}
+
+void PutAutoRun(uint32_t value) {
+  plat::Registry registry;
+  ASSERT_TRUE(registry.OpenKey(PolicyKey, true));
+  const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  ASSERT_TRUE(registry.WriteBinaryData(AutoRunValue, b, sizeof b));
+}
+
+std::optional<uint32_t> AutoRunDuringRun;
+
+class ShellStartup : public fake_glide::Fixture {
+ protected:
+  void SetUp() override {
+    fake_glide::Fixture::SetUp();
+    plat::ResetPlatform();
+    plat::EnableVirtualClock(true);
+    CounterSource = nullptr;  // the virtual clock drives everything
+    Glide.grGammaCorrectionValue = [](float) {};  // fades take many steps
+    Glide.grGlideInit = [] {
+      Calls.push_back("grGlideInit()");
+      AutoRunDuringRun = AutoRunInRegistry();
+    };
+    AutoRunDuringRun.reset();
+    const char* old = std::getenv("GRASSVANE_CONFIG_DIR");
+    if (old) old_config_ = old;
+    setenv("GRASSVANE_CONFIG_DIR", config_.path().c_str(), 1);
+    plat::SetDataFolder(data_.path());
+    ResetShellHooks();
+    ResetStartupState();
+    ResetKeyState();
+    ResetTeamData();
+  }
+  void TearDown() override {
+    if (old_config_)
+      setenv("GRASSVANE_CONFIG_DIR", old_config_->c_str(), 1);
+    else
+      unsetenv("GRASSVANE_CONFIG_DIR");
+    plat::SetDataFolder({});
+    ResetShellHooks();
+    ResetStartupState();
+    ResetKeyState();
+    ResetTeamData();
+    plat::ResetPlatform();
+    fake_glide::Fixture::TearDown();
+  }
+  void PutPeople(bool referees = true, bool teams = true) {
+    std::vector<uint8_t> bytes(2 * sizeof(TTeam), 0);
+    if (referees) data_.Put("sys/referee.dat", bytes.data(), sizeof(TTeam));
+    if (teams) data_.Put("Team Data/default.tdt", bytes.data(), bytes.size());
+  }
+  // The main program with the given first argument; what it printed.
+  std::string Run(const char* argument = nullptr) {
+    char* args[] = {const_cast<char*>(argument)};
+    testing::internal::CaptureStderr();
+    RunMainProgram(argument ? 1 : 0, args);
+    return testing::internal::GetCapturedStderr();
+  }
+  std::string Log() const {
+    const auto bytes = data_.Get("gvdebug.txt");
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // Holds Space down, so the title screen ends on its first pass.
+  static void HoldSpace() { ASSERT_TRUE(plat::inject::Key("Space", true)); }
+
+  TempFolder data_{"startup_data"};
+  TempFolder config_{"startup_config"};
+  std::optional<std::string> old_config_;
+};
+
+TEST_F(ShellStartup, FailuresShowTheirMessageAndEndCleanly) {
+  struct Case {
+    bool referees, teams, library;
+    std::string message;
+  } cases[] = {
+      {false, true, true, RefereeMessage},
+      {true, false, true, TeamMessage},
+      {true, true, false, DisplayMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::filesystem::remove_all(data_.path() / "sys");
+    std::filesystem::remove_all(data_.path() / "Team Data");
+    PutPeople(c.referees, c.teams);
+    fake_glide::Install();
+    Glide.grGammaCorrectionValue = [](float) {};
+    GlideLoaded = c.library;
+    PutAutoRun(0x91);
+    Calls.clear();
+    EXPECT_EQ(Run(), c.message);
+    EXPECT_FALSE(DisplayOpen);
+    EXPECT_EQ(DataArena.Block, nullptr);
+    EXPECT_EQ(AutoRunInRegistry(), 0x91u);
+    EXPECT_EQ(plat::ShowCursor(true), 1);  // the pointer count came back to 0
+    plat::ShowCursor(false);
+    EXPECT_TRUE(Log().empty());
+  }
+}
+
+TEST_F(ShellStartup, OnlyExactly800OpensTheLargeScreen) {
+  struct Case {
+    const char* argument;
+    int32_t width, height;
+  } cases[] = {
+      {nullptr, 640, 480}, {"", 640, 480},     {"800", 800, 600},  {"800 ", 640, 480},
+      {" 800", 640, 480},  {"8000", 640, 480}, {"800x600", 640, 480}, {"640", 640, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument ? c.argument : "(none)");
+    const TScreenSize size = ScreenSizeForArgument(c.argument);
+    EXPECT_EQ(size.Width, c.width);
+    EXPECT_EQ(size.Height, c.height);
+  }
+  PutPeople();
+  FirstArgument = "800";
+  ASSERT_TRUE(LoadStartupData());
+  EXPECT_EQ(ScreenWidth, 800);
+  EXPECT_EQ(ScreenHeight, 600);
+  EXPECT_EQ(TeamCount, 2);
+  ShutDownDevices();
+}
+
+TEST_F(ShellStartup, AutoRunIsTurnedOffForTheRunAndRestored) {
+  struct Case {
+    const char* what;
+    bool key;
+    std::optional<uint32_t> before, during, after;
+  } cases[] = {
+      {"value present", true, 0x91, 255, 0x91},
+      {"value absent", true, std::nullopt, 255, 149},
+      {"value zero", true, 0, 255, 0},
+      {"no key", false, std::nullopt, std::nullopt, std::nullopt},
+  };
+  PutPeople();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(config_.path());
+    std::filesystem::create_directories(config_.path());
+    if (c.key) {
+      plat::Registry registry;
+      ASSERT_TRUE(registry.OpenKey(PolicyKey, true));
+    }
+    if (c.before) PutAutoRun(*c.before);
+    HoldSpace();
+    Run();
+    plat::inject::Key("Space", false);
+    PumpMessages();
+    EXPECT_EQ(AutoRunDuringRun, c.during);
+    EXPECT_EQ(AutoRunInRegistry(), c.after);
+    EXPECT_FALSE(DisplayOpen);
+  }
+}
+
+TEST_F(ShellStartup, NormalRunShowsTheTitleAndShutsDown) {
+  PutPeople();
+  SoundAvailable = true;
+  static int freed;
+  freed = 0;
+  ShellHooks.FreeSoundObjects = [] { ++freed; };
+  HoldSpace();
+  Run();
+  EXPECT_FALSE(DisplayOpen);
+  EXPECT_EQ(DataArena.Block, nullptr);
+  EXPECT_EQ(freed, 1);
+  EXPECT_FALSE(MusicPlaying);
+  EXPECT_EQ(plat::ShowCursor(true), 1);
+  // Both buffers are cleared to black before the title, and the display is
+  // shut down at the end.
+  int clears = 0;
+  for (const std::string& c : Calls) clears += c == "grBufferClear(0,0,65535)";
+  EXPECT_GE(clears, 3);
+  EXPECT_EQ(Calls.back(), "grGlideShutdown()");
+  EXPECT_TRUE(Log().empty());
+}
+
+class ShellTitle : public ShellStartup {
+ protected:
+  void SetUp() override {
+    ShellStartup::SetUp();
+    PutPeople();
+    ASSERT_TRUE(LoadStartupData());
+    ShellHooks.StopMusic = [] { Calls.push_back("StopMusic"); };
+  }
+  void TearDown() override {
+    ShutDownDevices();
+    ShellStartup::TearDown();
+  }
+  // Virtual milliseconds the title screen took (its closing fade included).
+  int64_t TitleMs() {
+    const int64_t start = plat::QueryPerformanceCounter();
+    ShowTitleScreen();
+    return (plat::QueryPerformanceCounter() - start) / 1'000'000;
+  }
+};
+
+TEST_F(ShellTitle, KeyPressEndsItWithinAPass) {
+  HoldSpace();
+  Calls.clear();
+  EXPECT_LT(TitleMs(), 50 + 400);
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "StopMusic"), 1);
+  EXPECT_FALSE(MusicPlaying);
+}
+
+TEST_F(ShellTitle, NothingPressedEndsAfter3600Passes) {
+  const int64_t ms = TitleMs();
+  EXPECT_GE(ms, 3600 * 50);
+  EXPECT_LT(ms, 3601 * 50 + 400);
+}
+
+TEST_F(ShellTitle, SwitchingAwayStopsTheMusicAndEndsIt) {
+  fake_glide::OnControl = [](uint32_t code) {
+    if (code == GV_CONTROL_DEACTIVATE) plat::PostMessage({plat::CM_ACTIVATE, 0, 0});
+  };
+  plat::PostMessage({plat::WM_ACTIVATEAPP, 0, 0});
+  Calls.clear();
+  EXPECT_LT(TitleMs(), 400);
+  // The music stopped when the focus went, not again at the end.
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "StopMusic"), 1);
+  const auto stop = std::find(Calls.begin(), Calls.end(), "StopMusic");
+  EXPECT_LT(stop, std::find(Calls.begin(), Calls.end(), "grSstControl(2)"));
+}
+
+TEST_F(ShellStartup, ClosingTheWindowShutsDownLikeQuitting) {
+  PutPeople();
+  PutAutoRun(7);
+  static int saved;
+  saved = 0;
+  ShellHooks.SaveOptions = [] { ++saved; };
+  plat::PostMessage({plat::WM_CLOSE, 0, 0});
+  Run();
+  EXPECT_EQ(saved, 1);
+  EXPECT_FALSE(DisplayOpen);
+  EXPECT_EQ(AutoRunInRegistry(), 7u);
+  EXPECT_TRUE(Log().empty());  // not a failure
+}
+
+TEST_F(ShellStartup, EscapedExceptionIsLoggedAndTheRunEndsNormally) {
+  PutPeople();
+  PutAutoRun(7);
+  DebugLog("an earlier run");
+  ShellHooks.StopMusic = [] { throw RaisedError("Sound failure\nwhile stopping"); };
+  HoldSpace();
+  Run();
+  EXPECT_FALSE(DisplayOpen);
+  EXPECT_EQ(AutoRunInRegistry(), 7u);
+  const std::regex lines(R"(\[[^\]]+\]  an earlier run\r\n)"
+                         R"(\[\d\d/\d\d/\d\d \d\d:\d\d:\d\d\]  Sound failure\nwhile stopping\r\n)"
+                         R"(\[\d\d/\d\d/\d\d \d\d:\d\d:\d\d\]  [0-9A-F]{8}\r\n)");
+  EXPECT_TRUE(std::regex_match(Log(), lines)) << Log();
+  EXPECT_EQ(Log().find("00000000"), std::string::npos);  // the raise address is known
+}
+
+TEST_F(ShellStartup, LibraryExceptionIsLoggedWithAddressZero) {
+  PutPeople();
+  ShellHooks.StopMusic = [] { throw std::runtime_error("bad thing"); };
+  HoldSpace();
+  Run();
+  EXPECT_NE(Log().find("]  bad thing\r\n"), std::string::npos);
+  EXPECT_NE(Log().find("]  00000000\r\n"), std::string::npos);
+}
+
+TEST_F(ShellStartup, ExhaustedArenaEndsStartUpCleanly) {
+  PutPeople();
+  PutAutoRun(7);
+  ShellHooks.StopMusic = [] { ArenaAlloc(DataArenaSize + 1); };
+  HoldSpace();
+  Run();
+  EXPECT_FALSE(DisplayOpen);
+  EXPECT_EQ(DataArena.Block, nullptr);
+  EXPECT_EQ(AutoRunInRegistry(), 7u);
+  EXPECT_NE(Log().find("Out of data memory"), std::string::npos);
+}
+
+}  // namespace
