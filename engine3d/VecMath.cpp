@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "graphics/Display.h"
+
 int32_t SinTable[4096];
 int32_t* const CosTable = SinTable + 2048;
 uint8_t SqrtTable[65537];
@@ -101,6 +103,29 @@ Vec3 ViewToWorld(const ViewRotation& r, const Vec3& v) {
 
 Vec3 TopDownRotate(int32_t cos_yaw, int32_t sin_yaw, const Vec3& v) {
   return {FixDiv(Mul(v.x, cos_yaw) - Mul(v.y, sin_yaw)), -v.z, FixDiv(Mul(v.x, sin_yaw) + Mul(v.y, cos_yaw))};
+}
+
+namespace {
+
+// Adding and taking away 3 * 2^18 in single precision leaves 4 fraction
+// bits: the accelerator's sub-pixel grid.
+float SnapSixteenth(float v) { return (v + 786432.0f) - 786432.0f; }
+
+}  // namespace
+
+ScreenPoint ProjectPoint(const Vec3& v) {
+  if (v.y == 0)
+    return {static_cast<float>(Wrap32(Mul(ProjScale, v.x)) + HalfWidth),
+            static_cast<float>(Wrap32(Mul(ProjScale, v.z)) + HalfHeight)};
+  const float depth = static_cast<float>(v.y);
+  const float sx = static_cast<float>(Wrap32(Mul(ProjScale, v.x))) / depth + static_cast<float>(HalfWidth);
+  const float sy = static_cast<float>(Wrap32(Mul(ProjScale, v.z))) / depth + static_cast<float>(HalfHeight);
+  return {SnapSixteenth(sx), SnapSixteenth(sy)};
+}
+
+Vec3 ScreenToGround(int32_t sx, int32_t sy) {
+  return {Wrap32(Mul(sx - HalfWidth, CamPos.z)) / ProjScale + CamPos.x,
+          Wrap32(Mul(sy - HalfHeight, CamPos.z)) / ProjScale + CamPos.y, 0};
 }
 
 Vec3 NearPlaneCut(const Vec3& a, const Vec3& b) {

@@ -60,6 +60,11 @@ Vec3 RotateView(const ViewRotation& rot, const Vec3& v);
 Vec3 ViewToWorld(const ViewRotation& rot, const Vec3& v);
 Vec3 RotateYawPitch(const ViewRotation& rot, const Vec3& v);
 Vec3 TopDownRotate(int32_t cos_yaw, int32_t sin_yaw, const Vec3& v);
+// Perspective projection with the display's ProjScale and centre, snapped
+// to 1/16 pixel; depth 0 does not divide.
+ScreenPoint ProjectPoint(const Vec3& v);
+// The ground point under a top-down camera for a screen position.
+Vec3 ScreenToGround(int32_t sx, int32_t sy);
 Vec3 NearPlaneCut(const Vec3& a, const Vec3& b);
 Vec3 ShadowPoint(const Vec3& v);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine3d/VecMath.h"
+#include "graphics/Display.h"
 
 namespace {
 
@@ -17,7 +18,11 @@ class VecMath : public ::testing::Test {
     PerspectiveMode = false;
     LightDir = {4730, 4730, 4730};
     UpdateCamera();
+    HalfWidth = 320;
+    HalfHeight = 240;
+    ProjScale = 640 * 10 / 9;
   }
+  void TearDown() override { ResetDisplayState(); }
 };
 
 TEST_F(VecMath, TrigTableLandmarks) {
@@ -160,6 +165,29 @@ TEST_F(VecMath, PerspectiveShadowFallsOnTheGround) {
   EXPECT_EQ(s.x, on_ground.x);
   EXPECT_EQ(s.y, on_ground.y);
   EXPECT_EQ(s.z, on_ground.z);
+}
+
+TEST_F(VecMath, ProjectionSnapsToSixteenthsAndSkipsDepthZero) {
+  const ScreenPoint p = ProjectPoint({100, 1000, 50});
+  EXPECT_FLOAT_EQ(p.x, 391.125f);   // 391.1
+  EXPECT_FLOAT_EQ(p.y, 275.5625f);  // 275.55
+  const ScreenPoint flat = ProjectPoint({3, 0, -2});
+  EXPECT_FLOAT_EQ(flat.x, 711.0f * 3 + 320);
+  EXPECT_FLOAT_EQ(flat.y, -711.0f * 2 + 240);
+  const ScreenPoint behind = ProjectPoint({100, -1000, 0});
+  EXPECT_FLOAT_EQ(behind.x, 320 - 71.125f);
+}
+
+TEST_F(VecMath, ScreenToGroundTruncates) {
+  CamPivot = {1000, 2000, 7000};
+  CamPitch = 512;
+  UpdateCamera();
+  const Vec3 g = ScreenToGround(321, 239);
+  EXPECT_EQ(g.x, 1000 + 9);  // 7000 / 711 = 9.8
+  EXPECT_EQ(g.y, 2000 - 9);
+  const Vec3 c = ScreenToGround(320, 240);
+  EXPECT_EQ(c.x, 1000);
+  EXPECT_EQ(c.y, 2000);
 }
 
 }  // namespace
