@@ -156,6 +156,8 @@ bool PlayMatch(uint8_t home, uint8_t away, TMatchResult& result, uint8_t match_k
   SimParts.ReloadTactics = LoadMatchTactics;
   SimParts.ShowFigureFrame = ShowFigureFrame;
   ForgetTacticsFiles();
+  KeepTacticsFile("*433");
+  KeepTacticsFile("*442");
 
   if (ActorCount == 0) ResetMatchWorld();  // the actors exist from the resource set-up on
   SetPlayPriority();
