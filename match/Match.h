@@ -9,7 +9,7 @@
 #include "data/TeamSet.h"
 
 // ---- Per-match values ----
-constexpr size_t HalfLengthTextSize = 11;  // up to 10 characters
+constexpr size_t HalfLengthTextSize = 12;  // room for "Golden Goal"
 extern char HalfLengthText[HalfLengthTextSize];  // "01:00" or "Golden Goal"
 extern char ClockText[6];  // "mm.ss" / "mm:ss": the clock shown and counted down
 extern int32_t ClockTick;  // frames to the clock's next one-second step
