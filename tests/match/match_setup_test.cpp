@@ -57,21 +57,21 @@ void RecordSway(int32_t dx, int32_t dy) {
 
 TEST_F(MatchSetupTest, WindIsDrawnToItsStrength) {
   MatchParts.SwayFlags = RecordSway;
-  DrawWind(1);
+  ChooseWind(1);
   EXPECT_EQ(WindX, 0);
   EXPECT_EQ(WindY, 0);
   EXPECT_TRUE(PartCalls().empty()) << "no wind leaves the flags still";
   for (int n = 0; n < 200; ++n) {
     for (int option : {2, 3}) {
       const int32_t w = (option - 1) * 10;
-      DrawWind(option);
+      ChooseWind(option);
       EXPECT_LE(std::abs(WindX), w);
       EXPECT_LE(std::abs(WindY), w);
       EXPECT_GE(WindX * WindX + WindY * WindY, w * w);
       EXPECT_EQ(FlagSway[0], 6 * WindX);
       EXPECT_EQ(FlagSway[1], 6 * WindY);
     }
-    DrawWind(4);
+    ChooseWind(4);
     EXPECT_LE(std::abs(WindX), 23);
     EXPECT_LE(std::abs(WindY), 23);
     EXPECT_GE(WindX * WindX + WindY * WindY, 16);
