@@ -1,0 +1,57 @@
+// Filling the two control records from the devices: the two keyboard key
+// sets and the two joysticks give the same eight-way direction and two
+// buttons with press and release edges; a computer side is filled by the
+// computer controller through a seam. Also the key bindings and the key
+// names the redefinition screens show.
+#pragma once
+#include <cstdint>
+
+#include "input/Control.h"
+
+// Slots of a key set, as the keyboard reader uses them.
+constexpr int kbMinusX = 0;
+constexpr int kbPlusX = 1;
+constexpr int kbMinusY = 2;
+constexpr int kbPlusY = 3;
+constexpr int kbKick = 4;
+constexpr int kbPass = 5;
+
+// Two sets of six virtual-key codes; 0 is an empty binding, never down.
+extern uint8_t KeyBindings[2][6];
+
+// Short names of the virtual keys, indexed by key code.
+constexpr int KeyNameLength = 23;
+extern char KeyNames[256][KeyNameLength + 1];
+
+// Seams to the rest of the program. One left empty does nothing.
+struct TInputParts {
+  // Fills Controls[side] for a computer-controlled side.
+  void (*ComputerControl)(int side) = nullptr;
+};
+extern TInputParts InputParts;
+
+// Once per frame before any use of the records: slot 0, then slot 1, by
+// ControllerType (key set 1 or 2, joystick 0 or 1, or the computer).
+void ReadControls();
+// set is 1 or 2.
+void ReadKeyboard(int side, int set);
+// id is 0 or 1.
+void ReadJoystick(int side, int id);
+
+// Copies one key set from the options' six words in the order Up, Down,
+// Left, Right, Kick, Pass (the low byte is the key code). set is 1 or 2.
+void SetKeyBindings(int set, const int16_t choice[6]);
+
+// Joystick options: buttons 1 "1-Kick 2-Pass" or 2 "1-Pass 2-Kick",
+// rotation 1..4 ("none", "90 degrees", "180 degrees", "270 degrees").
+void SetJoystickOptions(TControl& control, int32_t buttons, int32_t rotation);
+
+// Fills KeyNames: every code as its own character, then the named keys.
+void BuildKeyNames();
+
+// When the program loses the focus no button may stay held: both records'
+// direction, Pressed and Held flags and trapping are cleared.
+void ClearControlInputs();
+
+// Binds ClearControlInputs to the message pump's hook.
+void InstallControls();
