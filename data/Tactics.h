@@ -4,6 +4,7 @@
 // units, block by block, so one file fills one slot's 3,168 bytes.
 #pragma once
 #include <cstdint>
+#include <string>
 
 constexpr int TacticsShapes = 18;
 
@@ -15,3 +16,45 @@ using TTeamTactics = TTacticsPoint[2][11][TacticsShapes];
 static_assert(sizeof(TTeamTactics) == 3168);
 
 extern TTeamTactics TeamTactics[2];
+
+// The names the tactics screen offers: upper-case file names of
+// "tactics\*.tac" without extension, "DEFAULT" left out.
+constexpr int MaxTacticsNames = 16;
+constexpr size_t MaxTacticsNameLength = 64;
+extern std::string TacticsNames[MaxTacticsNames];
+extern int32_t TacticsCount;
+
+// The play-style factor: 0.82, 0.90, 0.98, 1.06, 1.14 for styles 0..4.
+float PlayStyleFactor(int32_t play_style);
+
+// A tactics name that could reach outside its folder (a path separator or
+// ".."): such a name is treated as naming no file.
+bool UnsafeTacticsName(const std::string& name);
+bool UnsafeTacticsName(const char* name);
+
+// Reads one tactics file into destination and bends it by the play style,
+// still in pitch units. "*NAME" is the computer's "sys\cpuNAME.tac", any
+// other name "Tactics\NAME.tac". A file that cannot be read whole (or an
+// unsafe name) is replaced by "433", then "default", as match set-up does;
+// false when none of them could be read (destination then zero-filled).
+bool LoadTactics(const std::string& name, int32_t play_style, TTeamTactics& destination);
+bool LoadTactics(const char* name, int32_t play_style, TTeamTactics& destination);
+
+// Files once read are kept for the rest of the match (up to eight), so the
+// reloads during play touch no disk; match set-up forgets them.
+void ForgetTacticsFiles();
+
+// Computer sides draw their style and file; both match teams' files are
+// loaded into TeamTactics in fine units and slot 1 is turned round.
+void LoadMatchTactics();
+
+// Fills TacticsNames from the tactics folder, in the order the file system
+// lists it, at most 16 names.
+void ListTactics();
+
+// Takes the next token off the front of text: leading separators dropped,
+// token = up to the next separator, text = what follows it.
+void SplitToken(std::string& text, char separator, std::string& token);
+
+// Names, count and both tables back to empty (tests).
+void ResetTactics();

@@ -1,0 +1,298 @@
+#include "engine3d/Model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/Files.h"
+#include "shell/Arena.h"
+
+Model Prototypes[PrototypeCount];
+Model Instances[MaxInstances];
+int32_t InstanceCount = 0;
+
+namespace {
+
+constexpr int VertexCountByLowBits[4] = {3, 4, 2, 1};
+
+constexpr size_t CompactHeaderSize = 40;
+constexpr size_t CompactFaceSize = 36;
+constexpr size_t RawHeaderSize = 56;
+constexpr size_t RawFaceSize = 128;
+constexpr size_t VertexSize = 12;
+
+int32_t Nearest(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+const Vec3& VertexAt(const Model& m, uint16_t index) { return m.Verts[index < m.VertCount ? index : 0]; }
+
+Vec3 Plus(const Vec3& a, int32_t dx, int32_t dy, int32_t dz) { return {a.x + dx, a.y + dy, a.z + dz}; }
+
+// ---- little-endian fields ----
+int32_t Get32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+void Put32(uint8_t* p, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void ReadVerts(const uint8_t* p, Model& m) {
+  for (int i = 0; i < m.VertCount; ++i, p += VertexSize) m.Verts[i] = {Get32(p), Get32(p + 4), Get32(p + 8)};
+}
+
+bool HasGvoExtension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".gvo";
+}
+
+void EmptyModel(Model& model) {
+  model = Model{};
+}
+
+bool LoadCompact(const std::vector<uint8_t>& file, Model& model) {
+  if (file.size() < CompactHeaderSize) return false;
+  const uint8_t* h = file.data();
+  const uint8_t faces = h[28], verts = h[29];
+  if (faces > MaxModelFaces) return false;
+  if (file.size() < CompactHeaderSize + verts * VertexSize + faces * CompactFaceSize) return false;
+  model = Model{};
+  model.FaceCount = faces;
+  model.VertCount = verts;
+  AllocModelArrays(model);
+  ReadVerts(h + CompactHeaderSize, model);
+  model.AlwaysDraw = 0;
+  model.Pos = {Get32(h), Get32(h + 4), Get32(h + 8)};
+  model.Pitch = static_cast<int16_t>(Get16(h + 12));
+  model.Roll = static_cast<int16_t>(Get16(h + 14));
+  model.Yaw = static_cast<int16_t>(Get16(h + 16));
+  model.SpareA = h[30];
+  model.SpareB = h[32];
+  model.Radius = Get32(h + 36);
+  const uint8_t* r = h + CompactHeaderSize + verts * VertexSize;
+  for (int i = 0; i < faces; ++i, r += CompactFaceSize) {
+    Face& f = model.Faces[i];
+    for (int k = 0; k < 4; ++k) f.UV[k] = Get16(r + 2 * k);
+    f.Centre = {Get32(r + 12), Get32(r + 16), Get32(r + 20)};
+    f.Colour = static_cast<uint16_t>(Get32(r + 24));
+    f.FaceType = r[28];
+    // Signed bytes widened with their sign: 0xFF is index -1.
+    for (int k = 0; k < 4; ++k) f.VertIndex[k] = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(r[29 + k])));
+    f.ShadowCaster = 1;
+  }
+  return true;
+}
+
+bool LoadRaw(const std::string& file_name, const std::vector<uint8_t>& file, Model& model) {
+  if (file.size() < RawHeaderSize) return false;
+  const uint8_t* h = file.data();
+  const uint8_t faces = h[44], verts = h[45];
+  if (faces > MaxModelFaces) return false;
+  if (file.size() < RawHeaderSize + verts * VertexSize + faces * RawFaceSize) return false;
+  model = Model{};
+  model.Pos = {Get32(h), Get32(h + 4), Get32(h + 8)};
+  model.Pitch = static_cast<int16_t>(Get16(h + 12));
+  model.Roll = static_cast<int16_t>(Get16(h + 14));
+  model.Yaw = static_cast<int16_t>(Get16(h + 16));
+  model.FaceCount = faces;
+  model.VertCount = verts;
+  model.SpareA = h[46];
+  model.AlwaysDraw = h[47];
+  model.SpareB = h[48];
+  model.PartlyOff = h[49];
+  model.Radius = Get32(h + 52);
+  AllocModelArrays(model);
+  ReadVerts(h + RawHeaderSize, model);
+  const uint8_t* r = h + RawHeaderSize + verts * VertexSize;
+  for (int i = 0; i < faces; ++i, r += RawFaceSize) {
+    Face& f = model.Faces[i];
+    for (int k = 0; k < 4; ++k) f.UV[k] = Get16(r + 2 * k);
+    f.Centre = {Get32(r + 8), Get32(r + 12), Get32(r + 16)};
+    f.ClipFlag = r[20];
+    f.Colour = Get16(r + 22);
+    f.FaceType = r[24];
+    f.Shade = r[40];
+    f.ShadowCaster = r[108];
+    f.Visible = r[109];
+    f.ShadowVisible = r[110];
+    for (int k = 0; k < 4; ++k) f.VertIndex[k] = Get16(r + 120 + 2 * k);
+  }
+
+  // The compact form written beside it; bytes nobody reads stay zero.
+  std::vector<uint8_t> out(CompactHeaderSize + verts * VertexSize + faces * CompactFaceSize, 0);
+  uint8_t* o = out.data();
+  Put32(o, model.Pos.x);
+  Put32(o + 4, model.Pos.y);
+  Put32(o + 8, model.Pos.z);
+  Put16(o + 12, static_cast<uint16_t>(model.Pitch));
+  Put16(o + 14, static_cast<uint16_t>(model.Roll));
+  Put16(o + 16, static_cast<uint16_t>(model.Yaw));
+  o[28] = faces;
+  o[29] = verts;
+  o[30] = model.SpareA;
+  o[31] = 0;
+  o[32] = model.SpareB;
+  Put32(o + 36, model.Radius);
+  std::memcpy(o + CompactHeaderSize, h + RawHeaderSize, verts * VertexSize);
+  uint8_t* w = o + CompactHeaderSize + verts * VertexSize;
+  for (int i = 0; i < faces; ++i, w += CompactFaceSize) {
+    const Face& f = model.Faces[i];
+    for (int k = 0; k < 4; ++k) Put16(w + 2 * k, f.UV[k]);
+    Put32(w + 12, f.Centre.x);
+    Put32(w + 16, f.Centre.y);
+    Put32(w + 20, f.Centre.z);
+    Put32(w + 24, f.Colour);
+    w[28] = f.FaceType;
+    for (int k = 0; k < 4; ++k) w[29 + k] = static_cast<uint8_t>(f.VertIndex[k]);  // the low bytes
+  }
+  plat::WriteFileReplacing(file_name.substr(0, file_name.size() - 4) + ".qvoxxx", out.data(), out.size());
+  return true;
+}
+
+}  // namespace
+
+int FaceVertexCount(uint8_t face_type) { return VertexCountByLowBits[face_type & 3]; }
+
+void PrepareModel(Model& model) {
+  int64_t m = 0;
+  for (int i = 0; i < model.VertCount; ++i) {
+    const Vec3& v = model.Verts[i];
+    m = std::max(m, int64_t{v.x} * v.x + int64_t{v.y} * v.y + int64_t{v.z} * v.z);
+  }
+  model.Radius = std::max(1, Nearest(1.1f * std::sqrt(static_cast<float>(m))));
+
+  const int vc = model.VertCount;
+  for (int i = 0; i < model.FaceCount; ++i) {
+    Face& f = model.Faces[i];
+    f.Normal = &model.Verts[vc + i];
+    f.ViewNormal = &model.ViewVerts[vc + i];
+    const int n = FaceVertexCount(f.FaceType);
+    const Vec3 p0 = VertexAt(model, f.VertIndex[0]);
+    Vec3 p1, p2, p3{};
+    if ((f.FaceType & 3) == 2) {
+      p1 = VertexAt(model, f.VertIndex[1]);
+      p2 = Plus(p1, 1, 1, 1);
+    } else if (f.FaceType == 15) {
+      p2 = Plus(p0, 1, 1, 1);
+      p1 = Plus(p0, 1, -1, -1);
+    } else {
+      p1 = VertexAt(model, f.VertIndex[1]);
+      p2 = VertexAt(model, f.VertIndex[2]);
+      p3 = VertexAt(model, f.VertIndex[3]);
+    }
+    if (f.FaceType == 14)
+      *f.Normal = NormalizeVec({p1.x - p0.x, p1.y - p0.y, p1.z - p0.z});  // the line's direction
+    else if (f.FaceType != 2)
+      *f.Normal = FaceNormal(p0, p1, p2);
+
+    switch (n) {
+      case 4:
+        f.Centre = {Nearest(static_cast<float>(int64_t{p0.x} + p1.x + p2.x + p3.x) * 0.25f),
+                    Nearest(static_cast<float>(int64_t{p0.y} + p1.y + p2.y + p3.y) * 0.25f),
+                    Nearest(static_cast<float>(int64_t{p0.z} + p1.z + p2.z + p3.z) * 0.25f)};
+        break;
+      case 3:
+        f.Centre = {Nearest(static_cast<float>(int64_t{p0.x} + p1.x + p2.x) * (1.0f / 3.0f)),
+                    Nearest(static_cast<float>(int64_t{p0.y} + p1.y + p2.y) * (1.0f / 3.0f)),
+                    Nearest(static_cast<float>(int64_t{p0.z} + p1.z + p2.z) * (1.0f / 3.0f))};
+        break;
+      case 2:
+        f.Centre = {Nearest(static_cast<float>(int64_t{p0.x} + p1.x) * 0.5f),
+                    Nearest(static_cast<float>(int64_t{p0.y} + p1.y) * 0.5f),
+                    Nearest(static_cast<float>(int64_t{p0.z} + p1.z) * 0.5f)};
+        break;
+      default: f.Centre = p0; break;
+    }
+    for (int k = 0; k < n; ++k) {
+      const int idx = f.VertIndex[k] < vc ? f.VertIndex[k] : 0;
+      f.ViewVert[k] = &model.ViewVerts[idx];
+      f.ShadowViewVert[k] = &model.ShadowVerts[idx];
+      f.ScreenVert[k] = &model.ScreenVerts[idx];
+      f.ShadowScreenVert[k] = &model.ShadowScreen[idx];
+    }
+  }
+}
+
+void SortByKey(TSortEntry* entries, int32_t first, int32_t last) {
+  while (first < last) {
+    const TSortEntry pivot = entries[first];
+    int32_t l = first, r = last;
+    while (l < r) {
+      while (l < r && entries[r].Key < pivot.Key) --r;
+      if (l < r) entries[l++] = entries[r];
+      while (l < r && entries[l].Key >= pivot.Key) ++l;
+      if (l < r) entries[r--] = entries[l];
+    }
+    entries[l] = pivot;
+    SortByKey(entries, first, l - 1);  // the left part recursively,
+    first = l + 1;                     // the right part in this loop
+  }
+}
+
+void AllocModelArrays(Model& model) {
+  const size_t f = model.FaceCount, v = model.VertCount;
+  model.Faces = static_cast<Face*>(ArenaAlloc(std::max<size_t>(f, 1) * sizeof(Face)));
+  model.Verts = static_cast<Vec3*>(ArenaAlloc((v + f + 1) * sizeof(Vec3)));
+  model.ViewVerts = static_cast<Vec3*>(ArenaAlloc((v + f + 1) * sizeof(Vec3)));
+  model.ShadowVerts = static_cast<Vec3*>(ArenaAlloc((v + f + 1) * sizeof(Vec3)));
+  model.ScreenVerts = static_cast<ScreenPoint*>(ArenaAlloc((v + 1) * sizeof(ScreenPoint)));
+  model.ShadowScreen = static_cast<ScreenPoint*>(ArenaAlloc((v + 1) * sizeof(ScreenPoint)));
+  for (size_t i = 0; i < f; ++i) model.Faces[i].Normal = &model.Verts[v + i];
+}
+
+void CopyModel(const Model& source, Model& destination) {
+  destination = Model{};
+  destination.Pos = source.Pos;
+  destination.Pitch = source.Pitch;
+  destination.Roll = source.Roll;
+  destination.Yaw = source.Yaw;
+  destination.FaceCount = source.FaceCount;
+  destination.VertCount = source.VertCount;
+  destination.SpareA = source.SpareA;
+  destination.SpareB = source.SpareB;
+  destination.AlwaysDraw = source.AlwaysDraw;
+  destination.PartlyOff = source.PartlyOff;
+  destination.Radius = source.Radius;
+  AllocModelArrays(destination);
+  const int v = source.VertCount;
+  for (int i = 0; i < source.FaceCount; ++i) {
+    destination.Faces[i] = source.Faces[i];
+    destination.Faces[i].Normal = &destination.Verts[v + i];
+  }
+  if (source.Verts) std::memcpy(destination.Verts, source.Verts, (v + source.FaceCount) * sizeof(Vec3));
+}
+
+bool LoadModel(const std::string& file_name, Model& model) {
+  const auto file = plat::ReadWholeFile(file_name);
+  const bool loaded = file && (HasGvoExtension(file_name) ? LoadRaw(file_name, *file, model) : LoadCompact(*file, model));
+  if (!loaded) EmptyModel(model);
+  return loaded;
+}
+
+Model* CreateInstance(int32_t slot, int32_t x, int32_t y, int32_t z) {
+  if (InstanceCount >= MaxInstances || slot < 0 || slot >= PrototypeCount) return nullptr;
+  Model& m = Instances[InstanceCount];
+  CopyModel(Prototypes[slot], m);
+  m.Pos = {x, y, z};
+  m.Radius = 0;
+  InstanceCount += 1;
+  return &m;
+}
+
+void ResetModels() {
+  for (Model& m : Prototypes) m = Model{};
+  for (Model& m : Instances) m = Model{};
+  InstanceCount = 0;
+}

@@ -1,0 +1,86 @@
+// Models: the face and model records every 3D thing is made of, their
+// one-time preparation, the model files that hold them, the prototype
+// table and the list of instances placed in the scene. All model memory
+// comes from the data arena and is never given back.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine3d/VecMath.h"
+
+struct Face {
+  uint16_t UV[4];  // packed texture coordinates: low byte u, high byte v
+  Vec3 Centre;     // mean of the vertices, model space
+  uint8_t ClipFlag;
+  uint16_t Colour;  // palette index, tone or texture page by type
+  uint8_t FaceType;
+  uint8_t Shade;
+  Vec3* ViewVert[4];
+  Vec3* ShadowViewVert[4];
+  ScreenPoint* ScreenVert[4];
+  ScreenPoint* ShadowScreenVert[4];
+  uint8_t ShadowCaster;
+  uint8_t Visible, ShadowVisible;
+  Vec3* ViewNormal;
+  Vec3* Normal;
+  // For types 14 and 15 the low byte of the fourth is a signed width/radius.
+  uint16_t VertIndex[4];
+};
+
+struct Model {
+  Vec3 Pos;  // a non-zero z lets the model cast shadows
+  int16_t Pitch, Roll, Yaw;
+  Face* Faces;
+  Vec3* Verts;        // VertCount vertices, then one normal per face
+  Vec3* ViewVerts;    // the same in view space
+  Vec3* ShadowVerts;
+  ScreenPoint* ScreenVerts;
+  ScreenPoint* ShadowScreen;
+  uint8_t FaceCount, VertCount;
+  uint8_t SpareA, SpareB;  // carried over from the file, not used
+  uint8_t AlwaysDraw;
+  uint8_t PartlyOff;
+  int32_t Radius;
+};
+
+constexpr int MaxModelFaces = 128;  // the loader's working buffer
+
+// Vertices a face type uses, from its low two bits: 3, 4, 2, 1.
+int FaceVertexCount(uint8_t face_type);
+
+// Radius, every face's normal and centre, and every face's vertex, shadow,
+// screen and normal references into the model's own arrays. A used vertex
+// index past the model's vertices (a damaged file) is taken as vertex 0.
+void PrepareModel(Model& model);
+
+// (index, key) pairs sorted into descending key order by the pipeline's own
+// quicksort; equal keys do not keep their order.
+struct TSortEntry {
+  uint8_t Index;
+  int32_t Key;
+};
+void SortByKey(TSortEntry* entries, int32_t first, int32_t last);
+
+// Faces, vertices and the view, shadow and screen arrays from the arena;
+// each face's Normal points at its slot after the vertices.
+void AllocModelArrays(Model& model);
+void CopyModel(const Model& source, Model& destination);
+
+// Reads a model file: the compact form, or the raw ".gvo" form, which is
+// also written out beside it in compact form as "<stem>.qvoxxx". False for
+// a missing or short file or one with more than 128 faces; the model is
+// then left empty (no faces, no vertices).
+bool LoadModel(const std::string& file_name, Model& model);
+
+constexpr int PrototypeCount = 13;
+constexpr int MaxInstances = 128;
+extern Model Prototypes[PrototypeCount];
+extern Model Instances[MaxInstances];
+extern int32_t InstanceCount;
+
+// A copy of a prototype appended to the instance list at (x, y, z), radius
+// 0; nullptr once the list is full.
+Model* CreateInstance(int32_t slot, int32_t x, int32_t y, int32_t z);
+
+// Prototypes and instances forgotten (their arena memory stays taken).
+void ResetModels();

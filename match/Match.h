@@ -1,0 +1,86 @@
+// One match, from the team-selection screen back to it: the set-up of the
+// per-match values (referee, pitch, wind, skill, half length, tactics), the
+// loop of match frames with its clock and in-match keys, and the write-back
+// of what the match changed into the team set.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "data/TeamSet.h"
+
+// ---- Per-match values ----
+constexpr size_t HalfLengthTextSize = 11;  // up to 10 characters
+extern char HalfLengthText[HalfLengthTextSize];  // "01:00" or "Golden Goal"
+extern char ClockText[6];  // "mm.ss" / "mm:ss": the clock shown and counted down
+extern int32_t ClockTick;  // frames to the clock's next one-second step
+extern int32_t HalfFrames, MatchFrames;
+extern uint8_t MatchKind;  // 1 a winner is needed, 2 no suspensions
+constexpr uint8_t mkWinnerNeeded = 1;
+constexpr uint8_t mkFriendly = 2;
+extern uint8_t SubsLeft[2];
+extern TPlayerEntry MatchReferee;  // byte 25 (Keep) holds the derived strictness
+extern int32_t ComputerSkill;      // 1..4
+extern bool KitChanged;            // side 1 wears its second kit this match
+
+// ---- Flags of the match loop ----
+extern bool QuitMatch;
+extern bool Paused;
+extern bool ReplayRequested;
+extern bool PlotBall;
+extern uint8_t TacticsRequests;  // bit 1: slot 0's tactics screen, bit 2: slot 1's
+extern int32_t ZoomLevel;        // match camera zoom; larger is lower and closer
+extern int32_t ReplayView;       // 0 top-down .. 9
+constexpr int32_t ReplayViewCount = 10;
+
+struct TMatchResult {
+  uint8_t Home, Away;  // team indexes, filled by the caller
+  uint8_t HomeGoals, AwayGoals;
+};
+
+// ---- Set-up tables ----
+struct TSkillRow {
+  int32_t ClaimPercent, ReactionLag, DribbleDamping, SkillFactor;
+};
+extern const TSkillRow ComputerSkillTable[5];  // by skill 1..4
+struct TPitchSurface {
+  int32_t BounceFactor, RollFactor;
+};
+extern const TPitchSurface PitchSurfaces[5];  // by pitch type 1..4
+
+// ---- Set-up steps (each used by PlayMatch in its order) ----
+// Option 16 (or anything outside 0..15) draws the referee.
+void ChooseReferee(int32_t referee_option);
+void ApplyComputerSkill(int32_t skill);
+// Option 5 (or anything outside 1..4) draws the surface.
+void ChoosePitch(int32_t pitch_option);
+// Options 1..3 calm, 10, 20; option 4 (or anything else) draws the strength.
+void DrawWind(int32_t wind_option);
+// Sets HalfLengthText, ClockText, GoldenGoal, HalfFrames, MatchFrames, HalfUnits.
+void SetHalfLength(const std::string& text);
+// A tactics name that names no usable file becomes "433", else "default".
+void CheckTacticsName(TTeam& team);
+// Served suspensions taken off, this match's bookings added.
+void ApplySuspensions(TTeam& team);
+// Puts a team into its other kit (and back): every kit pair exchanged.
+void ExchangeKitPairs(TTeam& team);
+void ApplyJoystickButtons(bool joy1_alternative, bool joy2_alternative);
+
+// The whole match. False without playing when a team index is not in the
+// team set. Returns once the team set has been written back.
+bool PlayMatch(uint8_t home, uint8_t away, TMatchResult& result, uint8_t match_kind, uint8_t home_controller,
+               uint8_t away_controller, int32_t pitch_option, int32_t wind_option, int32_t referee_option,
+               int32_t computer_skill, const std::string& half_length, bool joy1_alternative,
+               bool joy2_alternative);
+
+// ---- The loop ----
+// One period of play; true when it ended at full time, false when abandoned.
+bool RunMatchLoop();
+// Possession, territory and the clock, in open play only.
+void TickMatchClock();
+void HandleMatchKeys();
+void HandleReplayKeys();
+// The default zoom for the screen width.
+int32_t DefaultZoomLevel();
+
+// Every per-match value and flag back to its state before any match (tests).
+void ResetMatchState();

@@ -1,0 +1,298 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "data/Tactics.h"
+#include "engine3d/FigureSync.h"
+#include "engine3d/VecMath.h"
+#include "graphics/Display.h"
+#include "input/Control.h"
+#include "match/Match.h"
+#include "match/MatchParts.h"
+#include "shell/FrameClock.h"
+#include "shell/Messages.h"
+#include "sim/Phases.h"
+#include "sim/SimEvents.h"
+#include "sim/WorldSteps.h"
+#include "sim/World.h"
+
+bool QuitMatch = false;
+bool Paused = false;
+bool ReplayRequested = false;
+bool PlotBall = false;
+uint8_t TacticsRequests = 0;
+int32_t ZoomLevel = 148;
+int32_t ReplayView = 0;
+
+namespace {
+
+constexpr uint8_t vkReturn = 0x0D, vkEscape = 0x1B, vkPageUp = 0x21, vkPageDown = 0x22, vkHome = 0x24,
+                  vkF1 = 0x70, vkF5 = 0x74, vkF7 = 0x76, vkF8 = 0x77, vkF11 = 0x7A, vkF12 = 0x7B;
+
+// The clock runs out only while the ball is this near the halfway line.
+constexpr int32_t HalfEndReach = 614400;
+// Ends of the pitch for the territory count.
+constexpr int32_t Territory0From = 2075307;
+constexpr int32_t Territory1Below = 1135957;
+constexpr int32_t PossessionReach = 14400;  // 120 pitch units, squared
+
+constexpr int32_t StatsPanelWidth = 216;
+constexpr int32_t PanelSlide = 18;
+constexpr int32_t MaxSeenWidth = 30528;
+
+void Call(void (*part)()) {
+  if (part) part();
+}
+
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+// The match side of the simulation's events: what belongs to the clock,
+// the panel and the loop is handled here; the rest goes to the presentation.
+class MatchEventsBinding : public SimEvents {
+ public:
+  void PlayCue(int32_t cue, int32_t volume) override { Presentation().PlayCue(cue, volume); }
+  void CrowdReaction(int32_t level) override { Presentation().CrowdReaction(level); }
+  void ScoreChanged() override { Call(MatchParts.BuildScorePage); }
+  void ShowCard(const char* text, uint8_t colour) override { Presentation().ShowCard(text, colour); }
+  void MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) override {
+    Presentation().MarkLaid(pool, x, y, yaw);
+  }
+  void MarkMoved(int32_t pool, int32_t x, int32_t y, int32_t length_change) override {
+    Presentation().MarkMoved(pool, x, y, length_change);
+  }
+  void CameraFollow() override { Presentation().CameraFollow(); }
+  void SetPanelShown(bool shown) override { PanelShown = shown; }
+  void ResetClock(bool golden_goal) override {
+    if (golden_goal) {
+      std::memcpy(ClockText, "00:00", 6);
+      return;
+    }
+    const size_t n = std::strlen(HalfLengthText);
+    for (size_t i = 0; i < 5; ++i) ClockText[i] = i < n ? HalfLengthText[i] : '0';
+    ClockText[5] = '\0';
+  }
+  void SetClockSeparator(char c) override { ClockText[2] = c; }
+  void EndsChanged() override {
+    // Requests follow their sides into the other slot.
+    TacticsRequests = static_cast<uint8_t>((TacticsRequests & ~3) | (TacticsRequests & 1) << 1 |
+                                           (TacticsRequests & 2) >> 1);
+  }
+  void QuitMatch() override { ::QuitMatch = true; }
+
+ private:
+  static SimEvents& Presentation() { return MatchParts.Presentation ? *MatchParts.Presentation : Silent; }
+  static SimEvents Silent;
+};
+
+SimEvents MatchEventsBinding::Silent;
+MatchEventsBinding MatchEvents;
+
+void SetZoomLevel() {
+  if (MatchParts.SetZoom) MatchParts.SetZoom(ZoomLevel);
+}
+
+// Digit by digit, as the clock is shown: "mm?ss". True when it was already
+// at zero (the time is up).
+bool StepClockDown() {
+  if (--ClockText[4] >= '0') return false;
+  ClockText[4] = '9';
+  if (--ClockText[3] >= '0') return false;
+  ClockText[3] = '5';
+  if (--ClockText[1] >= '0') return false;
+  ClockText[1] = '9';
+  if (--ClockText[0] >= '0') return false;
+  return true;
+}
+
+void TimeUp() {
+  if (GoldenGoal) {
+    if (Score[0] != Score[1]) SetGamePhase(gpFullTime);
+  } else if (std::abs(Ball.Y - HalfwayY) < HalfEndReach) {
+    SetGamePhase(HalfNumber == 0 ? gpHalfTime : gpFullTime);
+  }
+  // Otherwise play goes on at zero and the test comes back every second.
+  ClockText[0] = ClockText[1] = ClockText[3] = ClockText[4] = '0';
+}
+
+void ServeTacticsRequests() {
+  for (int slot = 0; slot < 2; ++slot) {
+    if (!(TacticsRequests & (1 << slot))) continue;
+    if (MatchParts.TeamScreen) MatchParts.TeamScreen(slot, true);
+    Call(MatchParts.ColourFigures);
+    DeriveAttributes();
+    LoadMatchTactics();
+  }
+  TacticsRequests = 0;
+  Call(MatchParts.BuildScorePage);
+  ClearKeys();
+}
+
+void ToggleTacticsRequest(int slot) {
+  if (Controls[slot].ControllerType == ctComputer) return;
+  TacticsRequests ^= static_cast<uint8_t>(1 << slot);
+  Call(MatchParts.BuildScorePage);
+}
+
+void ShowReplay() {
+  ClearKeys();
+  Call(MatchParts.RewindReplay);
+  if (DisplayOpen) FadeOut();
+  Call(MatchParts.RunReplayViewer);
+  if (ShellHooks.DrawMatchView) ShellHooks.DrawMatchView(nullptr);  // once, unpaced
+  if (DisplayOpen) FadeIn();
+  ReplayRequested = false;
+  ResyncFrameClock();
+  ClearKeys();
+}
+
+void ShowPause() {
+  ClearKeys();
+  Call(MatchParts.QuietSounds);
+  Call(MatchParts.MenuOpenSound);
+  while (Paused) {
+    RunOverlayFrame(ShellHooks.DrawStatsPanel);
+    if (PanelX > ScreenWidth - StatsPanelWidth) PanelX -= PanelSlide;
+    HandleMatchKeys();
+    PumpMessages();
+  }
+  if (MatchParts.CloseMenu) MatchParts.CloseMenu(ShellHooks.DrawStatsPanel);
+  Call(MatchParts.RestoreSounds);
+  ResyncFrameClock();
+}
+
+}  // namespace
+
+int32_t DefaultZoomLevel() { return ScreenWidth * 148 / 640; }
+
+bool RunMatchLoop() {
+  BindSimEvents(&MatchEvents);
+  StartMatchPeriod();
+  ClearKeys();
+  PanelShown = false;
+  PanelX = ScreenWidth;
+  QuitMatch = false;
+  ResyncFrameClock();
+
+  while (!QuitMatch) {
+    Call(MatchParts.UpdateSound);
+    HandleMatchKeys();
+    if (QuitMatch) break;
+    if (ReplayRequested) ShowReplay();
+    if (Paused) ShowPause();
+    // Proximity, separation, phase, officials, actors, ball.
+    StepSimulation();
+    Call(MatchParts.RecordReplayFrame);
+    TickMatchClock();
+    PerspectiveMode = false;
+    SyncFigures();
+    Call(MatchParts.FrameEnd);
+  }
+
+  const bool completed = GamePhase == gpFullTime;
+  SetGamePhase(gpFullTime);
+  if (MatchParts.CloseMenu) MatchParts.CloseMenu(ShellHooks.DrawStatsPanel);
+  // A match left in the second half gives the home side slot 0 back.
+  if (HalfNumber == 1) ChangeEnds();
+  PanelShown = false;
+  ResyncFrameClock();
+  BindSimEvents(nullptr);
+  return completed;
+}
+
+void TickMatchClock() {
+  if (GamePhase != gpOpenPlay) return;
+  if (NearestDist[BallTeam] < PossessionReach) PossessionTime[BallTeam] += 1;
+  if (Ball.Y > Territory0From)
+    Territory[0] += 1;
+  else if (Ball.Y < Territory1Below)
+    Territory[1] += 1;
+  else
+    Territory[2] += 1;
+  if (--ClockTick > 0) return;
+  ClockTick = 60;
+  if (StepClockDown()) TimeUp();
+}
+
+void HandleMatchKeys() {
+  if (KeyPressed(vkEscape)) {
+    if (Paused) {
+      Paused = false;
+      ClearKeys();
+    } else if (GamePhase == gpFullTime) {
+      QuitMatch = true;
+    } else {
+      Call(MatchParts.QuietSounds);
+      Call(MatchParts.QuitMenu);
+      Call(MatchParts.RestoreSounds);
+      ResyncFrameClock();
+    }
+  }
+  if (KeyPressed(vkReturn) && GamePhase == gpFullTime) QuitMatch = true;
+  if (KeyPressed(vkF1)) Paused = !Paused;
+  if (KeyPressed(vkF5)) ReplayRequested = true;
+  // F11 belongs to the side that started in slot 0, F12 to the other; after
+  // each change of ends that side sits in slot HalfNumber mod 2.
+  const int first_side_slot = HalfNumber % 2;
+  if (KeyPressed(vkF11)) ToggleTacticsRequest(first_side_slot);
+  if (KeyPressed(vkF12)) ToggleTacticsRequest(1 - first_side_slot);
+  // Requests wait for a stoppage whose restart is set up.
+  if (TacticsRequests != 0 && GamePhase != gpOpenPlay && GamePhase != gpKeeperBall && PhaseStep == 1)
+    ServeTacticsRequests();
+  if (KeyPressed(vkHome)) {
+    ZoomLevel = DefaultZoomLevel();
+    SetZoomLevel();
+    ResyncFrameClock();
+  }
+  if (KeyPressed(vkPageUp) && ZoomLevel + 1 <= HalfHeight) {
+    ZoomLevel += 2;
+    SetZoomLevel();
+  }
+  if (KeyPressed(vkPageDown) && ZoomLevel - 2 > 0 && ProjScale != 0) {
+    // 32-bit arithmetic as the game has it: the seen width of ground.
+    const int32_t seen = Wrap32(int64_t{Wrap32(int64_t{ProjScale} * 3072) / (ZoomLevel - 2)} * ScreenWidth) / ProjScale;
+    if (seen <= MaxSeenWidth) {
+      ZoomLevel -= 2;
+      SetZoomLevel();
+      ResyncFrameClock();
+    }
+  }
+}
+
+void HandleReplayKeys() {
+  const int32_t n = ReplayViewCount;
+  if (KeyPressed(vkPageDown)) {
+    ReplayView = (ReplayView + n - 1) % n;
+    if (ReplayView == 0 || ReplayView == n - 1) Call(MatchParts.ApplyReplayView);
+  }
+  if (KeyPressed(vkHome)) {
+    ReplayView = 0;
+    Call(MatchParts.ApplyReplayView);
+  }
+  if (KeyPressed(vkPageUp)) {
+    ReplayView = (ReplayView + 1) % n;
+    if (ReplayView == 0 || ReplayView == 1) Call(MatchParts.ApplyReplayView);
+  }
+  if (KeyPressed(vkEscape)) ReplayRequested = false;
+  if (KeyPressed(vkF1)) Paused = !Paused;
+  if (KeyPressed(vkF7)) {
+    SlowMotion = !SlowMotion;
+    ResyncFrameClock();
+  }
+  if (KeyPressed(vkF8)) PlotBall = !PlotBall;
+}
+
+void ResetMatchState() {
+  HalfLengthText[0] = '\0';
+  std::memcpy(ClockText, "00.00", 6);
+  ClockTick = 60;
+  HalfFrames = MatchFrames = 0;
+  MatchKind = mkFriendly;
+  SubsLeft[0] = SubsLeft[1] = 0;
+  MatchReferee = TPlayerEntry{};
+  ComputerSkill = 3;
+  KitChanged = false;
+  QuitMatch = Paused = ReplayRequested = PlotBall = false;
+  TacticsRequests = 0;
+  ZoomLevel = 148;
+  ReplayView = 0;
+  BindSimEvents(nullptr);
+}

@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <cstring>
+
+#include "data/Tactics.h"
+#include "engine3d/Figure.h"
+#include "engine3d/FigureSync.h"
+#include "input/Control.h"
+#include "match/Match.h"
+#include "match/MatchParts.h"
+#include "platform/Files.h"
+#include "shell/FrameClock.h"
+#include "shell/Messages.h"
+#include "shell/Random.h"
+#include "sim/SimParts.h"
+#include "sim/World.h"
+
+char HalfLengthText[HalfLengthTextSize];
+char ClockText[6] = "00.00";
+int32_t ClockTick = 60;
+int32_t HalfFrames = 0, MatchFrames = 0;
+uint8_t MatchKind = mkFriendly;
+uint8_t SubsLeft[2];
+TPlayerEntry MatchReferee;
+int32_t ComputerSkill = 3;
+bool KitChanged = false;
+
+const TSkillRow ComputerSkillTable[5] = {
+    {0, 0, 0, 0}, {30, 8, 7, 89}, {50, 5, 5, 94}, {70, 2, 3, 99}, {90, 1, 2, 103}};
+const TPitchSurface PitchSurfaces[5] = {{0, 0}, {320, 1005}, {384, 1008}, {512, 1006}, {640, 1007}};
+
+namespace {
+
+constexpr char GoldenGoalText[] = "Golden Goal";
+constexpr int32_t GoldenGoalHalfFrames = 18000;
+// Part of a half-length text taken as a number; keeps every product in range.
+constexpr int32_t MaxClockNumber = 9999;
+
+int32_t ParseClockNumber(const std::string& s) {
+  int32_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') break;
+    v = std::min(v * 10 + (c - '0'), MaxClockNumber);
+  }
+  return v;
+}
+
+bool TacticsFileExists(const std::string& name) {
+  return !UnsafeTacticsName(name) && plat::ResolveExisting("tactics\\" + name + ".tac").has_value();
+}
+
+}  // namespace
+
+void ChooseReferee(int32_t referee_option) {
+  const int32_t r = referee_option >= 0 && referee_option < RefereeCount ? referee_option : Random(RefereeCount);
+  MatchReferee = Referees.Squad[r];
+  // Strictness from the referee's two ratings, at most 115.
+  const int32_t derived = MatchReferee.Ctrl + (100 - MatchReferee.Speed) / 2;
+  MatchReferee.Keep = static_cast<uint8_t>(std::min(derived, 115));
+}
+
+void ApplyComputerSkill(int32_t skill) {
+  ComputerSkill = std::clamp(skill, 1, 4);
+  const TSkillRow& row = ComputerSkillTable[ComputerSkill];
+  for (TControl& c : Controls) {
+    c.ClaimPercent = row.ClaimPercent;
+    c.ReactionLag = row.ReactionLag;
+    c.DribbleDamping = row.DribbleDamping;
+    c.SkillFactor = row.SkillFactor;
+  }
+}
+
+void ChoosePitch(int32_t pitch_option) {
+  const int32_t type = pitch_option >= 1 && pitch_option <= 4 ? pitch_option : Random(400) / 100 + 1;
+  PitchType = static_cast<uint8_t>(type);
+  BounceFactor = PitchSurfaces[type].BounceFactor;
+  RollFactor = PitchSurfaces[type].RollFactor;
+}
+
+void DrawWind(int32_t wind_option) {
+  const int32_t w = wind_option >= 1 && wind_option <= 3 ? (wind_option - 1) * 10 : Random(20) + 4;
+  // Drawn in a square until the vector reaches the strength.
+  do {
+    WindX = Random(2 * w + 1) - w;
+    WindY = Random(2 * w + 1) - w;
+  } while (WindX * WindX + WindY * WindY < w * w);
+  if (w >= 2 && MatchParts.SwayFlags) MatchParts.SwayFlags(6 * WindX, 6 * WindY);
+}
+
+void SetHalfLength(const std::string& text) {
+  const size_t n = std::min(text.size(), HalfLengthTextSize - 1);
+  std::memcpy(HalfLengthText, text.data(), n);
+  HalfLengthText[n] = '\0';
+  if (text == GoldenGoalText) {
+    std::memcpy(ClockText, "00.00", 6);
+    GoldenGoal = true;
+    HalfFrames = GoldenGoalHalfFrames;
+  } else {
+    for (size_t i = 0; i < 5; ++i) ClockText[i] = i < text.size() ? text[i] : '0';
+    ClockText[2] = '.';
+    ClockText[5] = '\0';
+    GoldenGoal = false;
+    std::string rest = text, minutes, seconds;
+    SplitToken(rest, ':', minutes);
+    SplitToken(rest, ':', seconds);
+    HalfFrames = (ParseClockNumber(minutes) * 60 + ParseClockNumber(seconds)) * 60;
+  }
+  MatchFrames = 2 * HalfFrames;
+  HalfUnits = HalfFrames / 1800;
+}
+
+void CheckTacticsName(TTeam& team) {
+  std::string name = ShortString(team.Tactics, sizeof team.Tactics);
+  if (!name.empty() && name[0] == '*') name.erase(0, 1);
+  if (!TacticsFileExists(name)) name = TacticsFileExists("433") ? "433" : "default";
+  SetShortString(team.Tactics, sizeof team.Tactics, name);
+}
+
+void ApplySuspensions(TTeam& team) {
+  for (TPlayerEntry& e : team.Squad) {
+    if (e.Suspension >= 2) e.Suspension = static_cast<uint8_t>(e.Suspension - 2);  // served
+    e.Suspension = static_cast<uint8_t>(e.Suspension + e.Bookings);  // kept to a byte
+    e.Bookings = 0;
+  }
+}
+
+void ExchangeKitPairs(TTeam& team) {
+  std::swap(team.Kit1Shirt, team.Kit2Shirt);
+  std::swap(team.Kit1Second, team.Kit2Second);
+  std::swap(team.Kit1PatternColour, team.Kit2PatternColour);
+  std::swap(team.Kit1Fourth, team.Kit2Fourth);
+  std::swap(team.Kit1Pattern, team.Kit2Pattern);
+}
+
+void ApplyJoystickButtons(bool joy1_alternative, bool joy2_alternative) {
+  for (TControl& c : Controls) {
+    const bool alternative = (c.ControllerType == ctJoystick1 && joy1_alternative) ||
+                             (c.ControllerType == ctJoystick2 && joy2_alternative);
+    c.KickButtons = alternative ? 2 : 1;  // button 1 passes, button 2 kicks
+    c.PassButtons = alternative ? 1 : 2;
+    if (c.ControllerType == ctJoystick1 || c.ControllerType == ctJoystick2) {
+      const int32_t joystick = c.ControllerType == ctJoystick1 ? 1 : 2;
+      c.JoyRotation = MatchParts.JoystickRotation ? MatchParts.JoystickRotation(joystick) : 1;
+    }
+  }
+}
+
+bool PlayMatch(uint8_t home, uint8_t away, TMatchResult& result, uint8_t match_kind, uint8_t home_controller,
+               uint8_t away_controller, int32_t pitch_option, int32_t wind_option, int32_t referee_option,
+               int32_t computer_skill, const std::string& half_length, bool joy1_alternative,
+               bool joy2_alternative) {
+  if (home >= TeamCount || away >= TeamCount) return false;
+  auto call = [](void (*part)()) {
+    if (part) part();
+  };
+  // The rules this layer owns plug into the simulation.
+  SimParts.ReloadTactics = LoadMatchTactics;
+  SimParts.ShowFigureFrame = ShowFigureFrame;
+  ForgetTacticsFiles();
+
+  if (ActorCount == 0) ResetMatchWorld();  // the actors exist from the resource set-up on
+  SetPlayPriority();
+  ReplayView = 0;
+
+  ChooseReferee(referee_option);
+  call(MatchParts.ColourReferee);
+  DeriveAttributes();  // the officials' fixed values
+  call(MatchParts.ParkMarkers);
+  ApplyComputerSkill(computer_skill);
+
+  QuitMatch = ReplayRequested = Paused = SlowMotion = PlotBall = false;
+  TacticsRequests = 0;
+  Score[0] = Score[1] = 0;
+
+  call(MatchParts.ApplyKeyBindings);
+  Controls[0].ControllerType = home_controller;
+  Controls[1].ControllerType = away_controller;
+
+  MatchTeams[0] = TeamSet[home];
+  MatchTeams[1] = TeamSet[away];
+  for (TTeam& team : MatchTeams)
+    for (TPlayerEntry& e : team.Squad) {
+      if (match_kind == mkFriendly) e.Suspension = 0;
+      e.Bookings = 0;
+      e.Speed = e.BaseSpeed;
+      e.MatchGoals = 0;
+    }
+  for (TTeam& team : MatchTeams) CheckTacticsName(team);
+
+  ChoosePitch(pitch_option);
+  DrawWind(wind_option);
+
+  SubsLeft[0] = SubsLeft[1] = 127;  // while the pre-match screens are open
+  MatchKind = match_kind;
+  ClockTick = 60;
+  SetHalfLength(half_length);
+
+  for (int t = 0; t < 2; ++t) MatchTeams[t].PlayStyle = DefaultPlayStyle;
+  for (int t = 0; t < 2; ++t)
+    if (Controls[t].ControllerType != ctComputer && MatchParts.TeamScreen) MatchParts.TeamScreen(t, false);
+  for (int t = 0; t < 2; ++t)
+    MatchTeams[t].SkillFactor =
+        static_cast<uint8_t>(Controls[t].ControllerType == ctComputer ? Controls[t].SkillFactor : 100);
+
+  KitChanged = MatchParts.PaintKits ? MatchParts.PaintKits() : false;
+  LoadMatchTactics();
+  call(MatchParts.ColourFigures);
+  DeriveAttributes();
+  call(MatchParts.BuildScorePage);
+  call(MatchParts.DownloadTextures);
+
+  SubsLeft[0] = SubsLeft[1] = 2;
+  PossessionTime[0] = PossessionTime[1] = 3;
+  Territory[0] = Territory[1] = Territory[2] = 2;
+  for (auto& row : MatchStats) row[0] = row[1] = 0;
+
+  ApplyJoystickButtons(joy1_alternative, joy2_alternative);
+  PlaceActorsForMatch();
+  call(MatchParts.ResetReplay);
+  call(MatchParts.StartCrowd);
+  call(MatchParts.DeleteHighlightFiles);
+
+  bool completed = RunMatchLoop();
+  if (completed && MatchKind == mkWinnerNeeded && Score[0] == Score[1]) {
+    if (MatchParts.ShowBanner) MatchParts.ShowBanner("Golden goal - next goal wins !");
+    GoldenGoal = true;
+    std::memcpy(ClockText, "00:00", 6);
+    completed = RunMatchLoop();
+  }
+  (void)completed;  // an abandoned match is written back all the same
+
+  call(MatchParts.StopCrowd);
+  for (TTeam& team : MatchTeams) ApplySuspensions(team);
+  if (KitChanged) ExchangeKitPairs(MatchTeams[1]);
+  for (TTeam& team : MatchTeams)
+    for (TPlayerEntry& e : team.Squad) e.Speed = e.BaseSpeed;
+  TeamSet[home] = MatchTeams[0];
+  TeamSet[away] = MatchTeams[1];
+  if (MatchParts.SaveTeams) MatchParts.SaveTeams();
+
+  result.HomeGoals = Score[0];
+  result.AwayGoals = Score[1];
+  ResyncFrameClock();
+  SetNormalPriority();
+  return true;
+}

@@ -1,0 +1,214 @@
+// Figure frames, the common face order, easing of headings and the copy of
+// the actors into their figures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine3d/Figure.h"
+#include "engine3d/FigureSync.h"
+#include "platform/Files.h"
+#include "shell/Arena.h"
+#include "shell/Random.h"
+#include "sim/World.h"
+#include "tests/engine3d/ModelFiles.h"
+#include "tests/shell/TempFolder.h"
+
+namespace {
+
+class FigureTest : public ::testing::Test {
+ protected:
+  TempFolder folder{"figure"};
+  void SetUp() override {
+    ASSERT_TRUE(AllocateDataArena());
+    plat::SetDataFolder(folder.path());
+    ResetModels();
+    ResetFigures();
+    for (TActor& a : Actors) a.Figure = nullptr;
+    ResetMatchWorld();
+  }
+  void TearDown() override {
+    for (TActor& a : Actors) a.Figure = nullptr;
+    ResetModels();
+    ResetFigures();
+    plat::SetDataFolder({});
+    FreeDataArena();
+  }
+  Model Load(const std::vector<Vec3>& verts, const std::vector<FixtureFace>& faces) {
+    const auto b = CompactModelBytes(verts, faces);
+    folder.Put("objects/t.qvo", b.data(), b.size());
+    Model m;
+    EXPECT_TRUE(LoadModel("objects\\t.qvo", m));
+    return m;
+  }
+};
+
+TEST_F(FigureTest, FramesStepFromOnePoseTowardTheNext) {
+  const std::vector<FixtureFace> faces = {{0, {0, 1, 2, 0}}};
+  Model a = Load({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}, faces);
+  Model b = Load({{70, -7, 3}, {100, 0, 100}, {0, 100, 0}}, faces);
+  ASSERT_TRUE(BuildFrames(a, b, 7, a));
+  EXPECT_EQ(FrameTotal, 7);
+  for (int j = 0; j < 7; ++j) {
+    EXPECT_EQ(FrameTable[j][0].x, 10 * j) << j;
+    EXPECT_EQ(FrameTable[j][0].y, -j) << j;
+    EXPECT_EQ(FrameTable[j][0].z, static_cast<int32_t>(std::nearbyint(3.0f / 7.0f * static_cast<float>(j)))) << j;
+    EXPECT_EQ(FrameSize[j], 4);
+  }
+  // Each frame carries the normal of its own pose: the face tilts as vertex 1 rises.
+  EXPECT_EQ(FrameTable[0][3].x, 0);
+  EXPECT_NE(FrameTable[6][3].x, 0);
+}
+
+TEST_F(FigureTest, FramesRefuseToOverflowTheTableOrAShortPose) {
+  const std::vector<FixtureFace> faces = {{0, {0, 1, 2, 0}}};
+  Model a = Load({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}, faces);
+  Model small = Load({{0, 0, 0}, {1, 0, 0}}, {{2, {0, 1, 0, 0}}});
+  EXPECT_FALSE(BuildFrames(a, small, 3, a));
+  EXPECT_FALSE(BuildFrames(a, a, 0, a));
+  ASSERT_TRUE(BuildFrames(a, a, MaxFrames - 1, a));
+  EXPECT_FALSE(BuildFrames(a, a, 2, a));
+  EXPECT_EQ(FrameTotal, MaxFrames - 1);
+}
+
+TEST_F(FigureTest, FaceOrderPutsTheLowestFacesFirst) {
+  Model m = Load(PoseVerts(0), PoseFaces());
+  SortFigureFaces(m);
+  ApplyFaceOrder(m);
+  PrepareModel(m);
+  for (int k = 1; k < m.FaceCount; ++k) EXPECT_LE(m.Faces[k - 1].Centre.z, m.Faces[k].Centre.z) << k;
+  // The order maps positions back to the faces as loaded (their colour is their index).
+  for (int k = 0; k < m.FaceCount; ++k) EXPECT_EQ(m.Faces[k].Colour, FaceOrder[k].Index);
+}
+
+TEST_F(FigureTest, FigureSetUpBuildsTheWholeFrameTable) {
+  PutFigureModels(folder);
+  ASSERT_TRUE(LoadFigureModels());
+  EXPECT_EQ(FrameTotal, FigureFrameCount);
+  const Model& ply = Prototypes[1];
+  // Frame 43 is exactly the standing pose; frame 42 lies 13/14 of the way
+  // from plyfrr (lean 56) back to plyhr (lean 14).
+  for (int i = 0; i < ply.VertCount; ++i) EXPECT_EQ(FrameTable[43][i].x, ply.Verts[i].x) << i;
+  const int top = ply.VertCount - 1;
+  const Vec3 frr = PoseVerts(56)[top], hr = PoseVerts(14)[top];
+  const float d = static_cast<float>(hr.x - frr.x) / 14.0f;
+  EXPECT_EQ(FrameTable[42][top].x, static_cast<int32_t>(std::nearbyint(static_cast<float>(frr.x) + 13.0f * d)));
+  EXPECT_EQ(FrameSize[0], 2);  // the ball: one vertex, one face
+  for (int s = 1; s <= 12; ++s)
+    for (int k : {0, 1, 19}) EXPECT_EQ(Prototypes[s].Faces[k].ShadowCaster, 0) << s << " " << k;
+  EXPECT_EQ(Prototypes[1].Faces[2].ShadowCaster, 1);
+}
+
+TEST_F(FigureTest, FigureSetUpFailsWithoutItsFiles) { EXPECT_FALSE(LoadFigureModels()); }
+
+TEST_F(FigureTest, ActorsGetFiguresOfTheirKind) {
+  PutFigureModels(folder);
+  ASSERT_TRUE(LoadFigureModels());
+  SeedRandom(5);
+  ASSERT_TRUE(CreateActorFigures());
+  EXPECT_EQ(InstanceCount, MatchActorCount);
+  EXPECT_EQ(Actors[0].Figure->FaceCount, Prototypes[1].FaceCount);
+  EXPECT_EQ(Actors[BallFigureSlot].Figure->VertCount, 1);
+  EXPECT_EQ(Actors[PenaltyMarkerSlot].Figure->Pos.z, 266);
+  EXPECT_EQ(Actors[PenaltyMarkerSlot].Figure->Faces[0].Colour, 251);
+  for (int r : OfficialReferee) {
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 16);
+  }
+  // The simulation's frame seam points a figure at a frame that fits it.
+  ShowFigureFrame(Actors[5], 20);
+  EXPECT_EQ(Actors[5].Figure->Verts, FrameTable[20]);
+  Vec3* before = Actors[BallFigureSlot].Figure->Verts;
+  ShowFigureFrame(Actors[BallFigureSlot], 20);  // a player frame does not fit the ball
+  ShowFigureFrame(Actors[5], FigureFrameCount);
+  ShowFigureFrame(Actors[5], -1);
+  EXPECT_EQ(Actors[BallFigureSlot].Figure->Verts, before);
+  EXPECT_EQ(Actors[5].Figure->Verts, FrameTable[20]);
+}
+
+TEST(EaseYaw, TurnsASeventhOfTheWayTheShorterWay) {
+  Model figure{};
+  TActor actor{};
+  actor.Figure = &figure;
+  struct Case {
+    int16_t yaw;
+    uint8_t dir;
+    int16_t expected;
+  } cases[] = {
+      {2000, 1, 2006},  // target 0 taken as 2048: (12000 + 2048) / 7
+      {100, 6, 12},     // 100 taken as 2148: (12888 + 1536) / 7 = 2060, wrapped
+      {512, 2, 585},    // (3072 + 1024) / 7
+      {1024, 2, 1024},
+      {0, 0, 0},
+      {1536, 3, 1389},  // exactly 1024 apart: no wrap, (9216 + 512) / 7
+  };
+  for (const Case& c : cases) {
+    figure.Yaw = c.yaw;
+    actor.Dir = c.dir;
+    EaseYaw(actor);
+    EXPECT_EQ(figure.Yaw, c.expected) << c.yaw << " toward dir " << int(c.dir);
+  }
+}
+
+TEST_F(FigureTest, SyncCopiesActorsIntoSceneUnits) {
+  PutFigureModels(folder);
+  ASSERT_TRUE(LoadFigureModels());
+  ASSERT_TRUE(CreateActorFigures());
+  Model markers[2] = {};
+  ControlMarkers[0] = &markers[0];
+  ControlMarkers[1] = &markers[1];
+
+  TActor& p = *Players[0][4];
+  p.X = 0x108000;
+  p.Y = 0x188000;
+  p.Z = 640;
+  p.Dir = 2;
+  ActiveActor[0] = &p;
+  ActiveActor[1] = Players[1][3];
+  Officials[0]->X = 0x400000 + 6400;  // bits above 22 are not the scene's
+  Officials[0]->Y = 0x30000;
+  Ball.X = 0x108000;
+  Ball.Y = 1605632 + 1409025;
+  Ball.Z = -1280;
+  SyncFigures();
+  EXPECT_EQ(p.Figure->Pos.x, 0x108000 >> 6);
+  EXPECT_EQ(p.Figure->Pos.z, 10 + 620);
+  EXPECT_EQ(p.Figure->Yaw, (6 * 0 + 1024) / 7);
+  EXPECT_EQ(Officials[0]->Figure->Pos.x, 100);
+  Model& ball = *Actors[BallFigureSlot].Figure;
+  EXPECT_EQ(ball.Pos.z, 20 - 1023) << "beyond a goal line the ball sorts low";
+  EXPECT_EQ(ball.Verts[0].z, 1050);
+  Ball.Y = 1605632 + 1409024;
+  SyncFigures();
+  EXPECT_EQ(ball.Pos.z, 21);
+  EXPECT_EQ(ball.Verts[0].z, 26);
+  EXPECT_EQ(markers[0].Pos.x, p.Figure->Pos.x);
+  EXPECT_EQ(markers[0].Yaw, p.Figure->Yaw + 256);
+  EXPECT_EQ(markers[1].Pos.y, Players[1][3]->Figure->Pos.y);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped key poses and ball, as the data builder makes them.
+TEST(FigureData, TheShippedPosesBuildTheWholeFrameTable) {
+  ASSERT_TRUE(AllocateDataArena());
+  plat::SetDataFolder(GV_GAME_DIR);
+  ResetModels();
+  ResetFigures();
+  ASSERT_TRUE(LoadFigureModels());
+  EXPECT_EQ(FrameTotal, FigureFrameCount);
+  const Model& ply = Prototypes[1];
+  for (int i = 0; i < ply.VertCount; ++i) {
+    EXPECT_EQ(FrameTable[43][i].x, ply.Verts[i].x);
+    EXPECT_EQ(FrameTable[43][i].z, ply.Verts[i].z);
+  }
+  for (int f = 1; f < FrameTotal; ++f) EXPECT_EQ(FrameSize[f], ply.VertCount + ply.FaceCount) << f;
+  EXPECT_EQ(FrameSize[0], Prototypes[0].VertCount + Prototypes[0].FaceCount);
+  ResetModels();
+  ResetFigures();
+  plat::SetDataFolder({});
+  FreeDataArena();
+}
+
+}  // namespace
