@@ -209,6 +209,11 @@ void SplitToken(std::string& text, char separator, std::string& token) {
 
 void ForgetTacticsFiles() { FileCopyCount = 0; }
 
+bool KeepTacticsFile(const char* name) {
+  char path[48];
+  return TacticsPath(name, path) && TacticsFileBytes(path) != nullptr;
+}
+
 void ResetTactics() {
   ForgetTacticsFiles();
   std::memset(TeamTactics, 0, sizeof TeamTactics);

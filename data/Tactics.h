@@ -43,6 +43,9 @@ bool LoadTactics(const char* name, int32_t play_style, TTeamTactics& destination
 // Files once read are kept for the rest of the match (up to eight), so the
 // reloads during play touch no disk; match set-up forgets them.
 void ForgetTacticsFiles();
+// Reads a file into those copies ahead of need (the computer's two files,
+// which a side may switch between at half time); false when unreadable.
+bool KeepTacticsFile(const char* name);
 
 // Computer sides draw their style and file; both match teams' files are
 // loaded into TeamTactics in fine units and slot 1 is turned round.

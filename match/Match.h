@@ -9,7 +9,7 @@
 #include "data/TeamSet.h"
 
 // ---- Per-match values ----
-constexpr size_t HalfLengthTextSize = 11;  // up to 10 characters
+constexpr size_t HalfLengthTextSize = 12;  // room for "Golden Goal"
 extern char HalfLengthText[HalfLengthTextSize];  // "01:00" or "Golden Goal"
 extern char ClockText[6];  // "mm.ss" / "mm:ss": the clock shown and counted down
 extern int32_t ClockTick;  // frames to the clock's next one-second step
@@ -42,10 +42,6 @@ struct TSkillRow {
   int32_t ClaimPercent, ReactionLag, DribbleDamping, SkillFactor;
 };
 extern const TSkillRow ComputerSkillTable[5];  // by skill 1..4
-struct TPitchSurface {
-  int32_t BounceFactor, RollFactor;
-};
-extern const TPitchSurface PitchSurfaces[5];  // by pitch type 1..4
 
 // ---- Set-up steps (each used by PlayMatch in its order) ----
 // Option 16 (or anything outside 0..15) draws the referee.
@@ -53,8 +49,9 @@ void ChooseReferee(int32_t referee_option);
 void ApplyComputerSkill(int32_t skill);
 // Option 5 (or anything outside 1..4) draws the surface.
 void ChoosePitch(int32_t pitch_option);
-// Options 1..3 calm, 10, 20; option 4 (or anything else) draws the strength.
-void DrawWind(int32_t wind_option);
+// The wind for options 1..3 (calm, 10, 20) or 4 (anything else: a drawn
+// strength); the flags sway from strength 2 up.
+void ChooseWind(int32_t wind_option);
 // Sets HalfLengthText, ClockText, GoldenGoal, HalfFrames, MatchFrames, HalfUnits.
 void SetHalfLength(const std::string& text);
 // A tactics name that names no usable file becomes "433", else "default".

@@ -11,6 +11,7 @@
 #include "shell/FrameClock.h"
 #include "shell/Messages.h"
 #include "shell/Random.h"
+#include "sim/Ball.h"
 #include "sim/SimParts.h"
 #include "sim/World.h"
 
@@ -26,7 +27,6 @@ bool KitChanged = false;
 
 const TSkillRow ComputerSkillTable[5] = {
     {0, 0, 0, 0}, {30, 8, 7, 89}, {50, 5, 5, 94}, {70, 2, 3, 99}, {90, 1, 2, 103}};
-const TPitchSurface PitchSurfaces[5] = {{0, 0}, {320, 1005}, {384, 1008}, {512, 1006}, {640, 1007}};
 
 namespace {
 
@@ -71,18 +71,11 @@ void ApplyComputerSkill(int32_t skill) {
 
 void ChoosePitch(int32_t pitch_option) {
   const int32_t type = pitch_option >= 1 && pitch_option <= 4 ? pitch_option : Random(400) / 100 + 1;
-  PitchType = static_cast<uint8_t>(type);
-  BounceFactor = PitchSurfaces[type].BounceFactor;
-  RollFactor = PitchSurfaces[type].RollFactor;
+  SetPitchSurface(static_cast<uint8_t>(type));
 }
 
-void DrawWind(int32_t wind_option) {
-  const int32_t w = wind_option >= 1 && wind_option <= 3 ? (wind_option - 1) * 10 : Random(20) + 4;
-  // Drawn in a square until the vector reaches the strength.
-  do {
-    WindX = Random(2 * w + 1) - w;
-    WindY = Random(2 * w + 1) - w;
-  } while (WindX * WindX + WindY * WindY < w * w);
+void ChooseWind(int32_t wind_option) {
+  const int32_t w = DrawWind(wind_option >= 1 && wind_option <= 4 ? wind_option : 4);
   if (w >= 2 && MatchParts.SwayFlags) MatchParts.SwayFlags(6 * WindX, 6 * WindY);
 }
 
@@ -156,6 +149,8 @@ bool PlayMatch(uint8_t home, uint8_t away, TMatchResult& result, uint8_t match_k
   SimParts.ReloadTactics = LoadMatchTactics;
   SimParts.ShowFigureFrame = ShowFigureFrame;
   ForgetTacticsFiles();
+  KeepTacticsFile("*433");
+  KeepTacticsFile("*442");
 
   if (ActorCount == 0) ResetMatchWorld();  // the actors exist from the resource set-up on
   SetPlayPriority();
@@ -187,7 +182,7 @@ bool PlayMatch(uint8_t home, uint8_t away, TMatchResult& result, uint8_t match_k
   for (TTeam& team : MatchTeams) CheckTacticsName(team);
 
   ChoosePitch(pitch_option);
-  DrawWind(wind_option);
+  ChooseWind(wind_option);
 
   SubsLeft[0] = SubsLeft[1] = 127;  // while the pre-match screens are open
   MatchKind = match_kind;

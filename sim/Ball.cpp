@@ -89,6 +89,24 @@ void ApplyAftertouch() {
 
 }  // namespace
 
+void SetPitchSurface(uint8_t pitch_type) {
+  static constexpr int32_t Bounce[5] = {0, 320, 384, 512, 640};
+  static constexpr int32_t Roll[5] = {0, 1005, 1008, 1006, 1007};
+  if (pitch_type < 1 || pitch_type > 4) pitch_type = 3;  // "Normal"
+  PitchType = pitch_type;
+  BounceFactor = Bounce[pitch_type];
+  RollFactor = Roll[pitch_type];
+}
+
+int32_t DrawWind(int32_t option) {
+  const int32_t w = option == 4 ? Random(20) + 4 : (option - 1) * 10;
+  do {
+    WindX = Random(2 * w + 1) - w;
+    WindY = Random(2 * w + 1) - w;
+  } while (WindX * WindX + WindY * WindY < w * w);
+  return w;
+}
+
 int32_t BallSpeedSq() {
   const int32_t x = Ball.VX / 1024, y = Ball.VY / 1024;
   return x * x + y * y;

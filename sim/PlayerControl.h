@@ -20,6 +20,12 @@ struct TControlParts {
 };
 extern TControlParts ControlParts;
 
+// Kick strength by the squared distance (pitch units) to the ball: entry i
+// is the fourth root of 512 - i, times 18, plus 234, rounded (320 down to
+// 252). Built when the program starts.
+extern int32_t KickCurve[512];
+void BuildKickCurve();
+
 // Reads both records (devices or computer), then processes the two sides in
 // a random order; a kick or a pass ends the processing for the frame.
 void RunControls();

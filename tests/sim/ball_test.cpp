@@ -346,4 +346,63 @@ TEST_F(BallPhysics, HistoryRingWraps) {
   EXPECT_EQ(Ball.HistVZ[0], Ball.VZ);
 }
 
+TEST_F(BallPhysics, PitchSurfaces) {
+  struct Case {
+    uint8_t type;
+    int32_t bounce, roll;
+  } cases[] = {{1, 320, 1005}, {2, 384, 1008}, {3, 512, 1006}, {4, 640, 1007}};
+  for (const auto& c : cases) {
+    SetPitchSurface(c.type);
+    EXPECT_EQ(PitchType, c.type);
+    EXPECT_EQ(BounceFactor, c.bounce);
+    EXPECT_EQ(RollFactor, c.roll);
+  }
+}
+
+TEST_F(BallPhysics, WindStrengthAndDirection) {
+  EXPECT_EQ(DrawWind(1), 0);
+  EXPECT_EQ(WindX, 0);
+  EXPECT_EQ(WindY, 0);
+  for (int n = 0; n < 200; ++n) {
+    for (int32_t option : {2, 3, 4}) {
+      const int32_t w = DrawWind(option);
+      if (option == 4) {
+        ASSERT_GE(w, 4);
+        ASSERT_LE(w, 23);
+      } else {
+        ASSERT_EQ(w, (option - 1) * 10);
+      }
+      ASSERT_LE(std::abs(WindX), w);
+      ASSERT_LE(std::abs(WindY), w);
+      ASSERT_GE(WindX * WindX + WindY * WindY, w * w);
+    }
+  }
+}
+
+TEST_F(BallPhysics, BallStaysWithinTheWallsGiveOrTakeOneFrame) {
+  // Outside open play nothing sends the ball back for a restart, so only the
+  // walls keep it in, whatever it is kicked with. (A live aftertouch pushing
+  // outward can carry it on through a wall until the aftertouch runs out.)
+  GamePhase = gpCorner;
+  SeedRandom(77);
+  for (int kick = 0; kick < 300; ++kick) {
+    Ball.X = WallLowX + Random(WallHighX - WallLowX);  // kicked from inside the walls
+    Ball.Y = WallLowY + Random(WallHighY - WallLowY);
+    Ball.VX = Random(40000) - 20000;
+    Ball.VY = Random(40000) - 20000;
+    Ball.VZ = Random(5000);
+    WindX = Random(47) - 23;
+    WindY = Random(47) - 23;
+    for (int n = 0; n < 120; ++n) {
+      StepBall();
+      const int32_t travel = 16191;  // one frame at the speed cap
+      ASSERT_GE(Ball.X, WallLowX - travel);
+      ASSERT_LE(Ball.X, WallHighX + travel);
+      ASSERT_GE(Ball.Y, WallLowY - travel);
+      ASSERT_LE(Ball.Y, WallHighY + travel);
+      ASSERT_GE(Ball.Z, 0);
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,147 @@
+#include "input/Controls.h"
+
+#include <cstdio>
+
+#include "platform/Win.h"
+#include "shell/Messages.h"
+
+uint8_t KeyBindings[2][6];
+char KeyNames[256][KeyNameLength + 1];
+TInputParts InputParts;
+
+namespace {
+
+// One button's edges from its state this frame: Pressed only in the frame it
+// goes down, Released only in the frame it comes up.
+void ButtonEdges(bool down, bool& pressed, bool& held, bool& released) {
+  if (down) {
+    pressed = !held;
+    held = true;
+  } else if (held) {
+    held = false;
+    released = true;
+  }
+}
+
+// A code of 0 is an empty binding and never counts as down.
+bool BoundKeyDown(uint8_t vk) { return vk != 0 && KeyDown(vk) != 0; }
+
+// Direction parts of a stick pushed left, right, up and down, by rotation
+// 1..4: the horizontal reading gives the first value, the vertical one is
+// added to it.
+constexpr uint8_t JoyParts[4][4] = {
+    {6, 3, 1, 2},  // none
+    {1, 2, 3, 6},  // 90 degrees
+    {3, 6, 2, 1},  // 180 degrees
+    {2, 1, 6, 3},  // 270 degrees
+};
+
+constexpr uint32_t JoyLow = 16384;   // strictly below: left or up
+constexpr uint32_t JoyHigh = 49152;  // strictly above: right or down
+
+}  // namespace
+
+void ReadKeyboard(int side, int set) {
+  TControl& c = Controls[side];
+  const uint8_t* keys = KeyBindings[set - 1];
+  // Both keys of an axis held: the minus key wins.
+  c.Dir = 0;
+  if (BoundKeyDown(keys[kbMinusX]))
+    c.Dir = 6;
+  else if (BoundKeyDown(keys[kbPlusX]))
+    c.Dir = 3;
+  if (BoundKeyDown(keys[kbMinusY]))
+    c.Dir += 1;
+  else if (BoundKeyDown(keys[kbPlusY]))
+    c.Dir += 2;
+  c.KickPressed = c.KickReleased = false;
+  ButtonEdges(BoundKeyDown(keys[kbKick]), c.KickPressed, c.KickHeld, c.KickReleased);
+  c.PassPressed = c.PassReleased = false;
+  ButtonEdges(BoundKeyDown(keys[kbPass]), c.PassPressed, c.PassHeld, c.PassReleased);
+}
+
+void ReadJoystick(int side, int id) {
+  TControl& c = Controls[side];
+  c.Dir = 0;
+  c.KickPressed = c.KickReleased = false;
+  c.PassPressed = c.PassReleased = false;
+  plat::JoyInfo info;
+  if (!plat::JoyGetPos(static_cast<unsigned>(id), info)) return;  // no joystick: no input
+  // A rotation outside 1..4 reads as none.
+  const int rot = c.JoyRotation >= 1 && c.JoyRotation <= 4 ? c.JoyRotation - 1 : 0;
+  const uint8_t* parts = JoyParts[rot];
+  if (info.x < JoyLow)
+    c.Dir = parts[0];
+  else if (info.x > JoyHigh)
+    c.Dir = parts[1];
+  if (info.y < JoyLow)
+    c.Dir += parts[2];
+  else if (info.y > JoyHigh)
+    c.Dir += parts[3];
+  const auto buttons = static_cast<uint8_t>(info.buttons & 0xFF);
+  ButtonEdges((buttons & c.KickButtons) != 0, c.KickPressed, c.KickHeld, c.KickReleased);
+  ButtonEdges((buttons & c.PassButtons) != 0, c.PassPressed, c.PassHeld, c.PassReleased);
+}
+
+void ReadControls() {
+  for (int t = 0; t < 2; ++t) {
+    switch (Controls[t].ControllerType) {
+      case ctKeys1: ReadKeyboard(t, 1); break;
+      case ctKeys2: ReadKeyboard(t, 2); break;
+      case ctJoystick1: ReadJoystick(t, 0); break;
+      case ctJoystick2: ReadJoystick(t, 1); break;
+      case ctComputer:
+        if (InputParts.ComputerControl) InputParts.ComputerControl(t);
+        break;
+      default: break;
+    }
+  }
+}
+
+void SetKeyBindings(int set, const int16_t choice[6]) {
+  uint8_t* keys = KeyBindings[set - 1];
+  const auto code = [&](int i) { return static_cast<uint8_t>(static_cast<uint16_t>(choice[i]) & 0xFF); };
+  keys[kbMinusY] = code(0);  // Up
+  keys[kbPlusY] = code(1);   // Down
+  keys[kbMinusX] = code(2);  // Left
+  keys[kbPlusX] = code(3);   // Right
+  keys[kbKick] = code(4);
+  keys[kbPass] = code(5);
+}
+
+void SetJoystickOptions(TControl& control, int32_t buttons, int32_t rotation) {
+  if (buttons == 2) {  // "1-Pass 2-Kick"
+    control.KickButtons = 2;
+    control.PassButtons = 1;
+  } else {  // "1-Kick 2-Pass"
+    control.KickButtons = 1;
+    control.PassButtons = 2;
+  }
+  control.JoyRotation = static_cast<uint8_t>(rotation >= 1 && rotation <= 4 ? rotation : 1);
+}
+
+void BuildKeyNames() {
+  for (int code = 0; code < 256; ++code) {
+    KeyNames[code][0] = static_cast<char>(code);
+    KeyNames[code][1] = '\0';
+  }
+  const auto name = [](int code, const char* text) { std::snprintf(KeyNames[code], sizeof KeyNames[code], "%s", text); };
+  name(0x08, "Backspace");
+  name(0x09, "Tab");
+  name(0x0D, "Return");
+  name(0x10, "Shift");
+  name(0x11, "Control");
+  name(0x12, "Alt");
+  name(0x20, "Space");
+  name(0x2E, "Delete");
+  for (int n = 0; n <= 9; ++n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "Numpad %d", n);
+    name(0x60 + n, text);
+  }
+  name(0x6A, "Numpad Mul");
+  name(0x6B, "Numpad Add");
+  name(0x6D, "Numpad Sub");
+  name(0x6E, "Numpad .");
+  name(0x6F, "Numpad Div");
+}

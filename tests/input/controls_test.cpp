@@ -1,0 +1,265 @@
+// Control records from key sets and joysticks: directions, button edges,
+// rotations, bindings from the options and the key names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "input/Controls.h"
+#include "platform/InputInjection.h"
+#include "shell/Messages.h"
+
+namespace {
+
+// Key set 1 on A/D/W/S with Space kick and Enter pass; set 2 on the arrows.
+constexpr int16_t Set1[6] = {'W', 'S', 'A', 'D', 0x20, 0x0D};
+constexpr int16_t Set2[6] = {0x26, 0x28, 0x25, 0x27, 0x11, 0x10};
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKeyState();
+    ResetControls();
+    InputParts = TInputParts{};
+    SetKeyBindings(1, Set1);
+    SetKeyBindings(2, Set2);
+  }
+  void TearDown() override {
+    ResetKeyState();
+    InputParts = TInputParts{};
+  }
+  static void Hold(std::initializer_list<int> keys) {
+    ResetKeyState();
+    for (int k : keys) KeyState[k] = 1;
+  }
+};
+
+TEST_F(ControlsTest, BindingsComeFromTheOptionsOrderUpDownLeftRightKickPass) {
+  EXPECT_EQ(KeyBindings[0][kbMinusY], 'W');
+  EXPECT_EQ(KeyBindings[0][kbPlusY], 'S');
+  EXPECT_EQ(KeyBindings[0][kbMinusX], 'A');
+  EXPECT_EQ(KeyBindings[0][kbPlusX], 'D');
+  EXPECT_EQ(KeyBindings[0][kbKick], 0x20);
+  EXPECT_EQ(KeyBindings[0][kbPass], 0x0D);
+  // Only the low byte of the stored word is the key code.
+  const int16_t high[6] = {0x0141, 0x0242, 0x0343, 0x0444, 0x0545, 0x0646};
+  SetKeyBindings(2, high);
+  EXPECT_EQ(KeyBindings[1][kbMinusY], 0x41);
+  EXPECT_EQ(KeyBindings[1][kbPass], 0x46);
+}
+
+TEST_F(ControlsTest, KeyboardDirectionsAndAxisPriorities) {
+  struct Case {
+    std::initializer_list<int> keys;
+    uint8_t dir;
+  } cases[] = {
+      {{}, 0},
+      {{'A'}, 6},
+      {{'D'}, 3},
+      {{'W'}, 1},
+      {{'S'}, 2},
+      {{'D', 'W'}, 4},
+      {{'D', 'S'}, 5},
+      {{'A', 'W'}, 7},
+      {{'A', 'S'}, 8},
+      {{'A', 'D'}, 6},            // both x keys: minus x wins
+      {{'W', 'S'}, 1},            // both y keys: minus y wins
+      {{'A', 'D', 'W', 'S'}, 7},  // all four
+      {{0x25, 0x28}, 0},          // set 2's keys do not drive set 1
+  };
+  for (const Case& c : cases) {
+    Hold(c.keys);
+    ReadKeyboard(0, 1);
+    EXPECT_EQ(Controls[0].Dir, c.dir) << "case with " << c.keys.size() << " keys, expected " << int(c.dir);
+  }
+}
+
+TEST_F(ControlsTest, KeyboardButtonEdgesLastOneFrame) {
+  // Kick held three frames, then released; pass untouched.
+  struct Frame {
+    bool down;
+    bool pressed, held, released;
+  } frames[] = {
+      {true, true, true, false},  {true, false, true, false},  {true, false, true, false},
+      {false, false, false, true}, {false, false, false, false},
+  };
+  for (const Frame& f : frames) {
+    Hold(f.down ? std::initializer_list<int>{0x20} : std::initializer_list<int>{});
+    ReadKeyboard(1, 1);
+    EXPECT_EQ(Controls[1].KickPressed, f.pressed);
+    EXPECT_EQ(Controls[1].KickHeld, f.held);
+    EXPECT_EQ(Controls[1].KickReleased, f.released);
+    EXPECT_FALSE(Controls[1].PassPressed || Controls[1].PassHeld || Controls[1].PassReleased);
+  }
+  // The pass button has edges of its own.
+  Hold({0x0D});
+  ReadKeyboard(1, 1);
+  EXPECT_TRUE(Controls[1].PassPressed && Controls[1].PassHeld);
+  Hold({});
+  ReadKeyboard(1, 1);
+  EXPECT_TRUE(Controls[1].PassReleased);
+  EXPECT_FALSE(Controls[1].PassHeld);
+}
+
+TEST_F(ControlsTest, AnEmptyBindingIsNeverDown) {
+  const int16_t empty[6] = {0, 0, 0, 0, 0, 0};
+  SetKeyBindings(1, empty);
+  Hold({0});
+  ReadKeyboard(0, 1);
+  EXPECT_EQ(Controls[0].Dir, 0);
+  EXPECT_FALSE(Controls[0].KickHeld);
+  EXPECT_FALSE(Controls[0].PassHeld);
+}
+
+TEST_F(ControlsTest, ReadControlsDispatchesByControllerType) {
+  int computer_calls[2] = {0, 0};
+  static int* calls;
+  calls = computer_calls;
+  InputParts.ComputerControl = [](int side) { calls[side] += 1; };
+  Controls[0].ControllerType = ctKeys2;
+  Controls[1].ControllerType = ctComputer;
+  Hold({0x27, 'A'});  // set 2 right, set 1 left
+  Controls[1].Dir = 5;
+  ReadControls();
+  EXPECT_EQ(Controls[0].Dir, 3);
+  EXPECT_EQ(Controls[1].Dir, 5);  // the computer's record is left to it
+  EXPECT_EQ(computer_calls[1], 1);
+  EXPECT_EQ(computer_calls[0], 0);
+
+  // No controller: the record is left alone.
+  Controls[0].ControllerType = ctNone;
+  Controls[0].Dir = 8;
+  ReadControls();
+  EXPECT_EQ(Controls[0].Dir, 8);
+}
+
+TEST_F(ControlsTest, AMissingJoystickGivesNoInputButKeepsHeldButtons) {
+  Controls[0].ControllerType = ctJoystick2;
+  Controls[0].Dir = 4;
+  Controls[0].KickPressed = Controls[0].PassReleased = true;
+  Controls[0].KickHeld = true;
+  ReadJoystick(0, 15);  // nothing attached there
+  EXPECT_EQ(Controls[0].Dir, 0);
+  EXPECT_FALSE(Controls[0].KickPressed);
+  EXPECT_FALSE(Controls[0].PassReleased);
+  EXPECT_TRUE(Controls[0].KickHeld);
+}
+
+TEST_F(ControlsTest, JoystickOptionsGiveButtonsAndRotation) {
+  TControl c{};
+  SetJoystickOptions(c, 1, 3);
+  EXPECT_EQ(c.KickButtons, 1);
+  EXPECT_EQ(c.PassButtons, 2);
+  EXPECT_EQ(c.JoyRotation, 3);
+  SetJoystickOptions(c, 2, 4);
+  EXPECT_EQ(c.KickButtons, 2);
+  EXPECT_EQ(c.PassButtons, 1);
+  EXPECT_EQ(c.JoyRotation, 4);
+}
+
+// A virtual joystick drives the real path from the device to the record.
+class ControlsJoystickTest : public ControlsTest {
+ protected:
+  int joy = -1;
+  void SetUp() override {
+    ControlsTest::SetUp();
+    joy = plat::inject::AttachJoystick(2, 2);
+    if (joy < 0) GTEST_SKIP() << "no virtual joystick";
+  }
+  void TearDown() override {
+    if (joy >= 0) plat::inject::DetachJoystick(joy);
+    ControlsTest::TearDown();
+  }
+  // Positions 0..65535 as the game reads them.
+  void Stick(int32_t x, int32_t y) {
+    plat::inject::SetJoystickAxis(joy, 0, static_cast<int16_t>(x - 32768));
+    plat::inject::SetJoystickAxis(joy, 1, static_cast<int16_t>(y - 32768));
+  }
+  uint8_t Read(uint8_t rotation) {
+    Controls[0].JoyRotation = rotation;
+    ReadJoystick(0, joy);
+    return Controls[0].Dir;
+  }
+};
+
+TEST_F(ControlsJoystickTest, ThresholdsAreStrict) {
+  struct Case {
+    int32_t x, y;
+    uint8_t dir;
+  } cases[] = {
+      {32768, 32768, 0}, {16384, 32768, 0}, {16383, 32768, 6}, {49152, 32768, 0}, {49153, 32768, 3},
+      {32768, 16384, 0}, {32768, 16383, 1}, {32768, 49152, 0}, {32768, 49153, 2}, {0, 0, 7},
+      {65535, 65535, 5}, {65535, 0, 4},     {0, 65535, 8},
+  };
+  for (const Case& c : cases) {
+    Stick(c.x, c.y);
+    EXPECT_EQ(Read(1), c.dir) << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(ControlsJoystickTest, FourRotations) {
+  constexpr int32_t L = 0, C = 32768, H = 65535;
+  struct Case {
+    int32_t x, y;
+    uint8_t dir[4];  // rotations 1..4
+  } cases[] = {
+      {L, C, {6, 1, 3, 2}},  // left
+      {H, C, {3, 2, 6, 1}},  // right
+      {C, L, {1, 3, 2, 6}},  // up
+      {C, H, {2, 6, 1, 3}},  // down
+      {L, L, {7, 4, 5, 8}},  // up and left
+      {H, H, {5, 8, 7, 4}},  // down and right
+  };
+  for (const Case& c : cases) {
+    Stick(c.x, c.y);
+    for (uint8_t r = 1; r <= 4; ++r) EXPECT_EQ(Read(r), c.dir[r - 1]) << c.x << ", " << c.y << " rotation " << int(r);
+  }
+}
+
+TEST_F(ControlsJoystickTest, BothButtonLayoutsAndEdges) {
+  Stick(32768, 32768);
+  for (int layout = 1; layout <= 2; ++layout) {
+    ResetControls();
+    SetJoystickOptions(Controls[0], layout, 1);
+    const int kick_button = layout == 1 ? 0 : 1;
+    plat::inject::SetJoystickButton(joy, kick_button, true);
+    ReadJoystick(0, joy);
+    EXPECT_TRUE(Controls[0].KickPressed);
+    EXPECT_TRUE(Controls[0].KickHeld);
+    EXPECT_FALSE(Controls[0].PassHeld);
+    ReadJoystick(0, joy);
+    EXPECT_FALSE(Controls[0].KickPressed);
+    EXPECT_TRUE(Controls[0].KickHeld);
+    plat::inject::SetJoystickButton(joy, kick_button, false);
+    plat::inject::SetJoystickButton(joy, 1 - kick_button, true);
+    ReadJoystick(0, joy);
+    EXPECT_TRUE(Controls[0].KickReleased);
+    EXPECT_FALSE(Controls[0].KickHeld);
+    EXPECT_TRUE(Controls[0].PassPressed);
+    plat::inject::SetJoystickButton(joy, 1 - kick_button, false);
+    ReadJoystick(0, joy);
+    EXPECT_TRUE(Controls[0].PassReleased);
+    EXPECT_FALSE(Controls[0].KickReleased);
+  }
+}
+
+TEST(ControlsKeyNames, NamedKeysAndCharacters) {
+  BuildKeyNames();
+  struct Case {
+    int code;
+    const char* name;
+  } cases[] = {
+      {0x08, "Backspace"},  {0x09, "Tab"},        {0x0D, "Return"},     {0x10, "Shift"},
+      {0x11, "Control"},    {0x12, "Alt"},        {0x20, "Space"},      {0x2E, "Delete"},
+      {0x60, "Numpad 0"},   {0x69, "Numpad 9"},   {0x6A, "Numpad Mul"}, {0x6B, "Numpad Add"},
+      {0x6D, "Numpad Sub"}, {0x6E, "Numpad ."},   {0x6F, "Numpad Div"}, {'A', "A"},
+      {'7', "7"},           {0x25, "%"},          {0x26, "&"},          {0x27, "'"},
+      {0x28, "("},          {0x6C, "l"},          {0x70, "p"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(KeyNames[c.code], c.name) << std::hex << c.code;
+  // Codes above 127 are their own byte too.
+  EXPECT_EQ(static_cast<unsigned char>(KeyNames[0xBA][0]), 0xBA);
+  EXPECT_EQ(KeyNames[0xBA][1], '\0');
+}
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The match clock, possession and territory, the in-match keys and the
+// replay keys, and the loop's handling of tactics requests across the
+// change of ends.
+#include <cstring>
+
+#include "graphics/Display.h"
+#include "shell/FrameClock.h"
+#include "sim/Phases.h"
+#include "tests/match/MatchFixture.h"
+
+namespace {
+
+class MatchClockTest : public MatchTest {
+ protected:
+  void SetUp() override {
+    MatchTest::SetUp();
+    GamePhase = gpOpenPlay;
+    PhaseStep = 1;
+    Ball.Y = HalfwayY;
+    ClockTick = 60;
+  }
+  void Second() {
+    for (int i = 0; i < 60; ++i) TickMatchClock();
+  }
+};
+
+TEST_F(MatchClockTest, CountsDownDigitByDigit) {
+  struct Case {
+    const char* from;
+    const char* to;
+  } cases[] = {{"01.00", "00.59"}, {"10.00", "09.59"}, {"00.10", "00.09"}, {"01.01", "01.00"},
+               {"20:00", "19:59"}, {"00:01", "00:00"}, {"59.30", "59.29"}};
+  for (const Case& c : cases) {
+    std::memcpy(ClockText, c.from, 6);
+    for (int i = 0; i < 59; ++i) TickMatchClock();
+    EXPECT_STREQ(ClockText, c.from) << "a second is 60 frames";
+    TickMatchClock();
+    EXPECT_STREQ(ClockText, c.to) << c.from;
+    EXPECT_EQ(GamePhase, gpOpenPlay);
+  }
+}
+
+TEST_F(MatchClockTest, TimeUpEndsTheHalfOnlyNearTheHalfwayLine) {
+  struct Case {
+    int32_t y;
+    uint8_t half;
+    uint8_t phase;
+  } cases[] = {{HalfwayY + 614399, 0, gpHalfTime}, {HalfwayY - 614399, 1, gpFullTime},
+               {HalfwayY + 614400, 0, gpOpenPlay}, {HalfwayY - 614400, 1, gpOpenPlay}};
+  for (const Case& c : cases) {
+    GamePhase = gpOpenPlay;
+    HalfNumber = c.half;
+    Ball.Y = c.y;
+    std::memcpy(ClockText, "00:00", 6);
+    Second();
+    EXPECT_EQ(GamePhase, c.phase) << c.y;
+    EXPECT_STREQ(ClockText, "00:00") << "the clock stays at zero, separator kept";
+  }
+  // Still open: the test comes back every second of open play.
+  Ball.Y = HalfwayY;
+  for (int i = 0; i < 59; ++i) TickMatchClock();
+  EXPECT_EQ(GamePhase, gpOpenPlay);
+  TickMatchClock();
+  EXPECT_EQ(GamePhase, gpFullTime);
+}
+
+TEST_F(MatchClockTest, GoldenGoalTimeEndsOnlyWhenTheScoresDiffer) {
+  GoldenGoal = true;
+  Ball.Y = HalfwayY;
+  std::memcpy(ClockText, "00.00", 6);
+  Score[0] = Score[1] = 2;
+  Second();
+  EXPECT_EQ(GamePhase, gpOpenPlay);
+  Score[1] = 3;
+  Second();
+  EXPECT_EQ(GamePhase, gpFullTime);
+}
+
+TEST_F(MatchClockTest, NothingRunsOutsideOpenPlay) {
+  for (uint8_t phase : {gpGoalKick, gpKeeperBall, gpFreeKick, gpPenalty, gpKickOff, gpCorner, gpThrowIn, gpHalfTime,
+                        gpFullTime, gpWalkOn}) {
+    GamePhase = phase;
+    std::memcpy(ClockText, "01.00", 6);
+    PossessionTime[0] = PossessionTime[1] = 3;
+    Territory[0] = Territory[1] = Territory[2] = 2;
+    NearestDist[0] = NearestDist[1] = 1;
+    for (int i = 0; i < 120; ++i) TickMatchClock();
+    EXPECT_STREQ(ClockText, "01.00") << int(phase);
+    EXPECT_EQ(PossessionTime[0] + PossessionTime[1], 6) << int(phase);
+    EXPECT_EQ(Territory[0] + Territory[1] + Territory[2], 6) << int(phase);
+  }
+}
+
+TEST_F(MatchClockTest, PossessionAndTerritoryCountTheirFrames) {
+  std::memcpy(ClockText, "05.00", 6);
+  struct Case {
+    uint8_t team;
+    int32_t nearest;
+    int32_t y;
+    int poss0, poss1, t0, t1, t2;
+  } cases[] = {
+      {0, 14399, 2075308, 1, 0, 1, 0, 0}, {1, 14399, 2075307, 0, 1, 0, 0, 1}, {1, 14400, 1135956, 0, 0, 0, 1, 0},
+      {0, 14400, 1135957, 0, 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    PossessionTime[0] = PossessionTime[1] = 0;
+    Territory[0] = Territory[1] = Territory[2] = 0;
+    BallTeam = c.team;
+    NearestDist[c.team] = c.nearest;
+    Ball.Y = c.y;
+    TickMatchClock();
+    EXPECT_EQ(PossessionTime[0], c.poss0) << c.nearest << " " << c.y;
+    EXPECT_EQ(PossessionTime[1], c.poss1);
+    EXPECT_EQ(Territory[0], c.t0) << c.y;
+    EXPECT_EQ(Territory[1], c.t1) << c.y;
+    EXPECT_EQ(Territory[2], c.t2) << c.y;
+  }
+}
+
+// ---- Keys ----
+
+std::vector<int32_t> ScreensOpened;
+std::vector<int32_t> Zooms;
+
+class MatchKeysTest : public MatchTest {
+ protected:
+  void SetUp() override {
+    MatchTest::SetUp();
+    ScreensOpened.clear();
+    Zooms.clear();
+    MatchParts.TeamScreen = [](int32_t slot, bool in_match) {
+      EXPECT_TRUE(in_match);
+      ScreensOpened.push_back(slot);
+    };
+    MatchParts.QuitMenu = [] {
+      PartCalls().push_back("quit-menu");
+      QuitMatch = true;
+    };
+    MatchParts.SetZoom = [](int32_t z) { Zooms.push_back(z); };
+    Controls[0].ControllerType = ctKeys1;
+    Controls[1].ControllerType = ctKeys2;
+    GamePhase = gpOpenPlay;
+    PhaseStep = 1;
+    saved_width = ScreenWidth, saved_half_height = HalfHeight, saved_proj = ProjScale;
+    ScreenWidth = 640;
+    HalfHeight = 240;
+    ProjScale = 711;
+  }
+  void TearDown() override {
+    ScreenWidth = saved_width, HalfHeight = saved_half_height, ProjScale = saved_proj;
+    MatchTest::TearDown();
+  }
+  int32_t saved_width = 0, saved_half_height = 0, saved_proj = 0;
+};
+
+TEST_F(MatchKeysTest, TacticsRequestsToggleAndSkipComputerSides) {
+  Press(0x7A);
+  HandleMatchKeys();
+  EXPECT_EQ(TacticsRequests, 1);
+  Press(0x7A);
+  HandleMatchKeys();
+  EXPECT_EQ(TacticsRequests, 0) << "a second press cancels";
+  Press(0x7B);
+  HandleMatchKeys();
+  EXPECT_EQ(TacticsRequests, 2);
+  Controls[0].ControllerType = ctComputer;
+  Press(0x7A);
+  HandleMatchKeys();
+  EXPECT_EQ(TacticsRequests, 2) << "a computer side has no tactics screen";
+}
+
+TEST_F(MatchKeysTest, TacticsKeysFollowTheSidesAcrossTheChangeOfEnds) {
+  struct Case {
+    uint8_t half;
+    uint8_t key;
+    uint8_t bit;
+  } cases[] = {{0, 0x7A, 1}, {0, 0x7B, 2}, {1, 0x7A, 2}, {1, 0x7B, 1}, {2, 0x7A, 1}, {2, 0x7B, 2}};
+  for (const Case& c : cases) {
+    TacticsRequests = 0;
+    HalfNumber = c.half;
+    Press(c.key);
+    HandleMatchKeys();
+    EXPECT_EQ(TacticsRequests, c.bit) << "half " << int(c.half) << " key " << int(c.key);
+  }
+}
+
+TEST_F(MatchKeysTest, RequestsAreServedAtASetUpStoppageOnly) {
+  struct Case {
+    uint8_t phase, step;
+    bool served;
+  } cases[] = {{gpOpenPlay, 1, false}, {gpKeeperBall, 1, false}, {gpThrowIn, 0, false},
+               {gpThrowIn, 1, true},   {gpCorner, 1, true},      {gpKickOff, 1, true}};
+  for (const Case& c : cases) {
+    ScreensOpened.clear();
+    GamePhase = c.phase;
+    PhaseStep = c.step;
+    TacticsRequests = 3;
+    HandleMatchKeys();
+    if (c.served) {
+      EXPECT_EQ(ScreensOpened, (std::vector<int32_t>{0, 1})) << int(c.phase);
+      EXPECT_EQ(TacticsRequests, 0);
+      EXPECT_NE(TeamTactics[1][0][5][4].X, 0) << "tactics reloaded";
+    } else {
+      EXPECT_TRUE(ScreensOpened.empty()) << int(c.phase) << " step " << int(c.step);
+      EXPECT_EQ(TacticsRequests, 3);
+    }
+  }
+}
+
+TEST_F(MatchKeysTest, EscapeEnterPauseAndReplay) {
+  Paused = true;
+  Press(0x1B);
+  HandleMatchKeys();
+  EXPECT_FALSE(Paused);
+  EXPECT_FALSE(QuitMatch) << "Esc while paused only un-pauses";
+  EXPECT_TRUE(PartCalls().empty());
+
+  Press(0x0D);
+  HandleMatchKeys();
+  EXPECT_FALSE(QuitMatch) << "Enter ends only a finished match";
+
+  Press(0x1B);
+  HandleMatchKeys();
+  EXPECT_EQ(PartCalls(), std::vector<std::string>{"quit-menu"});
+  EXPECT_TRUE(QuitMatch);
+
+  for (uint8_t key : {uint8_t{0x1B}, uint8_t{0x0D}}) {
+    QuitMatch = false;
+    PartCalls().clear();
+    GamePhase = gpFullTime;
+    Press(key);
+    HandleMatchKeys();
+    EXPECT_TRUE(QuitMatch) << int(key);
+    EXPECT_TRUE(PartCalls().empty()) << "no menu at full time";
+  }
+
+  Press(0x70);
+  HandleMatchKeys();
+  EXPECT_TRUE(Paused);
+  Press(0x74);
+  HandleMatchKeys();
+  EXPECT_TRUE(ReplayRequested);
+}
+
+TEST_F(MatchKeysTest, ZoomKeysKeepWithinTheirBounds) {
+  ZoomLevel = 100;
+  Press(0x24);
+  HandleMatchKeys();
+  EXPECT_EQ(ZoomLevel, 148);
+  ZoomLevel = 238;
+  Press(0x21);
+  HandleMatchKeys();
+  EXPECT_EQ(ZoomLevel, 240);
+  Press(0x21);
+  HandleMatchKeys();
+  EXPECT_EQ(ZoomLevel, 240) << "241 would pass HalfHeight";
+  // Zooming out stops once the seen width of ground would pass 30528:
+  // (711 * 3072 / (z - 2)) * 640 / 711.
+  ZoomLevel = 70;
+  int presses = 0;
+  for (; presses < 50; ++presses) {
+    const int32_t before = ZoomLevel;
+    Press(0x22);
+    HandleMatchKeys();
+    if (ZoomLevel == before) break;
+  }
+  EXPECT_LE((711 * 3072 / ZoomLevel) * 640 / 711, 30528);
+  EXPECT_GT((711 * 3072 / (ZoomLevel - 2)) * 640 / 711, 30528) << "one more step would see too much";
+  EXPECT_EQ(ZoomLevel, 66);
+  EXPECT_EQ(Zooms.front(), 148);
+  EXPECT_EQ(Zooms.back(), ZoomLevel);
+}
+
+int ViewsApplied = 0;
+
+TEST_F(MatchKeysTest, ReplayKeysStepTheViews) {
+  MatchParts.ApplyReplayView = [] { ViewsApplied += 1; };
+  struct Case {
+    int32_t from;
+    uint8_t key;
+    int32_t to;
+    bool applied;
+  } cases[] = {{0, 0x22, 9, true}, {9, 0x22, 8, false}, {1, 0x22, 0, true}, {9, 0x21, 0, true},
+               {0, 0x21, 1, true}, {1, 0x21, 2, false}, {5, 0x24, 0, true}};
+  for (const Case& c : cases) {
+    ViewsApplied = 0;
+    ReplayView = c.from;
+    Press(c.key);
+    HandleReplayKeys();
+    EXPECT_EQ(ReplayView, c.to) << c.from << " key " << int(c.key);
+    EXPECT_EQ(ViewsApplied, c.applied ? 1 : 0) << c.from << " key " << int(c.key);
+  }
+  ReplayRequested = true;
+  Press(0x1B);
+  Press(0x76);
+  Press(0x77);
+  HandleReplayKeys();
+  EXPECT_FALSE(ReplayRequested);
+  EXPECT_TRUE(SlowMotion);
+  EXPECT_TRUE(PlotBall);
+  SlowMotion = PlotBall = false;
+}
+
+// ---- The loop ----
+
+bool Asked = false;
+void AskForTacticsAtHalfTime() {
+  // Side 1 (home, in slot 0) asks during the half-time walk.
+  if (GamePhase == gpHalfTime && PhaseTimer == 50 && !Asked) {
+    KeyState[0x7A] = 1;
+    Asked = true;
+  }
+  if (HalfNumber == 1 && GamePhase == gpOpenPlay) QuitMatch = true;
+}
+
+TEST_F(MatchKeysTest, ARequestMadeBeforeTheChangeOfEndsFollowsItsSide) {
+  Asked = false;
+  MatchParts.FrameEnd = AskForTacticsAtHalfTime;
+  std::memcpy(HalfLengthText, "00:01", 6);
+  std::memcpy(ClockText, "00.01", 6);
+  PlaceActorsForMatch();
+  EXPECT_FALSE(RunMatchLoop()) << "left in the second half: abandoned";
+  EXPECT_TRUE(Asked);
+  EXPECT_EQ(ScreensOpened, std::vector<int32_t>{1}) << "served for slot 1 at the second-half kick-off";
+  EXPECT_EQ(HalfNumber, 1);
+  EXPECT_EQ(Players[0][0], &Actors[0]) << "slot 0 holds the home side again";
+}
+
+}  // namespace

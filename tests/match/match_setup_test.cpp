@@ -1,0 +1,303 @@
+// Match set-up: referee, pitch, wind, skill, half length, tactics names,
+// joystick buttons, suspensions and kits, and PlayMatch's order of steps.
+#include <cmath>
+#include <cstring>
+
+#include "match/Headless.h"
+#include "tests/match/MatchFixture.h"
+#include "tests/shell/TempFolder.h"
+
+namespace {
+
+using MatchSetupTest = MatchTest;
+
+TEST_F(MatchSetupTest, RefereeIsCopiedWithItsStrictnessCapped) {
+  struct Case {
+    uint8_t ctrl, speed, expected;
+  } cases[] = {{100, 0, 115}, {60, 80, 70}, {50, 100, 50}, {90, 70, 105}, {100, 70, 115}};
+  for (const Case& c : cases) {
+    Referees.Squad[3].Ctrl = c.ctrl;
+    Referees.Squad[3].Speed = c.speed;
+    ChooseReferee(3);
+    EXPECT_EQ(MatchReferee.Keep, c.expected) << int(c.ctrl) << " " << int(c.speed);
+    EXPECT_EQ(std::memcmp(MatchReferee.Name, Referees.Squad[3].Name, sizeof MatchReferee.Name), 0);
+  }
+}
+
+TEST_F(MatchSetupTest, RandomRefereeAndPitchAreEvenlyDrawn) {
+  for (int i = 0; i < 16; ++i) SetShortString(Referees.Squad[i].Name, 16, std::string(1, static_cast<char>('A' + i)));
+  int referees[16] = {}, pitches[5] = {};
+  for (int n = 0; n < 3200; ++n) {
+    ChooseReferee(16);
+    referees[MatchReferee.Name[1] - 'A'] += 1;
+    ChoosePitch(5);
+    pitches[PitchType] += 1;
+  }
+  for (int r : referees) EXPECT_NEAR(r, 200, 70);
+  for (int p = 1; p <= 4; ++p) EXPECT_NEAR(pitches[p], 800, 150) << p;
+  ChooseReferee(-1);  // a damaged option draws too, never reads outside the table
+}
+
+TEST_F(MatchSetupTest, PitchSurfacesSetBounceAndRoll) {
+  const int32_t expected[5][2] = {{}, {320, 1005}, {384, 1008}, {512, 1006}, {640, 1007}};
+  for (int p = 1; p <= 4; ++p) {
+    ChoosePitch(p);
+    EXPECT_EQ(PitchType, p);
+    EXPECT_EQ(BounceFactor, expected[p][0]);
+    EXPECT_EQ(RollFactor, expected[p][1]);
+  }
+}
+
+int32_t FlagSway[2];
+void RecordSway(int32_t dx, int32_t dy) {
+  FlagSway[0] = dx;
+  FlagSway[1] = dy;
+  PartCalls().push_back("sway");
+}
+
+TEST_F(MatchSetupTest, WindIsDrawnToItsStrength) {
+  MatchParts.SwayFlags = RecordSway;
+  ChooseWind(1);
+  EXPECT_EQ(WindX, 0);
+  EXPECT_EQ(WindY, 0);
+  EXPECT_TRUE(PartCalls().empty()) << "no wind leaves the flags still";
+  for (int n = 0; n < 200; ++n) {
+    for (int option : {2, 3}) {
+      const int32_t w = (option - 1) * 10;
+      ChooseWind(option);
+      EXPECT_LE(std::abs(WindX), w);
+      EXPECT_LE(std::abs(WindY), w);
+      EXPECT_GE(WindX * WindX + WindY * WindY, w * w);
+      EXPECT_EQ(FlagSway[0], 6 * WindX);
+      EXPECT_EQ(FlagSway[1], 6 * WindY);
+    }
+    ChooseWind(4);
+    EXPECT_LE(std::abs(WindX), 23);
+    EXPECT_LE(std::abs(WindY), 23);
+    EXPECT_GE(WindX * WindX + WindY * WindY, 16);
+  }
+}
+
+TEST_F(MatchSetupTest, ComputerSkillRowsGoIntoBothControls) {
+  const TSkillRow rows[5] = {{}, {30, 8, 7, 89}, {50, 5, 5, 94}, {70, 2, 3, 99}, {90, 1, 2, 103}};
+  for (int s = 1; s <= 4; ++s) {
+    ApplyComputerSkill(s);
+    for (const TControl& c : Controls) {
+      EXPECT_EQ(c.ClaimPercent, rows[s].ClaimPercent);
+      EXPECT_EQ(c.ReactionLag, rows[s].ReactionLag);
+      EXPECT_EQ(c.DribbleDamping, rows[s].DribbleDamping);
+      EXPECT_EQ(c.SkillFactor, rows[s].SkillFactor);
+    }
+  }
+}
+
+TEST_F(MatchSetupTest, HalfLengthTextGivesClockAndFrames) {
+  struct Case {
+    const char* text;
+    const char* clock;
+    int32_t half_frames, half_units;
+    bool golden;
+  } cases[] = {
+      {"01:00", "01.00", 3600, 2, false},  {"00:30", "00.30", 1800, 1, false},
+      {"05:30", "05.30", 19800, 11, false}, {"10:00", "10.00", 36000, 20, false},
+      {"Golden Goal", "00.00", 18000, 10, true},
+  };
+  for (const Case& c : cases) {
+    SetHalfLength(c.text);
+    EXPECT_STREQ(HalfLengthText, c.text);
+    EXPECT_STREQ(ClockText, c.clock) << c.text;
+    EXPECT_EQ(HalfFrames, c.half_frames) << c.text;
+    EXPECT_EQ(MatchFrames, 2 * c.half_frames) << c.text;
+    EXPECT_EQ(HalfUnits, c.half_units) << c.text;
+    EXPECT_EQ(GoldenGoal, c.golden) << c.text;
+  }
+  SetHalfLength("99999999:99");  // nonsense stays in range
+  EXPECT_GT(MatchFrames, 0);
+}
+
+TEST_F(MatchSetupTest, SuspensionsAreServedAndBookingsAdded) {
+  struct Case {
+    uint8_t points, bookings, after;
+  } cases[] = {{2, 0, 0}, {2, 1, 1}, {0, 2, 2}, {3, 0, 1}, {1, 1, 2}, {0, 0, 0}};
+  TTeam team{};
+  for (const Case& c : cases) {
+    team.Squad[5].Suspension = c.points;
+    team.Squad[5].Bookings = c.bookings;
+    ApplySuspensions(team);
+    EXPECT_EQ(team.Squad[5].Suspension, c.after) << int(c.points) << " " << int(c.bookings);
+    EXPECT_EQ(team.Squad[5].Bookings, 0);
+  }
+}
+
+TEST_F(MatchSetupTest, KitPairsExchangeAndBack) {
+  TTeam team{};
+  team.Kit1Shirt = 1, team.Kit2Shirt = 2, team.Kit1Second = 3, team.Kit2Second = 4;
+  team.Kit1PatternColour = 5, team.Kit2PatternColour = 6, team.Kit1Fourth = 7, team.Kit2Fourth = 8;
+  team.Kit1Pattern = 9, team.Kit2Pattern = 10;
+  const TTeam before = team;
+  ExchangeKitPairs(team);
+  EXPECT_EQ(team.Kit1Shirt, 2);
+  EXPECT_EQ(team.Kit2Second, 3);
+  EXPECT_EQ(team.Kit1PatternColour, 6);
+  EXPECT_EQ(team.Kit2Fourth, 7);
+  EXPECT_EQ(team.Kit1Pattern, 10);
+  ExchangeKitPairs(team);
+  EXPECT_EQ(std::memcmp(&team, &before, sizeof team), 0);
+}
+
+uint8_t RotationOf(int32_t joystick) { return static_cast<uint8_t>(joystick == 1 ? 3 : 4); }
+
+TEST_F(MatchSetupTest, JoystickButtonLayoutsFollowTheFlags) {
+  struct Case {
+    uint8_t type;
+    bool joy1, joy2;
+    uint8_t kick, pass, rotation;
+  } cases[] = {
+      {ctJoystick1, true, false, 2, 1, 3}, {ctJoystick1, false, true, 1, 2, 3}, {ctJoystick2, false, true, 2, 1, 4},
+      {ctJoystick2, true, false, 1, 2, 4}, {ctKeys1, true, true, 1, 2, 0},     {ctComputer, true, true, 1, 2, 0},
+  };
+  MatchParts.JoystickRotation = RotationOf;
+  for (const Case& c : cases) {
+    ResetControls();
+    Controls[1].ControllerType = c.type;
+    ApplyJoystickButtons(c.joy1, c.joy2);
+    EXPECT_EQ(Controls[1].KickButtons, c.kick) << int(c.type);
+    EXPECT_EQ(Controls[1].PassButtons, c.pass) << int(c.type);
+    EXPECT_EQ(Controls[1].JoyRotation, c.rotation) << int(c.type);
+  }
+}
+
+TEST_F(MatchSetupTest, TacticsNamesMustNameAFileInTheTacticsFolder) {
+  TempFolder folder{"names"};
+  plat::SetDataFolder(folder.path());
+  folder.Put("tactics/mine.tac", "x", 1);
+  folder.Put("tactics/default.tac", "x", 1);
+  folder.Put("sys/cpu433.tac", "x", 1);
+  struct Case {
+    const char* name;
+    const char* expected;
+  } cases[] = {{"mine", "mine"},        {"*mine", "mine"},           {"MINE", "MINE"},
+               {"gone", "default"},     {"../sys/cpu433", "default"}, {"..\\tactics\\mine", "default"},
+               {"", "default"},         {"*433", "default"}};
+  for (const Case& c : cases) {
+    TTeam team{};
+    SetShortString(team.Tactics, sizeof team.Tactics, c.name);
+    CheckTacticsName(team);
+    EXPECT_EQ(ShortString(team.Tactics, sizeof team.Tactics), c.expected) << c.name;
+  }
+  folder.Put("tactics/433.tac", "x", 1);
+  TTeam team{};
+  SetShortString(team.Tactics, sizeof team.Tactics, "../../etc/passwd");
+  CheckTacticsName(team);
+  EXPECT_EQ(ShortString(team.Tactics, sizeof team.Tactics), "433");
+}
+
+// ---- PlayMatch as a whole, with recording parts ----
+
+int FramesToRun = 0;
+int FramesRun = 0;
+void Record(const char* what) { PartCalls().push_back(what); }
+void StopAfterFrames() {
+  if (++FramesRun >= FramesToRun) QuitMatch = true;
+}
+
+void PlugRecorders() {
+  MatchParts.ColourReferee = [] { Record("referee"); };
+  MatchParts.ParkMarkers = [] { Record("markers"); };
+  MatchParts.ApplyKeyBindings = [] { Record("keys"); };
+  MatchParts.SwayFlags = [](int32_t, int32_t) { Record("flags"); };
+  MatchParts.TeamScreen = [](int32_t slot, bool in_match) {
+    Record(in_match ? "tactics-in-match" : (slot == 0 ? "team-screen-0" : "team-screen-1"));
+  };
+  MatchParts.PaintKits = [] {
+    Record("kits");
+    ExchangeKitPairs(MatchTeams[1]);  // the away side changes
+    return true;
+  };
+  MatchParts.ColourFigures = [] { Record("colours"); };
+  MatchParts.BuildScorePage = [] { Record("score-page"); };
+  MatchParts.DownloadTextures = [] { Record("textures"); };
+  MatchParts.ResetReplay = [] { Record("replay-reset"); };
+  MatchParts.StartCrowd = [] { Record("crowd-start"); };
+  MatchParts.DeleteHighlightFiles = [] { Record("highlights"); };
+  MatchParts.StopCrowd = [] { Record("crowd-stop"); };
+  MatchParts.ShowBanner = [](const char* text) { PartCalls().push_back(std::string("banner:") + text); };
+  MatchParts.SaveTeams = [] {
+    Record("save");
+    return true;
+  };
+  MatchParts.FrameEnd = StopAfterFrames;
+}
+
+TEST_F(MatchSetupTest, PlayMatchTakesItsStepsInOrderAndWritesTheTeamsBack) {
+  PlugRecorders();
+  FramesToRun = 10;
+  FramesRun = 0;
+  TeamSet[3].Squad[4].Suspension = 2;
+  TeamSet[3].Squad[6].Speed = 10;  // tired from the last match
+  const TTeam away_before = TeamSet[5];
+  TMatchResult result{3, 5, 9, 9};
+  ASSERT_TRUE(PlayMatch(3, 5, result, mkWinnerNeeded, ctKeys1, ctComputer, 2, 3, 4, 2, "01:00", false, false));
+  const std::vector<std::string> expected = {
+      "referee",     "markers",     "keys",        "flags",      "team-screen-0", "kits",
+      "colours",     "score-page",  "textures",    "replay-reset", "crowd-start",  "highlights",
+      "crowd-stop",  "save"};
+  std::vector<std::string> calls;
+  for (const auto& c : PartCalls())
+    if (c != "score-page" || std::find(calls.begin(), calls.end(), "score-page") == calls.end()) calls.push_back(c);
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(FramesRun, 10);
+  EXPECT_EQ(result.HomeGoals, 0);
+  EXPECT_EQ(result.AwayGoals, 0);
+  EXPECT_EQ(result.Home, 3) << "the caller's indexes stay";
+  // Written back: the suspension served, speeds rested, the away kit restored.
+  EXPECT_EQ(TeamSet[3].Squad[4].Suspension, 0);
+  EXPECT_EQ(TeamSet[3].Squad[6].Speed, TeamSet[3].Squad[6].BaseSpeed);
+  EXPECT_EQ(TeamSet[5].Kit1Shirt, away_before.Kit1Shirt);
+  EXPECT_EQ(TeamSet[5].Kit2Pattern, away_before.Kit2Pattern);
+  // The skill factors and play styles the match was set up with.
+  EXPECT_EQ(MatchTeams[0].SkillFactor, 100);
+  EXPECT_EQ(MatchTeams[1].SkillFactor, 94);
+  EXPECT_EQ(PitchType, 2);
+  EXPECT_EQ(SubsLeft[0], 2);
+  EXPECT_EQ(Controls[0].ControllerType, ctKeys1);
+}
+
+TEST_F(MatchSetupTest, FriendliesClearSuspensionsAndIndexesMustBeInTheSet) {
+  PlugRecorders();
+  FramesToRun = 5;
+  FramesRun = 0;
+  TeamSet[0].Squad[2].Suspension = 3;
+  TMatchResult result{};
+  ASSERT_TRUE(PlayMatch(0, 1, result, mkFriendly, ctComputer, ctComputer, 3, 1, 0, 3, "01:00", false, false));
+  EXPECT_EQ(TeamSet[0].Squad[2].Suspension, 0);
+  EXPECT_FALSE(PlayMatch(static_cast<uint8_t>(TeamCount), 1, result, mkFriendly, ctComputer, ctComputer, 3, 1, 0, 3,
+                         "01:00", false, false));
+}
+
+int GoldenFrames = 0;
+void StopGoldenGoalTime() {
+  // Let the short match reach full time, then leave golden-goal time early.
+  if (GoldenGoal && ++GoldenFrames > 300) QuitMatch = true;
+}
+
+TEST_F(MatchSetupTest, ADrawThatNeedsAWinnerGoesOnToGoldenGoalTime) {
+  PlugRecorders();
+  MatchParts.FrameEnd = StopGoldenGoalTime;
+  GoldenFrames = 0;
+  TMatchResult result{};
+  ASSERT_TRUE(PlayMatch(0, 1, result, mkWinnerNeeded, ctComputer, ctComputer, 3, 1, 0, 3, "00:01", false, false));
+  const auto& calls = PartCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "banner:Golden goal - next goal wins !"), calls.end());
+  EXPECT_TRUE(GoldenGoal);
+  EXPECT_STREQ(ClockText, "00:00");
+  EXPECT_EQ(GoldenFrames, 301);
+
+  PartCalls().clear();
+  ResetMatchWorld();
+  MatchParts.FrameEnd = nullptr;
+  ASSERT_TRUE(PlayMatch(0, 1, result, mkFriendly, ctComputer, ctComputer, 3, 1, 0, 3, "00:01", false, false));
+  for (const auto& c : PartCalls()) EXPECT_EQ(c.rfind("banner", 0), std::string::npos) << "a friendly may end drawn";
+}
+
+}  // namespace
