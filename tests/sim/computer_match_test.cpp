@@ -71,6 +71,7 @@ TEST_F(ComputerMatch, RestartsAreTakenAndPlayGoesOn) {
     o.Seed = seed;
     o.HalfLength = "02:00";
     o.MaxFrames = 60 * 60 * 20;
+    o.BuildFigures = false;  // the rules alone; the figures have their own tests
     o.OnFrame = [](void* c) {
       TestFrameCount += 1;
       Census::OnFrame(c);
