@@ -23,6 +23,14 @@ constexpr size_t RawHeaderSize = 56;
 constexpr size_t RawFaceSize = 128;
 constexpr size_t VertexSize = 12;
 
+// The arena hands out 4-byte steps; face records hold pointers and need the
+// alignment of a pointer.
+void* ArenaAllocAligned(size_t n) {
+  constexpr uintptr_t align = alignof(Face);
+  auto p = reinterpret_cast<uintptr_t>(ArenaAlloc(n + align - 4));
+  return reinterpret_cast<void*>((p + align - 1) & ~(align - 1));
+}
+
 int32_t Nearest(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 const Vec3& VertexAt(const Model& m, uint16_t index) { return m.Verts[index < m.VertCount ? index : 0]; }
@@ -243,7 +251,7 @@ void SortByKey(TSortEntry* entries, int32_t first, int32_t last) {
 
 void AllocModelArrays(Model& model) {
   const size_t f = model.FaceCount, v = model.VertCount;
-  model.Faces = static_cast<Face*>(ArenaAlloc(std::max<size_t>(f, 1) * sizeof(Face)));
+  model.Faces = static_cast<Face*>(ArenaAllocAligned(std::max<size_t>(f, 1) * sizeof(Face)));
   model.Verts = static_cast<Vec3*>(ArenaAlloc((v + f + 1) * sizeof(Vec3)));
   model.ViewVerts = static_cast<Vec3*>(ArenaAlloc((v + f + 1) * sizeof(Vec3)));
   model.ShadowVerts = static_cast<Vec3*>(ArenaAlloc((v + f + 1) * sizeof(Vec3)));

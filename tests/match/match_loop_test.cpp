@@ -304,7 +304,9 @@ TEST_F(MatchKeysTest, ReplayKeysStepTheViews) {
 // ---- The loop ----
 
 bool Asked = false;
+int LoopFrames = 0;
 void AskForTacticsAtHalfTime() {
+  if (++LoopFrames > 20000) QuitMatch = true;  // never hang the test run
   // Side 1 (home, in slot 0) asks during the half-time walk.
   if (GamePhase == gpHalfTime && PhaseTimer == 50 && !Asked) {
     KeyState[0x7A] = 1;
@@ -315,7 +317,11 @@ void AskForTacticsAtHalfTime() {
 
 TEST_F(MatchKeysTest, ARequestMadeBeforeTheChangeOfEndsFollowsItsSide) {
   Asked = false;
+  LoopFrames = 0;
   MatchParts.FrameEnd = AskForTacticsAtHalfTime;
+  MatchTeams[0] = TeamSet[0];
+  MatchTeams[1] = TeamSet[1];
+  MatchTeams[0].SkillFactor = MatchTeams[1].SkillFactor = 100;
   std::memcpy(HalfLengthText, "00:01", 6);
   std::memcpy(ClockText, "00.01", 6);
   PlaceActorsForMatch();
@@ -324,6 +330,30 @@ TEST_F(MatchKeysTest, ARequestMadeBeforeTheChangeOfEndsFollowsItsSide) {
   EXPECT_EQ(ScreensOpened, std::vector<int32_t>{1}) << "served for slot 1 at the second-half kick-off";
   EXPECT_EQ(HalfNumber, 1);
   EXPECT_EQ(Players[0][0], &Actors[0]) << "slot 0 holds the home side again";
+  EXPECT_LT(LoopFrames, 20000);
+}
+
+int FrameNumber = 0;
+void RecordFrameEnd() {
+  PartCalls().push_back("frame-end");
+  if (++FrameNumber == 3) QuitMatch = true;
+}
+
+TEST_F(MatchKeysTest, EachPassRunsItsStepsInTheFrameOrder) {
+  FrameNumber = 0;
+  MatchParts.UpdateSound = [] { PartCalls().push_back("sound"); };
+  MatchParts.RecordReplayFrame = [] { PartCalls().push_back("replay"); };
+  MatchParts.FrameEnd = RecordFrameEnd;
+  SimParts.ShowFigureFrame = [](TActor&, int32_t) {
+    if (PartCalls().back() != "actors") PartCalls().push_back("actors");
+  };
+  SimParts.MoveOfficials = [] { PartCalls().push_back("officials"); };
+  PlaceActorsForMatch();
+  EXPECT_FALSE(RunMatchLoop());
+  std::vector<std::string> one = {"sound", "officials", "actors", "replay", "frame-end"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3; ++i) expected.insert(expected.end(), one.begin(), one.end());
+  EXPECT_EQ(PartCalls(), expected);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "data/TeamSet.h"
+#include "platform/Files.h"
 #include "tests/tools/people_test_files.h"
 #include "tools/makedata/people_data.h"
 #include "tools/makedata/tactics_formations.h"
@@ -22,30 +24,33 @@ constexpr size_t kEntry = 43;
 
 size_t EntryAt(size_t team, int e) { return team * kTeam + 29 + static_cast<size_t>(e) * kEntry; }
 
-const makedata::PaletteColour* FindColour(const makedata::PaletteColour* table, size_t n, int index) {
-  for (size_t i = 0; i < n; ++i)
-    if (table[i].index == index) return &table[i];
-  return nullptr;
-}
-
-const makedata::PaletteColour& Kit(int index) {
-  const auto* c = FindColour(makedata::kKitColours, makedata::KitColourCount, index);
-  EXPECT_NE(c, nullptr) << "palette index " << index << " is no kit colour";
-  static const makedata::PaletteColour none{};
-  return c ? *c : none;
-}
-
 struct Rgb {
   int r, g, b;
 };
-Rgb ToRgb(const makedata::PaletteColour& c) { return {c.r, c.g, c.b}; }
+
+// The game palette's colour of a kit colour index (and a failure when the
+// index is not one of the kit colours).
+Rgb Kit(int index) {
+  const bool known = std::find(std::begin(makedata::kKitIndex), std::end(makedata::kKitIndex), index) !=
+                     std::end(makedata::kKitIndex);
+  EXPECT_TRUE(known) << "palette index " << index << " is no kit colour";
+  const auto c = makedata::pal::GamePalette()[static_cast<size_t>(index)];
+  return {c.r, c.g, c.b};
+}
+Rgb Grass() {
+  const auto c = makedata::pal::GamePalette()[makedata::kGrassReference];
+  return {c.r, c.g, c.b};
+}
+bool IsSkin(int index) { return index >= makedata::pal::kSkinFirst && index < makedata::pal::kSkinFirst + makedata::pal::kSkinCount; }
+bool IsHair(int index) { return index >= makedata::pal::kHairFirst && index < makedata::pal::kHairFirst + makedata::pal::kHairCount; }
+
 double Distance(Rgb a, Rgb b) { return std::sqrt(double((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b))); }
 
 // The kit painter's colour pair of one kit: the shirt as seen (mixed with
 // the pattern for stripes, hoops and the band) and the pattern colour.
 std::pair<Rgb, Rgb> KitPair(const std::vector<uint8_t>& b, size_t team, int kit) {
-  const Rgb shirt = ToRgb(Kit(b[team * kTeam + 25 + 2 * kit]));
-  const Rgb pattern = ToRgb(Kit(b[team * kTeam + 755 + kit]));
+  const Rgb shirt = Kit(b[team * kTeam + 25 + 2 * kit]);
+  const Rgb pattern = Kit(b[team * kTeam + 755 + kit]);
   const int p = b[team * kTeam + 759 + kit];
   const int c = p == 1 ? 70 : p == 4 ? 40 : p == 6 ? 20 : 100;
   auto mix = [&](int s, int k) { return (c * s + (100 - c) * k) / 100; };
@@ -102,7 +107,7 @@ TEST_F(PeopleFiles, KitsUseEveryPatternAndReadOnGrassAndAgainstEachOther) {
       ASSERT_LE(pattern, 6) << name;
       patterns.insert(pattern);
       for (size_t field : {26u, 757u}) Kit(Teams()[t * kTeam + field + (field == 26u ? 2 * kit : kit)]);
-      EXPECT_GE(Distance(ToRgb(Kit(shirt)), ToRgb(makedata::kGrassReference)), 90.0) << name << " kit " << kit;
+      EXPECT_GE(Distance(Kit(shirt), Grass()), 90.0) << name << " kit " << kit;
     }
     // A team's two kits look clearly different.
     EXPECT_GE(Distance(KitPair(Teams(), t, 0).first, KitPair(Teams(), t, 1).first), 100.0) << name;
@@ -142,8 +147,8 @@ TEST_F(PeopleFiles, SquadsHaveKeepersStartersAndBench) {
       EXPECT_TRUE(names.insert(name).second) << team << ": " << name;
       EXPECT_GE(name.size(), 4u);
       EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '.'; })) << name;
-      EXPECT_NE(FindColour(makedata::kSkinTones, 6, b[at + 21]), nullptr) << name;
-      EXPECT_NE(FindColour(makedata::kHairTones, 6, b[at + 22]), nullptr) << name;
+      EXPECT_TRUE(IsSkin(b[at + 21])) << name;
+      EXPECT_TRUE(IsHair(b[at + 22])) << name;
       for (size_t rating : {23u, 24u, 25u, 26u, 27u, 29u}) {
         EXPECT_GE(b[at + rating], 50) << name;
         EXPECT_LE(b[at + rating], 100) << name;
@@ -193,8 +198,8 @@ TEST(PeopleReferees, SixteenRefereesFromLenientToStrict) {
     const std::string name = ShortString(b, at, 16);
     EXPECT_FALSE(name.empty());
     EXPECT_TRUE(names.insert(name).second) << name;
-    EXPECT_NE(FindColour(makedata::kSkinTones, 6, b[at + 21]), nullptr) << name;
-    EXPECT_NE(FindColour(makedata::kHairTones, 6, b[at + 22]), nullptr) << name;
+    EXPECT_TRUE(IsSkin(b[at + 21])) << name;
+    EXPECT_TRUE(IsHair(b[at + 22])) << name;
     // How far from the ball a tackle counts as reckless, as match set-up derives it.
     const int reach = std::min(115, b[at + 23] + (100 - b[at + 24]) / 2);
     EXPECT_GT(reach, last_reach) << name;
@@ -279,4 +284,36 @@ TEST(PeopleFilesOwnership, PlayerFilesSurviveARebuildUnlessReset) {
   makedata::MakePeople(options);
   for (const Case& c : cases) EXPECT_GT(ReadBytes(dir / c.file).size(), 6u) << c.file;
   std::filesystem::remove_all(dir);
+}
+
+// The game's own loaders read the files as they are: every team, every
+// referee, and no name needs tidying.
+TEST(PeopleLoaders, TeamSetAndRefereesLoadThroughTheGame) {
+  const auto previous = plat::DataFolder();
+  plat::SetDataFolder(PeopleDataFolder());
+  ResetTeamData();
+  ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+  ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+  const auto raw = ReadBytes(PeopleDataFolder() / "Team Data" / "default.tdt");
+  EXPECT_EQ(static_cast<size_t>(TeamCount), raw.size() / kTeam);
+  EXPECT_EQ(TeamCountQuarter, (TeamCount + 3) / 4);
+  for (int32_t t = 0; t < TeamCount; ++t) {
+    const TTeam& team = TeamSet[t];
+    EXPECT_EQ(::ShortString(team.Name, sizeof team.Name), ShortString(raw, static_cast<size_t>(t) * kTeam, 25));
+    EXPECT_LE(team.PlayStyle, 4);
+    for (int e = 0; e < SquadSize; ++e) {
+      const TPlayerEntry& entry = team.Squad[e];
+      EXPECT_EQ(::ShortString(entry.Name, sizeof entry.Name), ShortString(raw, EntryAt(static_cast<size_t>(t), e), 16));
+      EXPECT_EQ(entry.BaseSpeed, entry.Speed);
+    }
+  }
+  const auto referees = ReadBytes(PeopleDataFolder() / "sys" / "referee.dat");
+  for (int i = 0; i < RefereeCount; ++i) {
+    const TPlayerEntry& r = Referees.Squad[i];
+    EXPECT_EQ(::ShortString(r.Name, sizeof r.Name), ShortString(referees, EntryAt(0, i), 16));
+    EXPECT_EQ(r.Ctrl, referees[EntryAt(0, i) + 23]);
+    EXPECT_EQ(r.Speed, referees[EntryAt(0, i) + 24]);
+  }
+  ResetTeamData();
+  plat::SetDataFolder(previous);
 }

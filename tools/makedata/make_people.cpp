@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <cstring>
 #include <set>
+
+#include "data/TeamSet.h"
 
 #include "platform/Win.h"
 #include "tools/makedata/MakeData.h"
 #include "tools/makedata/people_bytes.h"
 #include "tools/makedata/people_data.h"
-#include "tools/makedata/people_random.h"
+#include "tools/makedata/gfx_draw.h"
 #include "tools/makedata/tactics_formations.h"
 
 namespace makedata {
@@ -21,26 +24,26 @@ namespace {
 const std::vector<TeamDesign> kTeams = {
     {"Harrowfield Athletic", 92, 3, "433", KIT(Red, White, 0, White, Red), KIT(White, Navy, 0, Navy, White)},
     {"Kestrel Bay Rovers", 89, 2, "442", KIT(Royal, White, 4, White, Royal), KIT(Yellow, Navy, 0, Navy, Yellow)},
-    {"Morlan City", 87, 2, "4231", KIT(Sky, White, 0, White, Sky), KIT(Charcoal, Sky, 0, Charcoal, Charcoal)},
+    {"Morlan City", 87, 2, "4231", KIT(Sky, White, 0, White, Sky), KIT(Black, Sky, 0, Black, Black)},
     {"Eastmere United", 85, 3, "442", KIT(Claret, Sky, 0, White, Claret), KIT(Sky, White, 0, Sky, Sky)},
     {"Vantry Town", 84, 2, "451", KIT(Yellow, Navy, 1, Navy, Yellow), KIT(Navy, Yellow, 0, Navy, Navy)},
-    {"Caldor Wanderers", 82, 1, "532", KIT(White, Charcoal, 5, Charcoal, White), KIT(Orange, Charcoal, 0, Charcoal, Orange)},
+    {"Caldor Wanderers", 82, 1, "532", KIT(White, Black, 5, Black, White), KIT(Orange, Black, 0, Black, Orange)},
     {"Brindlemoor FC", 81, 2, "433", KIT(Red, Navy, 1, Navy, Red), KIT(White, Navy, 4, White, Navy)},
-    {"Oskerby Albion", 80, 4, "343", KIT(Orange, Charcoal, 2, Charcoal, Orange), KIT(Sky, White, 0, White, Sky)},
+    {"Oskerby Albion", 80, 4, "343", KIT(Orange, Black, 2, Black, Orange), KIT(Sky, White, 0, White, Sky)},
     {"Penhallow Harriers", 78, 2, "442", KIT(Purple, White, 3, White, Purple), KIT(Gold, Purple, 0, Purple, Gold)},
     {"Tarrin Valley", 77, 2, "41212", KIT(Gold, Maroon, 6, Maroon, Gold), KIT(White, Maroon, 0, White, Maroon)},
     {"Dunmarsh Rangers", 76, 1, "442", KIT(Navy, Sky, 0, Navy, Sky), KIT(Red, White, 0, White, Red)},
-    {"Gellow Park", 75, 2, "4231", KIT(Pink, Charcoal, 0, Charcoal, Pink), KIT(Charcoal, Pink, 0, Charcoal, Charcoal)},
-    {"Stavebridge", 74, 3, "352", KIT(Charcoal, Red, 1, Charcoal, Red), KIT(White, Red, 0, White, White)},
-    {"Larkspur Borough", 73, 2, "442", KIT(Gold, Charcoal, 4, Charcoal, Gold), KIT(White, Charcoal, 0, Charcoal, White)},
+    {"Gellow Park", 75, 2, "4231", KIT(Pink, Black, 0, Black, Pink), KIT(Black, Pink, 0, Black, Black)},
+    {"Stavebridge", 74, 3, "352", KIT(Black, Red, 1, Black, Red), KIT(White, Red, 0, White, White)},
+    {"Larkspur Borough", 73, 2, "442", KIT(Gold, Black, 4, Black, Gold), KIT(White, Black, 0, Black, White)},
     {"Quenby Dynamo", 72, 2, "433", KIT(Royal, Yellow, 0, White, Royal), KIT(Yellow, Royal, 0, Royal, Yellow)},
-    {"Redwater Saints", 71, 3, "442", KIT(Red, White, 5, Charcoal, Red), KIT(Sky, Navy, 0, Navy, Sky)},
+    {"Redwater Saints", 71, 3, "442", KIT(Red, White, 5, Black, Red), KIT(Sky, Navy, 0, Navy, Sky)},
     {"Felsham Forest", 70, 1, "451", KIT(Cream, Maroon, 4, Maroon, Maroon), KIT(Sky, Maroon, 0, Sky, Sky)},
     {"Ambercombe", 69, 2, "4231", KIT(Orange, Navy, 0, Navy, Orange), KIT(White, Orange, 1, White, White)},
-    {"Norrith Celtic", 68, 2, "442", KIT(Charcoal, White, 4, White, Charcoal), KIT(Yellow, Charcoal, 0, Charcoal, Yellow)},
+    {"Norrith Celtic", 68, 2, "442", KIT(Black, White, 4, White, Black), KIT(Yellow, Black, 0, Black, Yellow)},
     {"Whitlow Sporting", 67, 3, "343", KIT(White, Purple, 1, Purple, White), KIT(Purple, White, 0, Purple, Purple)},
     {"Corvain Olympic", 66, 2, "433", KIT(Sky, Navy, 3, Navy, Sky), KIT(Red, Navy, 0, Navy, Red)},
-    {"Ironbrook", 65, 1, "532", KIT(Grey, Charcoal, 0, Charcoal, Grey), KIT(Yellow, Charcoal, 6, Charcoal, Yellow)},
+    {"Ironbrook", 65, 1, "532", KIT(Grey, Black, 0, Black, Grey), KIT(Yellow, Black, 6, Black, Yellow)},
     {"Sallowmere", 64, 2, "442", KIT(Teal, White, 0, White, Teal), KIT(White, Teal, 4, White, White)},
     {"Veltrup Athletic", 63, 2, "4231", KIT(Red, Yellow, 2, Red, Yellow), KIT(Navy, White, 0, White, Navy)},
     {"Hollin Green", 62, 1, "442", KIT(Sky, White, 5, White, Sky), KIT(Maroon, White, 0, Maroon, Maroon)},
@@ -49,7 +52,7 @@ const std::vector<TeamDesign> kTeams = {
     {"Westerly Mariners", 59, 2, "451", KIT(White, Navy, 6, Navy, White), KIT(Red, Navy, 0, Navy, Red)},
     {"Real Ondria", 58, 4, "41212", KIT(White, Gold, 0, White, White), KIT(Purple, Gold, 0, Purple, Purple)},
     {"Brackwater Town", 57, 1, "532", KIT(Cream, Brown, 0, Brown, Cream), KIT(Navy, Cream, 1, Navy, Cream)},
-    {"Silvergate", 56, 2, "442", KIT(Grey, Royal, 3, Royal, Grey), KIT(Red, Charcoal, 0, Charcoal, Red)},
+    {"Silvergate", 56, 2, "442", KIT(Grey, Royal, 3, Royal, Grey), KIT(Red, Black, 0, Black, Red)},
     {"Thornvale Academicals", 55, 0, "352", KIT(Pink, Navy, 1, Navy, Pink), KIT(Navy, Pink, 0, Navy, Navy)},
 };
 
@@ -67,12 +70,15 @@ constexpr const char* kEnds[] = {
     "berg", "stad", "ini", "wick", "by", "more", "ros", "dal", "sen", "quist", "tti", "nak"};
 constexpr const char kInitials[] = "ABCDEFGHIJKLMNOPRSTVW";
 
+// lo .. hi inclusive.
+int Between(gfx::ArtRandom& rng, int lo, int hi) { return lo + rng.Below(hi - lo + 1); }
+
 template <typename T, size_t N>
-const T& Pick(PeopleRandom& rng, const T (&table)[N]) {
+const T& Pick(gfx::ArtRandom& rng, const T (&table)[N]) {
   return table[rng.Below(static_cast<int>(N))];
 }
 
-std::string Surname(PeopleRandom& rng) {
+std::string Surname(gfx::ArtRandom& rng) {
   std::string s = Pick(rng, kStarts);
   if (rng.Below(3) == 0) s += Pick(rng, kMiddles);
   s += Pick(rng, kEnds);
@@ -81,18 +87,21 @@ std::string Surname(PeopleRandom& rng) {
 
 // "K.Marlow": an initial and a surname, at most 15 characters, unique within
 // the names already given.
-std::string PersonName(PeopleRandom& rng, std::set<std::string>& used) {
+std::string PersonName(gfx::ArtRandom& rng, std::set<std::string>& used) {
   for (;;) {
     std::string name = std::string(1, kInitials[rng.Below(sizeof(kInitials) - 1)]) + "." + Surname(rng);
     if (name.size() <= 15 && used.insert(name).second) return name;
   }
 }
 
-// Skin first, hair second; grey hair is rare.
-void PersonColours(PeopleRandom& rng, int& skin, int& hair) {
-  skin = kSkinTones[rng.Below(6)].index;
-  const int h = rng.Below(20);
-  hair = kHairTones[h < 6 ? 0 : h < 11 ? 1 : h < 15 ? 2 : h < 17 ? 3 : h < 19 ? 4 : 5].index;
+// Skin first, hair second; dark hair is common, fair and grey hair rare.
+void PersonColours(gfx::ArtRandom& rng, int& skin, int& hair) {
+  skin = pal::kSkinFirst + rng.Below(pal::kSkinCount);
+  constexpr int kHairWeights[pal::kHairCount] = {6, 5, 4, 2, 1, 1, 1, 1};  // black .. grey
+  int pick = rng.Below(21);
+  int h = 0;
+  while (pick >= kHairWeights[h]) pick -= kHairWeights[h++];
+  hair = pal::kHairFirst + h;
 }
 
 int Rating(int value) { return std::clamp(value, 50, 100); }
@@ -109,38 +118,42 @@ constexpr RoleProfile kProfiles[4] = {
     {4, 4, 0, 7, -4, -16},         // forward
 };
 
-constexpr size_t EntryAt(int entry) { return SquadOffset + static_cast<size_t>(entry) * PlayerEntrySize; }
+uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
-void WritePlayer(std::vector<uint8_t>& b, size_t at, const std::string& name, int skin, int hair,
-                 SquadRole role, int level, PeopleRandom& rng) {
+void WritePlayer(TPlayerEntry& entry, const std::string& name, int skin, int hair, SquadRole role,
+                 int level, gfx::ArtRandom& rng) {
   const RoleProfile& p = kProfiles[static_cast<int>(role)];
-  auto vary = [&](int offset) { return Rating(level + offset + rng.Between(-6, 6)); };
-  const int ctrl = vary(p.ctrl);
-  const int speed = vary(p.speed);
+  // Two thirds of the role's bias plus a little spread keeps the best teams
+  // off the top of the scale and the weakest off the bottom.
+  auto vary = [&](int offset) { return Byte(Rating(level + offset * 2 / 3 + Between(rng, -5, 5))); };
+  SetShortString(entry.Name, sizeof entry.Name, name);
+  entry.Colour1 = Byte(skin);
+  entry.Colour2 = Byte(hair);
+  entry.Ctrl = vary(p.ctrl);
+  entry.Speed = vary(p.speed);
   // Only keepers can keep: outfield players stay at the bottom of the scale.
-  const int keep = role == SquadRole::Keeper ? Rating(std::max(level + p.keep, 64) + rng.Between(-4, 4))
-                                             : Rating(50 + rng.Below(8));
-  const int shoot = vary(p.shoot);
-  const int pass = vary(p.pass);
-  const int tack = vary(p.tack);
-  PutShortString(b, at, 16, name);
-  PutU8(b, at + 21, skin);
-  PutU8(b, at + 22, hair);
-  PutU8(b, at + 23, ctrl);
-  PutU8(b, at + 24, speed);
-  PutU8(b, at + 25, keep);
-  PutU8(b, at + 26, shoot);
-  PutU8(b, at + 27, pass);
-  PutU8(b, at + 29, tack);
-  PutU8(b, at + 30, speed);  // base speed: what SPEED returns to after a match
+  entry.Keep = role == SquadRole::Keeper ? Byte(Rating(std::max(level + p.keep, 64) + Between(rng, -4, 4)))
+                                         : Byte(Rating(50 + rng.Below(8)));
+  entry.Shoot = vary(p.shoot);
+  entry.Pass = vary(p.pass);
+  entry.Tack = vary(p.tack);
+  entry.BaseSpeed = entry.Speed;  // what SPEED returns to after a match
 }
 
-void WriteKit(std::vector<uint8_t>& b, size_t team, int kit, const KitDesign& k) {
-  PutU8(b, team + 25 + 2 * kit, kKitColours[k.shirt].index);
-  PutU8(b, team + 26 + 2 * kit, kKitColours[k.shorts].index);
-  PutU8(b, team + 755 + kit, kKitColours[k.pattern_colour].index);
-  PutU8(b, team + 757 + kit, kKitColours[k.socks].index);
-  PutU8(b, team + 759 + kit, k.pattern);
+// Kit 1 or kit 2: the five bytes of the kit pair fields.
+void WriteKit(TTeam& team, int kit, const KitDesign& k) {
+  (kit == 0 ? team.Kit1Shirt : team.Kit2Shirt) = kKitIndex[k.shirt];
+  (kit == 0 ? team.Kit1Second : team.Kit2Second) = kKitIndex[k.shorts];
+  (kit == 0 ? team.Kit1PatternColour : team.Kit2PatternColour) = kKitIndex[k.pattern_colour];
+  (kit == 0 ? team.Kit1Fourth : team.Kit2Fourth) = kKitIndex[k.socks];
+  (kit == 0 ? team.Kit1Pattern : team.Kit2Pattern) = Byte(k.pattern);
+}
+
+template <typename Record>
+std::vector<uint8_t> RecordBytes(const std::vector<Record>& records) {
+  std::vector<uint8_t> bytes(records.size() * sizeof(Record));
+  if (!bytes.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+  return bytes;
 }
 
 }  // namespace
@@ -163,50 +176,50 @@ std::vector<SquadRole> SquadRoles(const std::string& tactics) {
 }
 
 std::vector<uint8_t> BuildTeamSet() {
-  std::vector<uint8_t> bytes(kTeams.size() * TeamRecordSize, 0);
-  PeopleRandom rng(0x6772617373ull);  // one fixed seed: the same squads every build
+  std::vector<TTeam> teams(kTeams.size());  // zeroed: reserved bytes and counters start at 0
+  gfx::ArtRandom rng(0x67726173u);  // one fixed seed: the same squads every build
   std::set<std::string> used;
   for (size_t t = 0; t < kTeams.size(); ++t) {
-    const TeamDesign& team = kTeams[t];
-    const size_t at = t * TeamRecordSize;
-    PutShortString(bytes, at, 25, team.name);
-    WriteKit(bytes, at, 0, team.kit1);
-    WriteKit(bytes, at, 1, team.kit2);
-    const std::vector<SquadRole> roles = SquadRoles(team.tactics);
-    for (int e = 0; e < 16; ++e) {
+    const TeamDesign& design = kTeams[t];
+    TTeam& team = teams[t];
+    SetShortString(team.Name, sizeof team.Name, design.name);
+    WriteKit(team, 0, design.kit1);
+    WriteKit(team, 1, design.kit2);
+    const std::vector<SquadRole> roles = SquadRoles(design.tactics);
+    for (int e = 0; e < SquadSize; ++e) {
       int skin, hair;
       PersonColours(rng, skin, hair);
-      const int level = team.strength - (e >= 11 ? 5 : 0);  // the bench is a little weaker
-      WritePlayer(bytes, at + EntryAt(e), PersonName(rng, used), skin, hair, roles[e], level, rng);
+      // Team strengths 55..92 become starter levels 60..88; the bench is a
+      // little weaker.
+      const int level = 60 + (design.strength - 55) * 28 / 37 - (e >= 11 ? 4 : 0);
+      WritePlayer(team.Squad[e], PersonName(rng, used), skin, hair, roles[static_cast<size_t>(e)], level, rng);
     }
-    PutU8(bytes, at + 729, team.play_style);
-    PutShortString(bytes, at + 730, 21, team.tactics);
+    team.PlayStyle = Byte(design.play_style);
+    SetShortString(team.Tactics, sizeof team.Tactics, design.tactics);
   }
-  return bytes;
+  return RecordBytes(teams);
 }
 
 std::vector<uint8_t> BuildReferees() {
-  std::vector<uint8_t> bytes(TeamRecordSize, 0);
-  PutShortString(bytes, 0, 25, "Referees");
-  PeopleRandom rng(0x7265667321ull);
+  std::vector<TTeam> record(1);
+  SetShortString(record[0].Name, sizeof record[0].Name, "Referees");
+  gfx::ArtRandom rng(0x72656673u);
   std::set<std::string> used;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < RefereeCount; ++i) {
     int skin, hair;
     PersonColours(rng, skin, hair);
     // From lenient to strict: byte 24 is the chance (percent) that a card
     // offence is punished; byte 23 with it sets how far from the ball a
     // tackle counts as reckless (23 + (100 - 24) / 2 grows from 77 to 102).
-    const int reach = 40 + i * 55 / 15;
-    const int rate = 25 + i * 60 / 15;
-    const size_t at = EntryAt(i);
-    PutShortString(bytes, at, 16, PersonName(rng, used));
-    PutU8(bytes, at + 21, skin);
-    PutU8(bytes, at + 22, hair);
-    PutU8(bytes, at + 23, reach);
-    PutU8(bytes, at + 24, rate);
-    PutU8(bytes, at + 30, rate);
+    TPlayerEntry& referee = record[0].Squad[i];
+    SetShortString(referee.Name, sizeof referee.Name, PersonName(rng, used));
+    referee.Colour1 = Byte(skin);
+    referee.Colour2 = Byte(hair);
+    referee.Ctrl = Byte(40 + i * 55 / 15);
+    referee.Speed = Byte(25 + i * 60 / 15);
+    referee.BaseSpeed = referee.Speed;
   }
-  return bytes;
+  return RecordBytes(record);
 }
 
 std::vector<uint8_t> BuildOptions() {

@@ -3,30 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
+#include "tools/makedata/gfx_draw.h"
+#include "tools/makedata/gfx_palette.h"
 #include "tools/makedata/people_bytes.h"
 
 namespace makedata {
 
 namespace {
 
-// Sine and cosine of degrees by a fixed series, so the vertices round the
-// same way whatever maths library the builder is linked with.
-double SinDeg(double degrees) {
-  double d = std::fmod(degrees, 360.0);
-  if (d > 180.0) d -= 360.0;
-  if (d < -180.0) d += 360.0;
-  if (d > 90.0) d = 180.0 - d;
-  if (d < -90.0) d = -180.0 - d;
-  const double x = d * 3.14159265358979323846 / 180.0;
-  double term = x, sum = x;
-  for (int n = 1; n < 12; ++n) {
-    term *= -x * x / ((2 * n) * (2 * n + 1));
-    sum += term;
-  }
-  return sum;
-}
-double CosDeg(double degrees) { return SinDeg(degrees + 90.0); }
+// Plain-arithmetic sine and cosine, so the vertices round the same way
+// whatever maths library the builder is linked with.
+using gfx::CosDeg;
+using gfx::SinDeg;
 
 struct V3 {
   double x = 0, y = 0, z = 0;
@@ -69,7 +59,7 @@ struct Pose {
   double lowest = 8;
 };
 
-Pose Mirrored(Pose p) {
+constexpr Pose Mirrored(Pose p) {
   std::swap(p.right_leg, p.left_leg);
   std::swap(p.right_arm, p.left_arm);
   p.roll = -p.roll;
@@ -234,141 +224,67 @@ class FigureBuilder {
   std::array<V3, 2> hands_{};
 };
 
-Pose StandingPose() { return Pose{}; }
-
 // Running: "hr" passing with the right leg swinging through, "fr" the full
 // stride on the right leg; "hrr" and "frr" the same on the left. The frame
 // table runs hr > fr in 7 frames and fr > hrr in 14, so a stride lasts 21.
-Pose PassingRight() {
-  Pose p;
-  p.lean = 12;
-  p.right_leg = {18, 3, 95, 40};
-  p.left_leg = {-4, 3, 14, 0};
-  p.right_arm = {-30, 10, 80};
-  p.left_arm = {35, 10, 85};
-  return p;
-}
-Pose StrideRight() {
-  Pose p;
-  p.lean = 14;
-  p.right_leg = {40, 3, 18, -15};
-  p.left_leg = {-32, 3, 32, 35};
-  p.right_arm = {-40, 12, 70};
-  p.left_arm = {45, 10, 95};
-  return p;
-}
-
-Pose Slide() {  // sliding tackle: on the hip, leading leg out, studs up
-  Pose p;
-  p.pitch = -62;
-  p.roll = -18;
-  p.lean = 20;
-  p.head = 25;
-  p.right_leg = {32, 6, 0, -30};
-  p.left_leg = {-6, 10, 105, 20};
-  p.right_arm = {-35, 40, 10};
-  p.left_arm = {30, 70, 25};
-  p.lowest = 4;
-  return p;
-}
-
-Pose Fallen() {  // flat on his face, arms out
-  Pose p;
-  p.pitch = 86;
-  p.lean = 0;
-  p.head = -25;
-  p.right_leg = {0, 10, 18, 70};
-  p.left_leg = {4, 8, 30, 70};
-  p.right_arm = {125, 40, 25};
-  p.left_arm = {125, 40, 25};
-  p.lowest = 2;
-  return p;
-}
-
-Pose KeeperReady() {  // crouched, weight forward, hands ready at the waist
-  Pose p;
-  p.lean = 25;
-  p.head = -12;
-  p.right_leg = {22, 14, 48, 0};
-  p.left_leg = {22, 14, 48, 0};
-  p.right_arm = {42, 28, 50};
-  p.left_arm = {42, 28, 50};
-  return p;
-}
-
-Pose KeeperHigh() {  // airborne, stretched out, both hands high ahead
-  Pose p;
-  p.pitch = 68;
-  p.roll = 12;
-  p.lean = 0;
-  p.head = -30;
-  p.right_leg = {-8, 8, 28, 40};
-  p.left_leg = {-22, 12, 55, 40};
-  p.right_arm = {168, 14, 8};
-  p.left_arm = {168, 8, 8};
-  p.lowest = 180;
-  return p;
-}
-
-Pose KeeperLow() {  // full length along the grass, hands reaching ahead
-  Pose p;
-  p.pitch = 82;
-  p.roll = 10;
-  p.lean = 0;
-  p.head = -30;
-  p.right_leg = {-4, 8, 15, 60};
-  p.left_leg = {-10, 10, 35, 60};
-  p.right_arm = {165, 14, 5};
-  p.left_arm = {165, 8, 5};
-  p.lowest = 4;
-  return p;
-}
-
-Pose ThrowBack() {  // ball held behind the head, back arched, one foot ahead
-  Pose p;
-  p.lean = -12;
-  p.head = -15;
-  p.right_leg = {14, 4, 10, -5};
-  p.left_leg = {-12, 4, 14, 10};
-  p.right_arm = {165, -6, 75};  // hands together on the ball
-  p.left_arm = {165, -6, 75};
-  return p;
-}
-
-Pose ThrowForward() {  // the follow-through: arms ahead, leaning in
-  Pose p;
-  p.lean = 22;
-  p.head = 5;
-  p.right_leg = {20, 4, 14, -5};
-  p.left_leg = {-16, 4, 20, 20};
-  p.right_arm = {95, -4, 8};
-  p.left_arm = {95, -4, 8};
-  return p;
-}
+// Legs: hip, abduct, knee, toe down; arms: flex, abduct, elbow.
+constexpr Pose kPassingRight{.lean = 12,
+                             .right_leg = {18, 3, 95, 40},
+                             .left_leg = {-4, 3, 14, 0},
+                             .right_arm = {-30, 10, 80},
+                             .left_arm = {35, 10, 85}};
+constexpr Pose kStrideRight{.lean = 14,
+                            .right_leg = {40, 3, 18, -15},
+                            .left_leg = {-32, 3, 32, 35},
+                            .right_arm = {-40, 12, 70},
+                            .left_arm = {45, 10, 95}};
 
 struct NamedPose {
   const char* name;
-  Pose (*make)();
+  Pose pose;
 };
 const NamedPose kPoses[] = {
-    {"ply", StandingPose},
-    {"plyhr", PassingRight},
-    {"plyfr", StrideRight},
-    {"plyhrr", [] { return Mirrored(PassingRight()); }},
-    {"plyfrr", [] { return Mirrored(StrideRight()); }},
-    {"plyslide", Slide},
-    {"plygoally", KeeperReady},
-    {"plygoallyhigh", KeeperHigh},
-    {"plygoallylow", KeeperLow},
-    {"plydive", Fallen},
-    {"plythrowback", ThrowBack},
-    {"plythrowforw", ThrowForward},
+    {"ply", Pose{}},
+    {"plyhr", kPassingRight},
+    {"plyfr", kStrideRight},
+    {"plyhrr", Mirrored(kPassingRight)},
+    {"plyfrr", Mirrored(kStrideRight)},
+    // Sliding tackle: on the hip, leading leg out, studs up.
+    {"plyslide", {.pitch = -62, .roll = -18, .lean = 20, .head = 25,
+                  .right_leg = {32, 6, 0, -30}, .left_leg = {-6, 10, 105, 20},
+                  .right_arm = {-35, 40, 10}, .left_arm = {30, 70, 25}, .lowest = 4}},
+    // Goalkeeper: crouched, weight forward, hands ready at the waist.
+    {"plygoally", {.lean = 25, .head = -12,
+                   .right_leg = {22, 14, 48, 0}, .left_leg = {22, 14, 48, 0},
+                   .right_arm = {42, 28, 50}, .left_arm = {42, 28, 50}}},
+    // High dive: airborne, stretched out, both hands high ahead.
+    {"plygoallyhigh", {.pitch = 68, .roll = 12, .lean = 0, .head = -30,
+                       .right_leg = {-8, 8, 28, 40}, .left_leg = {-22, 12, 55, 40},
+                       .right_arm = {168, 14, 8}, .left_arm = {168, 8, 8}, .lowest = 180}},
+    // Low dive: full length along the grass, hands reaching ahead.
+    {"plygoallylow", {.pitch = 82, .roll = 10, .lean = 0, .head = -30,
+                      .right_leg = {-4, 8, 15, 60}, .left_leg = {-10, 10, 35, 60},
+                      .right_arm = {165, 14, 5}, .left_arm = {165, 8, 5}, .lowest = 4}},
+    // Fallen: flat on his face, arms out.
+    {"plydive", {.pitch = 86, .lean = 0, .head = -25,
+                 .right_leg = {0, 10, 18, 70}, .left_leg = {4, 8, 30, 70},
+                 .right_arm = {125, 40, 25}, .left_arm = {125, 40, 25}, .lowest = 2}},
+    // Throw-in: the ball held behind the head with both hands, back arched,
+    // one foot ahead; then the follow-through, arms ahead, leaning in.
+    {"plythrowback", {.lean = -12, .head = -15,
+                      .right_leg = {14, 4, 10, -5}, .left_leg = {-12, 4, 14, 10},
+                      .right_arm = {165, -6, 75}, .left_arm = {165, -6, 75}}},
+    {"plythrowforw", {.lean = 22, .head = 5,
+                      .right_leg = {20, 4, 14, -5}, .left_leg = {-16, 4, 20, 20},
+                      .right_arm = {95, -4, 8}, .left_arm = {95, -4, 8}}},
 };
 
 // Starting colours by face (the kit code repaints every face of every
 // figure): white socks, black boots, skin, white shirt, dark hair and shorts.
-constexpr uint16_t kFaceColour[FigureFaceCount] = {255, 255, 0, 0, 49, 49, 49, 49, 255, 255, 49,
-                                                   55,  255, 255, 41, 41, 41, 41, 255, 255, 255};
+constexpr uint16_t kSkin = pal::kSkinFirst + 2, kShorts = pal::kKitNavy, kWhite = pal::kWhite;
+constexpr uint16_t kFaceColour[FigureFaceCount] = {
+    kWhite, kWhite, pal::kBlack, pal::kBlack, kSkin,   kSkin,   kSkin,  kSkin,   kWhite, kWhite, kSkin,
+    pal::kHairDarkBrown, kWhite, kWhite, kShorts, kShorts, kShorts, kShorts, kWhite, kWhite, kWhite};
 
 int32_t Nearest(double v) { return static_cast<int32_t>(std::lround(v)); }
 
@@ -386,7 +302,7 @@ const std::vector<std::string>& FigurePoseNames() {
 QvoModel BuildFigure(const std::string& pose) {
   for (const NamedPose& p : kPoses) {
     if (pose != p.name) continue;
-    const Posed posed = FigureBuilder(p.make()).Build();
+    const Posed posed = FigureBuilder(p.pose).Build();
     QvoModel model;
     for (const V3& v : posed.points) model.verts.push_back({Nearest(v.x), Nearest(v.y), Nearest(v.z)});
     int next = 0;

@@ -1,10 +1,9 @@
 // Little-endian fields written into fixed-size byte records, as the game's
-// binary files lay them out. Shared by the team, tactics, options and model
+// binary files lay them out. Shared by the tactics, options and model
 // writers of the data builder.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace makedata {
@@ -22,15 +21,6 @@ inline void PutI16(std::vector<uint8_t>& b, size_t at, int value) {
 inline void PutI32(std::vector<uint8_t>& b, size_t at, int32_t value) {
   const auto v = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-}
-
-// Length-prefixed short string in a field of field_size bytes (length byte
-// included); longer text is cut to fit.
-inline void PutShortString(std::vector<uint8_t>& b, size_t at, size_t field_size,
-                           const std::string& s) {
-  const size_t n = s.size() < field_size - 1 ? s.size() : field_size - 1;
-  b.at(at) = static_cast<uint8_t>(n);
-  for (size_t i = 0; i < n; ++i) b.at(at + 1 + i) = static_cast<uint8_t>(s[i]);
 }
 
 }  // namespace makedata

@@ -9,9 +9,6 @@
 
 namespace makedata {
 
-constexpr int TeamRecordSize = 771;
-constexpr int PlayerEntrySize = 43;
-constexpr int SquadOffset = 29;
 constexpr int OptionsFileSize = 228;
 
 struct KitDesign {
@@ -24,7 +21,7 @@ struct KitDesign {
 
 struct TeamDesign {
   const char* name;
-  int strength;  // mean rating of the starters, 50..100
+  int strength;  // 55 (weakest) .. 92 (strongest): sets the squad's ratings
   int play_style;
   const char* tactics;  // a shipped formation
   KitDesign kit1, kit2;
