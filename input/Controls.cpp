@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Win.h"
+#include "shell/Hooks.h"
 #include "shell/Messages.h"
 
 uint8_t KeyBindings[2][6];
@@ -145,3 +146,14 @@ void BuildKeyNames() {
   name(0x6E, "Numpad .");
   name(0x6F, "Numpad Div");
 }
+
+void ClearControlInputs() {
+  for (TControl& c : Controls) {
+    c.Dir = 0;
+    c.KickPressed = c.KickHeld = false;
+    c.PassPressed = c.PassHeld = false;
+    c.Trapping = false;
+  }
+}
+
+void InstallControls() { ShellHooks.ClearControlInputs = ClearControlInputs; }

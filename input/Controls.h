@@ -48,3 +48,10 @@ void SetJoystickOptions(TControl& control, int32_t buttons, int32_t rotation);
 
 // Fills KeyNames: every code as its own character, then the named keys.
 void BuildKeyNames();
+
+// When the program loses the focus no button may stay held: both records'
+// direction, Pressed and Held flags and trapping are cleared.
+void ClearControlInputs();
+
+// Binds ClearControlInputs to the message pump's hook.
+void InstallControls();

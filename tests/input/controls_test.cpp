@@ -7,6 +7,7 @@
 
 #include "input/Controls.h"
 #include "platform/InputInjection.h"
+#include "shell/Hooks.h"
 #include "shell/Messages.h"
 
 namespace {
@@ -143,6 +144,27 @@ TEST_F(ControlsTest, AMissingJoystickGivesNoInputButKeepsHeldButtons) {
   EXPECT_FALSE(Controls[0].KickPressed);
   EXPECT_FALSE(Controls[0].PassReleased);
   EXPECT_TRUE(Controls[0].KickHeld);
+}
+
+TEST_F(ControlsTest, LosingTheFocusLeavesNoButtonHeld) {
+  InstallControls();
+  ASSERT_EQ(ShellHooks.ClearControlInputs, &ClearControlInputs);
+  for (TControl& c : Controls) {
+    c.Dir = 5;
+    c.KickPressed = c.KickHeld = c.PassPressed = c.PassHeld = c.Trapping = true;
+    c.LastDir = 4;
+  }
+  ShellHooks.ClearControlInputs();
+  for (const TControl& c : Controls) {
+    EXPECT_EQ(c.Dir, 0);
+    EXPECT_FALSE(c.KickPressed || c.KickHeld || c.PassPressed || c.PassHeld || c.Trapping);
+    EXPECT_EQ(c.LastDir, 4);
+  }
+  // A key still down when the focus comes back presses again.
+  Hold({0x20});
+  ReadKeyboard(0, 1);
+  EXPECT_TRUE(Controls[0].KickPressed);
+  ResetShellHooks();
 }
 
 TEST_F(ControlsTest, JoystickOptionsGiveButtonsAndRotation) {

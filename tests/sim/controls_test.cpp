@@ -290,4 +290,27 @@ TEST_F(ControlsPlayTest, SupportRunForAPersonsSideOnly) {
   ResetKeyState();
 }
 
+int RestartCalls[2] = {0, 0};
+
+TEST_F(ControlsPlayTest, OutsideOpenPlayOnlyTheRestartInputsCount) {
+  RestartCalls[0] = RestartCalls[1] = 0;
+  ControlParts.RestartInput = [](int side) { RestartCalls[side] += 1; };
+  TActor& p = OnBall(0x108000, 0x150000, 0, 5);
+  GamePhase = gpThrowIn;
+  UpdateProximity();
+  Controls[0].Dir = 3;
+  Controls[0].KickPressed = Controls[0].KickHeld = true;
+  RunControls();
+  EXPECT_EQ(RestartCalls[0], 1);
+  EXPECT_EQ(RestartCalls[1], 1);
+  EXPECT_FALSE(p.Running);  // no running, no kick
+  EXPECT_EQ(Ball.VY, 0);
+  EXPECT_EQ(Controls[0].PlayerIndex, 5);
+  // A player in the air starts nothing: his edges are cleared first.
+  p.VZ = 500;
+  RunControls();
+  EXPECT_FALSE(Controls[0].KickPressed);
+  EXPECT_TRUE(Controls[0].KickHeld);
+}
+
 }  // namespace
