@@ -86,10 +86,12 @@ void WatchFrame(void* context) {
   }
   w.LastPhase = GamePhase;
 
+  // The sides change slots at half time; t is home or away throughout.
   for (int t = 0; t < 2; ++t) {
+    const int slot = t ^ (HalfNumber & 1);
     int scorers = 0;
     for (int i = 0; i < SquadSize; ++i) {
-      const TPlayerEntry& e = MatchTeams[t].Squad[i];
+      const TPlayerEntry& e = MatchTeams[slot].Squad[i];
       w.Bookings[t][i] = std::max(w.Bookings[t][i], e.Bookings);
       if (e.MatchGoals != w.LastGoals[t][i]) {
         r.Goals.push_back({static_cast<uint8_t>(t), i, ShortString(e.Name, sizeof e.Name), GoalMinute()});
@@ -98,9 +100,9 @@ void WatchFrame(void* context) {
       }
     }
     // A goal nobody of the side is credited with went in off an opponent.
-    const int own = Score[t] - w.LastScore[t] - scorers;
+    const int own = Score[slot] - w.LastScore[t] - scorers;
     for (int k = 0; k < own; ++k) r.Goals.push_back({static_cast<uint8_t>(t), -1, std::string(), GoalMinute()});
-    w.LastScore[t] = Score[t];
+    w.LastScore[t] = Score[slot];
   }
 }
 
@@ -263,8 +265,8 @@ std::string MatchText(const TMatchReport& r) {
   row("Possession", r.Possession[0], r.Possession[1], "%");
   row("Bookings", r.Bookings[0], r.Bookings[1]);
   row("Sent off", r.SentOff[0], r.SentOff[1]);
-  std::snprintf(line, sizeof line, "  Territory        %d%% home end, %d%% midfield, %d%% away end\n", r.Territory[0],
-                r.Territory[1], r.Territory[2]);
+  std::snprintf(line, sizeof line, "  Territory        %d%% home attacking, %d%% midfield, %d%% away attacking\n",
+                r.Territory[0], r.Territory[2], r.Territory[1]);
   out += line;
   return out;
 }
@@ -293,8 +295,8 @@ std::string MatchJson(const TMatchReport& r) {
   AppendStatsJson(out, "passes", r.Stats[msPasses]);
   out += ",";
   AppendStatsJson(out, "possession", r.Possession);
-  out += ",\"territory\":[" + std::to_string(r.Territory[0]) + "," + std::to_string(r.Territory[1]) + "," +
-         std::to_string(r.Territory[2]) + "],";
+  out += ",\"territory\":{\"home_attacking\":" + std::to_string(r.Territory[0]) +
+         ",\"midfield\":" + std::to_string(r.Territory[2]) + ",\"away_attacking\":" + std::to_string(r.Territory[1]) + "},";
   AppendStatsJson(out, "bookings", r.Bookings);
   out += ",";
   AppendStatsJson(out, "sent_off", r.SentOff);

@@ -47,7 +47,9 @@ struct TMatchReport {
   std::vector<TGoalRecord> Goals;
   int32_t Stats[4][2] = {};        // MatchStats rows: shots, free kicks, corners, passes
   int32_t Possession[2] = {};      // percent
-  int32_t Territory[3] = {};       // percent of open play in each third, home end first
+  // Percent of open play with the ball in the third home attacks, the third
+  // away attacks, and midfield (the game's Territory order).
+  int32_t Territory[3] = {};
   int32_t Bookings[2] = {}, SentOff[2] = {};
   int32_t PhaseEntries[SimPhaseCount] = {};   // times each phase began
   int32_t LongestPhase[SimPhaseCount] = {};   // the most frames one stay in a phase lasted
