@@ -61,7 +61,16 @@ struct TWatch {
   uint8_t Bookings[2][SquadSize] = {};  // the most each entry reached
   uint8_t LastPhase = 0xFF;
   int32_t PhaseRun = 0;
+  int32_t OffPitchRun[2][11] = {};
 };
+
+// Out beyond a line by more than a stride: a taker stands on his line.
+constexpr int32_t OffPitchMargin = 0x8000;
+
+bool OffPitch(const TActor& a) {
+  return a.X < TouchLineLow - OffPitchMargin || a.X > TouchLineHigh + OffPitchMargin ||
+         a.Y < GoalLine0 - OffPitchMargin || a.Y > GoalLine1 + OffPitchMargin;
+}
 
 int32_t GoalMinute() {
   // The clock counts a half down from its length; a match reads as 90 minutes.
@@ -85,6 +94,13 @@ void WatchFrame(void* context) {
     r.LongestPhase[GamePhase] = std::max(r.LongestPhase[GamePhase], w.PhaseRun);
   }
   w.LastPhase = GamePhase;
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 11; ++i) {
+      const TActor& p = *Players[t][i];
+      int32_t& run = w.OffPitchRun[t][i];
+      run = GamePhase == gpOpenPlay && p.Action != acSentOff && OffPitch(p) ? run + 1 : 0;
+      r.LongestOffPitch = std::max(r.LongestOffPitch, run);
+    }
 
   // The sides change slots at half time; t is home or away throughout.
   for (int t = 0; t < 2; ++t) {

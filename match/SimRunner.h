@@ -53,6 +53,9 @@ struct TMatchReport {
   int32_t Bookings[2] = {}, SentOff[2] = {};
   int32_t PhaseEntries[SimPhaseCount] = {};   // times each phase began
   int32_t LongestPhase[SimPhaseCount] = {};   // the most frames one stay in a phase lasted
+  // The most open-play frames in a row a player still in the match spent
+  // beyond the touch or goal lines (a stuck thrower or taker shows here).
+  int32_t LongestOffPitch = 0;
 };
 
 // Plays one match through RunHeadlessMatch (both sides computer-controlled
