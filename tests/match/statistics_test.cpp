@@ -21,6 +21,9 @@ class MatchStatistics : public ::testing::Test {
     plat::SetDataFolder(GV_GAME_DIR);
     ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
     ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+    // The rules alone: figures left by an earlier match would feed the
+    // ball's height in a keeper's or thrower's hands and change the play.
+    for (TActor& a : Actors) a.Figure = nullptr;
   }
   void TearDown() override {
     SimParts = TSimParts{};
@@ -36,7 +39,7 @@ class MatchStatistics : public ::testing::Test {
     o.Wind = 4;
     o.Referee = 16;
     o.MaxFrames = 60 * 60 * 10;  // far beyond two short halves
-    o.BuildFigures = false;      // the rules alone
+    o.BuildFigures = false;
     return o;
   }
 };
@@ -103,6 +106,19 @@ TEST_F(MatchStatistics, TheStrongestSideBeatsTheWeakestMoreOften) {
     draws += strong_goals == weak_goals;
   }
   EXPECT_GT(strong_wins, 2 * weak_wins) << strong_wins << " wins, " << draws << " draws, " << weak_wins << " losses";
+}
+
+// The shipped configuration, figures and all, as grassvane-sim plays it.
+// Known fault in the restarts: here the computer's thrower presses pass
+// every frame, the short throw along the touchline stays under the speed a
+// throw needs and the throw-in has no time-out, so it is never taken.
+TEST_F(MatchStatistics, DISABLED_WithFiguresEveryThrowInIsTaken) {
+  THeadlessOptions o = Options(7, 25, 5, "01:00");
+  o.BuildFigures = true;
+  const TMatchReport r = RunReportedMatch(o);
+  EXPECT_TRUE(r.Run.Figures);
+  EXPECT_TRUE(r.Run.Completed);
+  EXPECT_LE(r.LongestPhase[gpThrowIn], PhaseBound(gpThrowIn));
 }
 
 }  // namespace
