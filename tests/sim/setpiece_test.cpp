@@ -1,7 +1,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine3d/Model.h"
 #include "sim/Ball.h"
+#include "sim/Computer.h"
+#include "sim/Goalkeepers.h"
 #include "sim/PlayerControl.h"
 #include "sim/SetPieces.h"
 #include "sim/WorldSteps.h"
@@ -325,6 +328,76 @@ TEST_F(SetPiece, SecondBookingSendsOffAtTheKick) {
   StepGamePhase();
   EXPECT_EQ(Players[1][3]->Action, acSentOff);
   EXPECT_EQ(Offender, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The computer fills side 0's record, then the restart inputs act.
+void ComputerThenRestartInputs() {
+  ComputerControl(0);
+  RestartInput(0);
+  RestartInput(1);
+}
+
+TEST_F(SetPiece, ComputerTakesAPenaltyAtTheSwingingMarker) {
+  int32_t frame_count = 0;
+  InstallComputer(&frame_count);
+  SimParts.RunControls = ComputerThenRestartInputs;
+  Controls[0].ControllerType = ctComputer;
+  GamePhase = gpPenalty;
+  PhaseStep = 0;
+  PhaseTimer = 0;
+  BallTeam = 0;
+  BallPlayer = 5;
+  RestartParam = -1;
+  Put(*Players[0][5], 0x108000, 0x200000);
+  int frames = 0;
+  bool marker_seen = false;
+  while (GamePhase == gpPenalty && frames < 3000) {
+    StepSimulation();
+    frames += 1;
+    marker_seen |= PhaseStep == 1 && Actors[PenaltyMarkerSlot].X != 0;
+  }
+  ASSERT_EQ(GamePhase, gpOpenPlay) << "never taken";
+  EXPECT_TRUE(marker_seen);
+  EXPECT_EQ(Actors[PenaltyMarkerSlot].X, 0);  // hidden once the run-up starts
+  EXPECT_EQ(MatchStats[msShots][0], 1);
+  EXPECT_GT(Ball.VY, 0);  // at goal 1
+  EXPECT_GT(Controls[0].Aftertouch, 0);
+}
+
+TEST_F(SetPiece, KeeperHoldsTheBallInTheHandsOfHisFigure) {
+  Vec3 verts[12] = {};
+  verts[8] = {1, 10, 100};
+  verts[9] = {2, 20, 200};
+  Model figure{};
+  figure.Verts = verts;
+  figure.VertCount = 12;
+  figure.Pos.z = 700;
+  TActor& g = *Keepers[0];
+  g.Figure = &figure;
+  const TKeeperHands hands = KeeperHands(g);
+  EXPECT_EQ(hands.h, 30 * 32);
+  EXPECT_EQ(hands.v, 300 * 32);
+  EXPECT_EQ(FigureHeight(g), 700);
+
+  GamePhase = gpKeeperBall;
+  PhaseStep = 0;
+  BallTeam = 0;
+  RestartParam = 0;
+  Put(g, 0x108000, 0x40000);
+  g.Dir = 6;
+  g.Action = acDiveLow0;
+  PlaceBall(0x108000, 0x40000);
+  StepGamePhase();
+  // Drawn toward him, then into the hands: across by h, up by v over the
+  // figure's origin, 4096 in front of him.
+  EXPECT_EQ(Ball.X, (hands.h + 0x108000 + 0x108000) / 2);
+  EXPECT_EQ(Ball.Y, (0x40000 + 0x40000 + 0x4000 - 8192) / 2);
+  EXPECT_EQ(Ball.Z, (hands.v + 64 * 700 + 51200 / 3) / 2);
+  g.Figure = nullptr;
 }
 
 }  // namespace
