@@ -3,6 +3,7 @@
 #include "engine3d/Figure.h"
 #include "match/MatchParts.h"
 #include "shell/Arena.h"
+#include "shell/FrameClock.h"
 #include "shell/Random.h"
 #include "sim/World.h"
 
@@ -14,6 +15,8 @@ bool CutOff = false;
 
 void HeadlessFrameEnd() {
   FramesRun += 1;
+  // Every headless frame stands for a paced one; the computer reads the count.
+  FrameCount = static_cast<int32_t>(static_cast<uint32_t>(FrameCount) + 1u);
   if (Running->OnFrame) Running->OnFrame(Running->Context);
   if (Running->MaxFrames > 0 && FramesRun >= Running->MaxFrames && !QuitMatch) {
     QuitMatch = true;
@@ -54,6 +57,7 @@ THeadlessResult RunHeadlessMatch(const THeadlessOptions& options) {
   ResetMatchWorld();
   ResetControls();
   SeedRandom(options.Seed);
+  FrameCount = 0;
   result.Result.Home = options.Home;
   result.Result.Away = options.Away;
   result.Played = PlayMatch(options.Home, options.Away, result.Result, options.Kind, options.HomeController,

@@ -58,3 +58,9 @@ extern TMatchParts MatchParts;
 // The game's own binding: nothing plugged in but the paced frame end and
 // the team set saving.
 void ResetMatchParts();
+
+// Plugs the match rules into the simulation's seams: player control and
+// formation, the devices and the computer controller, the goalkeepers, the
+// set pieces, the referee, and the figures' facing for slide marks. Match
+// set-up calls it, so every match (a headless one too) plays by them.
+void InstallMatchRules();

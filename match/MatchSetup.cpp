@@ -148,6 +148,7 @@ bool PlayMatch(uint8_t home, uint8_t away, TMatchResult& result, uint8_t match_k
   // The rules this layer owns plug into the simulation.
   SimParts.ReloadTactics = LoadMatchTactics;
   SimParts.ShowFigureFrame = ShowFigureFrame;
+  InstallMatchRules();
   ForgetTacticsFiles();
   KeepTacticsFile("*433");
   KeepTacticsFile("*442");

@@ -125,42 +125,7 @@ TEST_F(HeadlessTest, MatchesRunFromWalkOnToFullTimeAcrossSeeds) {
   }
 }
 
-// Crude stand-ins for the control and restart rules still to come, so the
-// ball travels: each side's active player runs at the ball and, on reaching
-// it, blasts it toward the other goal; a restart waits half a second and
-// puts the ball back in play where it went out.
-void KickAtGoal() {
-  for (int t = 0; t < 2; ++t) {
-    const int i = ActivePlayer[t];
-    GoToBall(t, i);
-    if (BallDist[t][i] <= 400 && Ball.Z < 4000) {
-      const int32_t goal_y = t == 0 ? GoalLine1 : GoalLine0;
-      const int32_t aim_x = CentreX + Random(0x60000) - 0x30000;
-      const TScaled v = ScaleVector(aim_x - Ball.X, goal_y - Ball.Y, 0, 5000 + Random(9000));
-      Ball.VX = v.x;
-      Ball.VY = v.y;
-      Ball.VZ = Random(1200);
-      PrevBallPlayer = BallPlayer;
-      BallTeam = static_cast<uint8_t>(t);
-      BallPlayer = static_cast<uint8_t>(i);
-    }
-  }
-}
-
-bool QuickRestart() {
-  if (PhaseTimer == 30) {
-    Ball.X = std::clamp(Ball.X, TouchLineLow + 0x8000, TouchLineHigh - 0x8000);
-    Ball.Y = std::clamp(Ball.Y, GoalLine0 + 0x8000, GoalLine1 - 0x8000);
-    Ball.Z = 0;
-    Ball.VX = Ball.VY = Ball.VZ = 0;
-    SetGamePhase(gpOpenPlay);
-  }
-  return true;
-}
-
 TEST_F(HeadlessTest, MatchesWithABallInPlayKeepTheirInvariants) {
-  SimParts.RunControls = KickAtGoal;
-  SimParts.StepRestart = QuickRestart;
   int goals = 0, restarts = 0;
   for (uint64_t seed = 100; seed < 116; ++seed) {
     Watch watch;
@@ -189,7 +154,7 @@ TEST_F(HeadlessTest, MatchesWithABallInPlayKeepTheirInvariants) {
     goals += watch.goals_seen;
     restarts += watch.restarts_seen;
   }
-  EXPECT_GT(goals, 0) << "the stand-in rules should score now and then";
+  EXPECT_GT(goals, 0) << "the match rules should score now and then";
   EXPECT_GT(restarts, 0);
 }
 
@@ -220,8 +185,6 @@ Snapshot Take() {
 }
 
 TEST_F(HeadlessTest, ASeedReplaysTheSameMatch) {
-  SimParts.RunControls = KickAtGoal;
-  SimParts.StepRestart = QuickRestart;
   THeadlessOptions o;
   o.Pitch = 5;
   o.Wind = 4;
@@ -243,11 +206,13 @@ TEST_F(HeadlessTest, ASeedReplaysTheSameMatch) {
 TEST_F(HeadlessTest, GoldenGoalTimeThatNobodyEndsIsCutOff) {
   THeadlessOptions o;
   o.HalfLength = "Golden Goal";
-  o.MaxFrames = 5000;
+  // Short of the first goal: the rules are plugged in and do score.
+  o.MaxFrames = 1200;
   const THeadlessResult r = RunHeadlessMatch(o);
   EXPECT_TRUE(r.Played);
   EXPECT_FALSE(r.Completed);
-  EXPECT_EQ(r.Frames, 5000);
+  EXPECT_EQ(r.Frames, 1200);
+  EXPECT_EQ(r.Result.HomeGoals + r.Result.AwayGoals, 0);
   EXPECT_TRUE(GoldenGoal);
 }
 

@@ -1,0 +1,65 @@
+// grassvane-sim: computer-against-computer matches played headless through
+// the real set-up and loop, reported as text or as JSON lines.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/TeamSet.h"
+#include "match/SimRunner.h"
+#include "platform/Files.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto parsed = ParseSimArgs(args, error);
+  if (!parsed) {
+    std::fprintf(stderr, "grassvane-sim: %s\n%s", error.c_str(), SimUsage);
+    return 2;
+  }
+  const TSimArgs& a = *parsed;
+  if (a.Help) {
+    std::fputs(SimUsage, stdout);
+    return 0;
+  }
+  plat::SetDataFolder(a.DataFolder.empty() ? plat::ExecutableFolder() : std::filesystem::path(a.DataFolder));
+  // Read once; a headless match never writes the team set back.
+  if (!LoadTeamSet("Team Data\\default.tdt") || !LoadReferees("sys\\referee.dat")) {
+    std::fprintf(stderr, "grassvane-sim: no team set or referee file in %s\n", plat::DataFolder().string().c_str());
+    return 2;
+  }
+  const int32_t home = FindTeam(a.Home), away = FindTeam(a.Away);
+  for (const auto& [text, index] : {std::pair{a.Home, home}, std::pair{a.Away, away}})
+    if (index < 0) {
+      std::fprintf(stderr, "grassvane-sim: no team \"%s\" (give an index 0..%d or a name)\n", text.c_str(),
+                   TeamCount - 1);
+      return 2;
+    }
+  const uint64_t seed =
+      a.SeedGiven ? a.Seed
+                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000;
+  if (!a.SeedGiven && !a.Json) std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+  if (!a.SeedGiven && a.Json) std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
+
+  THeadlessOptions o;
+  o.Home = static_cast<uint8_t>(home);
+  o.Away = static_cast<uint8_t>(away);
+  o.Pitch = a.Pitch;
+  o.Wind = a.Wind;
+  o.Referee = a.Referee;
+  o.Skill = a.Skill;
+  o.HalfLength = a.HalfLength;
+  // Twice the longest match the half length allows: only a match that
+  // cannot end is cut off.
+  o.MaxFrames = int64_t{4} * 100 * 60 * 60;
+  std::vector<TMatchReport> reports;
+  for (int32_t i = 0; i < a.Matches; ++i) {
+    o.Seed = seed + static_cast<uint64_t>(i);
+    TMatchReport r = RunReportedMatch(o);
+    std::fputs((a.Json ? MatchJson(r) + "\n" : MatchText(r)).c_str(), stdout);
+    std::fflush(stdout);
+    if (a.Matches > 1) reports.push_back(std::move(r));
+  }
+  if (a.Matches > 1 && !a.Json) std::fputs(("\n" + TotalsText(reports)).c_str(), stdout);
+  return 0;
+}

@@ -1,0 +1,195 @@
+// grassvane-sim: its command line, its JSON, and a run of the real program
+// that must leave the team set exactly as it found it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/TeamSet.h"
+#include "match/SimRunner.h"
+#include "platform/Files.h"
+#include "sim/SimParts.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ArgCase {
+  std::vector<std::string> args;
+  const char* error;  // nullptr: accepted
+};
+
+TEST(SimRunnerArgs, GoodAndBadCommandLines) {
+  const ArgCase cases[] = {
+      {{"0", "1"}, nullptr},
+      {{"--matches", "3", "--seed", "5", "--json", "Harrowfield Athletic", "31"}, nullptr},
+      {{"--half", "00:20", "--skill", "4", "--pitch", "5", "--wind", "4", "--referee", "16", "0", "1"}, nullptr},
+      {{"--referee", "0", "--data", "/tmp", "2", "3"}, nullptr},
+      {{"--help"}, nullptr},
+      {{}, "two teams are needed"},
+      {{"0"}, "two teams are needed"},
+      {{"0", "1", "2"}, "too many teams: 2"},
+      {{"--frobnicate", "0", "1"}, "unknown option --frobnicate"},
+      {{"0", "1", "--matches"}, "--matches needs a value"},
+      {{"--matches", "0", "0", "1"}, "--matches wants a number from 1"},
+      {{"--matches", "-3", "0", "1"}, "--matches wants a number"},
+      {{"--matches", "2x", "0", "1"}, "not \"2x\""},
+      {{"--seed", "99999999999999999999", "0", "1"}, "--seed wants a number"},
+      {{"--skill", "5", "0", "1"}, "--skill wants a number from 1 to 4"},
+      {{"--skill", "0", "0", "1"}, "--skill wants a number from 1 to 4"},
+      {{"--pitch", "6", "0", "1"}, "--pitch wants a number from 1 to 5"},
+      {{"--wind", "0", "0", "1"}, "--wind wants a number from 1 to 4"},
+      {{"--referee", "17", "0", "1"}, "--referee wants a number from 0 to 16"},
+      {{"--half", "1:00", "0", "1"}, "--half wants MM:SS"},
+      {{"--half", "00:60", "0", "1"}, "--half wants MM:SS"},
+      {{"--half", "00:00", "0", "1"}, "--half wants MM:SS"},
+      {{"--half", "Golden Goal", "0", "1"}, "--half wants MM:SS"},
+      {{"--data", "", "0", "1"}, "--data needs a folder"},
+  };
+  for (const ArgCase& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += "[" + a + "]";
+    std::string error;
+    const auto parsed = ParseSimArgs(c.args, error);
+    if (c.error) {
+      EXPECT_FALSE(parsed) << joined;
+      EXPECT_THAT(error, HasSubstr(c.error)) << joined;
+    } else {
+      EXPECT_TRUE(parsed) << joined << ": " << error;
+    }
+  }
+  std::string error;
+  const auto a = ParseSimArgs({"--matches", "3", "--seed", "5", "--half", "00:20", "--skill", "2", "--pitch", "1",
+                               "--wind", "3", "--referee", "7", "--json", "HOME", "away"},
+                              error);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->Matches, 3);
+  EXPECT_EQ(a->Seed, 5u);
+  EXPECT_TRUE(a->SeedGiven);
+  EXPECT_EQ(a->HalfLength, "00:20");
+  EXPECT_EQ(a->Skill, 2);
+  EXPECT_EQ(a->Pitch, 1);
+  EXPECT_EQ(a->Wind, 3);
+  EXPECT_EQ(a->Referee, 7);
+  EXPECT_TRUE(a->Json);
+  EXPECT_EQ(a->Home, "HOME");
+  EXPECT_EQ(a->Away, "away");
+  const auto d = ParseSimArgs({"0", "1"}, error);
+  ASSERT_TRUE(d);
+  EXPECT_FALSE(d->SeedGiven);
+  EXPECT_EQ(d->Matches, 1);
+  EXPECT_EQ(d->HalfLength, "01:00");
+}
+
+TEST(SimRunnerArgs, TeamsByIndexOrNameInAnyCase) {
+  plat::SetDataFolder(GV_GAME_DIR);
+  ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+  const std::string name = ShortString(TeamSet[3].Name, sizeof TeamSet[3].Name);
+  std::string shouted = name;
+  for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(FindTeam("3"), 3);
+  EXPECT_EQ(FindTeam(shouted), 3);
+  EXPECT_EQ(FindTeam(name + " "), -1);
+  EXPECT_EQ(FindTeam(std::to_string(TeamCount)), -1);
+  EXPECT_EQ(FindTeam("nobody at all"), -1);
+  EXPECT_EQ(FindTeam(""), -1);
+  plat::SetDataFolder({});
+}
+
+TEST(SimRunnerJson, StringsAreEscaped) {
+  EXPECT_EQ(JsonString("plain"), "\"plain\"");
+  EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(JsonString("tab\there\nline"), "\"tab\\there\\nline\"");
+  EXPECT_EQ(JsonString(std::string("\x01\x7f\xe9", 3)), "\"\\u0001\\u007f\\u00e9\"");
+}
+
+struct RunOutput {
+  int exit_code = -1;
+  std::string out;
+};
+
+RunOutput RunProgram(const std::string& args) {
+  RunOutput r;
+  const std::string command = std::string("\"") + GV_GAME_DIR + "/grassvane-sim\" " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+  const int status = pclose(pipe);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(SimRunnerProgram, JsonLinesMatchTheLibraryAndTheTeamSetIsUntouched) {
+  const std::string tdt = std::string(GV_GAME_DIR) + "/Team Data/default.tdt";
+  plat::SetDataFolder(GV_GAME_DIR);
+  const auto before = plat::ReadWholeFile("Team Data/default.tdt");
+  ASSERT_TRUE(before);
+  const auto stamp = std::filesystem::last_write_time(tdt);
+
+  const RunOutput run = RunProgram("--matches 2 --seed 5 --half 00:30 --json 0 1");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  std::vector<std::string> lines;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+
+  // The same matches played here must give the same lines, byte for byte.
+  ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+  ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+  for (int i = 0; i < 2; ++i) {
+    THeadlessOptions o;
+    o.Home = 0;
+    o.Away = 1;
+    o.HalfLength = "00:30";
+    o.Seed = 5 + static_cast<uint64_t>(i);
+    o.MaxFrames = int64_t{4} * 100 * 60 * 60;
+    const TMatchReport r = RunReportedMatch(o);
+    EXPECT_EQ(lines[static_cast<size_t>(i)], MatchJson(r));
+    EXPECT_THAT(lines[static_cast<size_t>(i)], HasSubstr("\"seed\":" + std::to_string(5 + i) + ","));
+    EXPECT_THAT(lines[static_cast<size_t>(i)], HasSubstr("\"completed\":true"));
+    EXPECT_EQ(r.Goals.size(), size_t{r.Run.Result.HomeGoals} + r.Run.Result.AwayGoals);
+  }
+  SimParts = TSimParts{};
+
+  const auto after = plat::ReadWholeFile("Team Data/default.tdt");
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(*before == *after) << "the team set was rewritten";
+  EXPECT_EQ(std::filesystem::last_write_time(tdt), stamp);
+  plat::SetDataFolder({});
+}
+
+TEST(SimRunnerProgram, TextReportAndBadArguments) {
+  const RunOutput text = RunProgram("--matches 2 --seed 9 --half 00:15 0 31");
+  ASSERT_EQ(text.exit_code, 0) << text.out;
+  EXPECT_THAT(text.out, HasSubstr("(seed 9)"));
+  EXPECT_THAT(text.out, HasSubstr("(seed 10)"));
+  for (const char* label : {"Shots", "Free kicks", "Corners", "Passes", "Possession", "Territory", "Bookings",
+                            "Sent off", "Totals over 2 matches"})
+    EXPECT_THAT(text.out, HasSubstr(label));
+
+  const struct {
+    const char* args;
+    const char* message;
+  } bad[] = {
+      {"0", "two teams are needed"},
+      {"--skill 9 0 1", "--skill wants a number from 1 to 4"},
+      {"0 nobody-by-that-name", "no team \"nobody-by-that-name\""},
+      {"0 999", "no team \"999\""},
+      {"--data /nonexistent/grassvane 0 1", "no team set"},
+  };
+  for (const auto& b : bad) {
+    const RunOutput r = RunProgram(b.args);
+    EXPECT_EQ(r.exit_code, 2) << b.args;
+    EXPECT_THAT(r.out, HasSubstr(b.message)) << b.args;
+  }
+  const RunOutput help = RunProgram("--help");
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_THAT(help.out, HasSubstr("usage: grassvane-sim"));
+}
+
+}  // namespace
