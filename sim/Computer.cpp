@@ -79,6 +79,9 @@ void RestartBehaviour(int r) {
     case gpThrowIn:
       c.Dir = RestartDir;
       if (PhaseTimer >= 50) c.PassPressed = true;
+      // A short throw along the line can be too slow every time and is then
+      // never taken; after as long as a free kick waits, throw it long.
+      if (PhaseTimer >= 300) c.KickPressed = true;
       break;
     case gpFreeKick:
       c.Dir = c.PreferredDir;

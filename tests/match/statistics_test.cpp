@@ -109,10 +109,9 @@ TEST_F(MatchStatistics, TheStrongestSideBeatsTheWeakestMoreOften) {
 }
 
 // The shipped configuration, figures and all, as grassvane-sim plays it.
-// Known fault in the restarts: here the computer's thrower presses pass
-// every frame, the short throw along the touchline stays under the speed a
-// throw needs and the throw-in has no time-out, so it is never taken.
-TEST_F(MatchStatistics, DISABLED_WithFiguresEveryThrowInIsTaken) {
+// Here the computer's short throw along the touchline stays under the speed
+// a throw needs every frame; the throw-in must still be taken (long).
+TEST_F(MatchStatistics, WithFiguresEveryThrowInIsTaken) {
   THeadlessOptions o = Options(7, 25, 5, "01:00");
   o.BuildFigures = true;
   const TMatchReport r = RunReportedMatch(o);
