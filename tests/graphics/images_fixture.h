@@ -41,7 +41,7 @@ struct GfxSpec {
   std::vector<uint32_t> palette;  // 0x00RRGGBB; empty: index i = (i, i, i)
 };
 
-inline std::vector<uint8_t> MakeGfx(const GfxSpec& spec) {
+inline std::vector<uint8_t> MakeGfx(const GfxSpec& layout) {
   std::vector<uint8_t> out(GfxHeaderBytes, 0);
   auto put32 = [&](size_t at, uint32_t v) {
     for (int k = 0; k < 4; ++k) out[at + k] = static_cast<uint8_t>(v >> (8 * k));
@@ -50,19 +50,19 @@ inline std::vector<uint8_t> MakeGfx(const GfxSpec& spec) {
   out[1] = 'M';
   put32(10, GfxHeaderBytes);
   put32(14, 40);
-  put32(18, static_cast<uint32_t>(spec.width));
-  put32(22, static_cast<uint32_t>(spec.height));
+  put32(18, static_cast<uint32_t>(layout.width));
+  put32(22, static_cast<uint32_t>(layout.height));
   out[26] = 1;
   out[28] = 8;
-  put32(30, spec.compression);
-  put32(34, static_cast<uint32_t>(spec.image_size < 0 ? spec.data.size() : spec.image_size));
+  put32(30, layout.compression);
+  put32(34, static_cast<uint32_t>(layout.image_size < 0 ? layout.data.size() : layout.image_size));
   for (int i = 0; i < 256; ++i) {
-    const uint32_t c = spec.palette.empty() ? uint32_t(i) * 0x010101u : spec.palette[i];
+    const uint32_t c = layout.palette.empty() ? uint32_t(i) * 0x010101u : layout.palette[i];
     out[54 + 4 * i] = static_cast<uint8_t>(c);
     out[55 + 4 * i] = static_cast<uint8_t>(c >> 8);
     out[56 + 4 * i] = static_cast<uint8_t>(c >> 16);
   }
-  out.insert(out.end(), spec.data.begin(), spec.data.end());
+  out.insert(out.end(), layout.data.begin(), layout.data.end());
   return out;
 }
 

@@ -190,11 +190,11 @@ TEST_F(ImagesTest, DiscCellsSitWhereTheBallSpriteLooks) {
 TEST_F(ImagesTest, ImageSizeZeroMeansWidthTimesHeight) {
   TempFolder folder("gfx0");
   plat::SetDataFolder(folder.path());
-  GfxSpec spec;
-  spec.image_size = 0;
-  folder.Put("gfx/zero.gfx", MakeGfx(spec).data(), MakeGfx(spec).size());
+  GfxSpec layout;
+  layout.image_size = 0;
+  folder.Put("gfx/zero.gfx", MakeGfx(layout).data(), MakeGfx(layout).size());
   const uint32_t sum = LoadPicture("gfx\\zero.gfx");
-  EXPECT_EQ(sum, SampledSum(spec.data, 8));
+  EXPECT_EQ(sum, SampledSum(layout.data, 8));
   const TPictureSlot& slot = PictureSlots[0];
   ASSERT_EQ(slot.Width, 4);
   ASSERT_EQ(slot.Height, 2);
@@ -217,20 +217,20 @@ TEST_F(ImagesTest, RunLengthPicturesDecodeAndSumTheCompressedBytes) {
   plat::SetDataFolder(folder.path());
   // 5 x 2: a literal of 3 with its padding byte, a run, an end of line; a
   // run of 5; end of bitmap.
-  GfxSpec spec;
-  spec.width = 5;
-  spec.compression = 1;
-  spec.data = {0, 3, 10, 20, 30, 0, 2, 40, 0, 0, 5, 50, 0, 1};
-  const auto file = MakeGfx(spec);
+  GfxSpec layout;
+  layout.width = 5;
+  layout.compression = 1;
+  layout.data = {0, 3, 10, 20, 30, 0, 2, 40, 0, 0, 5, 50, 0, 1};
+  const auto file = MakeGfx(layout);
   folder.Put("gfx/rle.gfx", file.data(), file.size());
-  EXPECT_EQ(LoadPicture("gfx\\rle.gfx"), SampledSum(spec.data, spec.data.size()));
+  EXPECT_EQ(LoadPicture("gfx\\rle.gfx"), SampledSum(layout.data, layout.data.size()));
   const TPictureSlot& slot = PictureSlots[0];
   auto grey = [](int v) { return static_cast<uint16_t>((v >> 3) * 0x421); };
   const uint16_t expected[10] = {grey(50), grey(50), grey(50), grey(50), grey(50),
                                  grey(10), grey(20), grey(30), grey(40), grey(40)};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(slot.Pixels[i], expected[i]) << i;
   // The same stream as a page decodes in place, rows kept bottom-up.
-  GfxSpec page = spec;
+  GfxSpec page = layout;
   page.width = page.height = 256;
   page.data = {0, 3, 10, 20, 30, 0, 253, 40, 0, 1};
   const auto page_file = MakeGfx(page);
@@ -417,13 +417,13 @@ TEST_F(ImagesTest, PictureIsShownCentredInBothBuffers) {
   Reopen(800, 600);
   TempFolder folder("gfxshow");
   plat::SetDataFolder(folder.path());
-  GfxSpec spec;
-  spec.width = 640;
-  spec.height = 480;
-  spec.data = Flat(640 * 480, 1);
-  spec.palette.assign(256, 0);
-  spec.palette[1] = 0xF8F8F8;
-  folder.Put("gfx/show.gfx", MakeGfx(spec).data(), MakeGfx(spec).size());
+  GfxSpec layout;
+  layout.width = 640;
+  layout.height = 480;
+  layout.data = Flat(640 * 480, 1);
+  layout.palette.assign(256, 0);
+  layout.palette[1] = 0xF8F8F8;
+  folder.Put("gfx/show.gfx", MakeGfx(layout).data(), MakeGfx(layout).size());
   ShowPicture("gfx\\show.gfx");
   EXPECT_EQ(SlotCount, 0) << "the picture is not kept";
   for (int32_t buffer : {GV_BUFFER_BACKBUFFER, GV_BUFFER_FRONTBUFFER}) {
@@ -440,13 +440,13 @@ TEST_F(ImagesTest, PictureIsShownCentredInBothBuffers) {
 TEST_F(ImagesTest, BlitCutsAtTheRightAndBottomEdges) {
   TempFolder folder("gfxblit");
   plat::SetDataFolder(folder.path());
-  GfxSpec spec;
-  spec.width = 64;
-  spec.height = 32;
-  spec.data = Flat(64 * 32, 1);
-  spec.palette.assign(256, 0);
-  spec.palette[1] = 0xF8F8F8;
-  folder.Put("gfx/p.gfx", MakeGfx(spec).data(), MakeGfx(spec).size());
+  GfxSpec layout;
+  layout.width = 64;
+  layout.height = 32;
+  layout.data = Flat(64 * 32, 1);
+  layout.palette.assign(256, 0);
+  layout.palette[1] = 0xF8F8F8;
+  folder.Put("gfx/p.gfx", MakeGfx(layout).data(), MakeGfx(layout).size());
   LoadPicture("gfx\\p.gfx");
   auto lit_columns = [&](int y) {
     const auto pixels = Read();
