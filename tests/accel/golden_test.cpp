@@ -212,7 +212,7 @@ const GoldenCase kCases[] = {
     {"keyed_shaded", DrawKeyedShaded},
     {"flat_translucent", DrawFlatTranslucent},
     {"decal_translucent", DrawDecalTranslucent},
-    {"perspective", DrawPerspective},
+    {"receding_floor", DrawPerspective},
     {"lines", DrawLines},
     {"lfb", DrawLfb},
 };
