@@ -12,6 +12,7 @@
 #include "shell/Messages.h"
 #include "shell/Random.h"
 #include "sim/Ball.h"
+#include "sim/Referee.h"
 #include "sim/SimParts.h"
 #include "sim/World.h"
 
@@ -56,6 +57,8 @@ void ChooseReferee(int32_t referee_option) {
   // Strictness from the referee's two ratings, at most 115.
   const int32_t derived = MatchReferee.Ctrl + (100 - MatchReferee.Speed) / 2;
   MatchReferee.Keep = static_cast<uint8_t>(std::min(derived, 115));
+  // The foul rules keep their own copies of the card chance and reach.
+  SetRefereeRatings(MatchReferee);
 }
 
 void ApplyComputerSkill(int32_t skill) {

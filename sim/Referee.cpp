@@ -1,7 +1,8 @@
 #include "sim/Referee.h"
 
 #include <cstdlib>
-#include <string>
+#include <algorithm>
+#include <cstring>
 
 #include "data/TeamSet.h"
 #include "input/Control.h"
@@ -21,9 +22,21 @@ namespace {
 constexpr uint8_t RedCard = 221;
 constexpr uint8_t YellowCard = 251;
 
-void KeepTo(std::string& s, size_t n) {
-  if (s.size() > n) s.resize(n);
-}
+// The card text, built in place: a booking happens mid-match, where nothing
+// may allocate. Each append is cut to the length the banner allows so far.
+struct TCardText {
+  char Text[64] = {};
+  size_t Length = 0;
+  void Append(const char* s, size_t n, size_t keep_to) {
+    for (size_t k = 0; k < n && Length < keep_to; ++k) Text[Length++] = s[k];
+    Text[Length] = '\0';
+  }
+  void Append(const char* s, size_t keep_to) { Append(s, std::strlen(s), keep_to); }
+  void AppendShort(const uint8_t* field, size_t field_size, size_t keep_to) {
+    const size_t n = std::min<size_t>(field[0], field_size - 1);
+    Append(reinterpret_cast<const char*>(field + 1), n, keep_to);
+  }
+};
 
 void MoveReferee() {
   TActor& r = *Officials[0];
@@ -139,21 +152,19 @@ void BookOffender() {
   const int32_t cue = Random(2);
   Events().PlayCue(cue, Random(4) + 20);
 
-  std::string text = ShortString(e.Name, sizeof e.Name) + " of ";
-  KeepTo(text, 19);
-  text += ShortString(team.Name, sizeof team.Name);
-  KeepTo(text, 43);
+  TCardText text;
+  text.AppendShort(e.Name, sizeof e.Name, 19);
+  text.Append(" of ", 19);
+  text.AppendShort(team.Name, sizeof team.Name, 43);
   if (e.Bookings == 1) {
-    text += " Sent Off";
-    KeepTo(text, 52);
-    Events().ShowCard(text.c_str(), RedCard);
+    text.Append(" Sent Off", 52);
+    Events().ShowCard(text.Text, RedCard);
     e.Bookings = 2;
     e.Suspension = static_cast<uint8_t>(e.Suspension + 2);  // a byte in the team record
     // Offender stays: he leaves when the kick is taken.
   } else {
-    text += " Booked";
-    KeepTo(text, 50);
-    Events().ShowCard(text.c_str(), YellowCard);
+    text.Append(" Booked", 50);
+    Events().ShowCard(text.Text, YellowCard);
     e.Bookings = 1;
     Offender = 0;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "match/Headless.h"
+#include "sim/Referee.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/shell/TempFolder.h"
 
@@ -20,6 +21,9 @@ TEST_F(MatchSetupTest, RefereeIsCopiedWithItsStrictnessCapped) {
     Referees.Squad[3].Speed = c.speed;
     ChooseReferee(3);
     EXPECT_EQ(MatchReferee.Keep, c.expected) << int(c.ctrl) << " " << int(c.speed);
+    // The card chance and reach are what the foul rules read.
+    EXPECT_EQ(int{CardRate}, int{c.speed});
+    EXPECT_EQ(int{CardReach}, int{c.expected});
     EXPECT_EQ(std::memcmp(MatchReferee.Name, Referees.Squad[3].Name, sizeof MatchReferee.Name), 0);
   }
 }

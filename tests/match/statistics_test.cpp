@@ -54,7 +54,9 @@ TEST_F(MatchStatistics, TheFootballHappensAndNothingGetsStuck) {
   int32_t longest[SimPhaseCount] = {}, longest_off = 0;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     const uint8_t* pair = pairs[seed % std::size(pairs)];
-    const TMatchReport r = RunReportedMatch(Options(pair[0], pair[1], seed, "01:00"));
+    // Three-minute halves: corners come about once in ten short matches, so
+    // shorter ones would leave the count at the mercy of the seeds.
+    const TMatchReport r = RunReportedMatch(Options(pair[0], pair[1], seed, "03:00"));
     ASSERT_TRUE(r.Run.Played);
     ASSERT_TRUE(r.Run.Completed) << "seed " << seed << " never reached full time, stuck in phase " << int(GamePhase);
     EXPECT_EQ(r.Goals.size(), size_t{r.Run.Result.HomeGoals} + r.Run.Result.AwayGoals) << seed;
