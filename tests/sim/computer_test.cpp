@@ -1,6 +1,8 @@
 #include <cstdlib>
 
+#include "engine3d/VecMath.h"
 #include "sim/Computer.h"
+#include "sim/Passing.h"
 #include "sim/Phases.h"
 #include "sim/WorldSteps.h"
 #include "tests/sim/SimFixture.h"
@@ -15,6 +17,7 @@ class Computer : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
+    BuildTrigTables();  // the square roots the controller reads
     Spread();
     FrameCounter = 1;
     InstallComputer(&FrameCounter);
@@ -76,6 +79,14 @@ TEST_F(Computer, OwnRestarts) {
   PhaseTimer = 50;
   ComputerControl(0);
   EXPECT_TRUE(c.PassPressed);
+  EXPECT_FALSE(c.KickPressed);
+  // A short throw that never gets away is thrown long in the end.
+  PhaseTimer = 299;
+  ComputerControl(0);
+  EXPECT_FALSE(c.KickPressed);
+  PhaseTimer = 300;
+  ComputerControl(0);
+  EXPECT_TRUE(c.KickPressed);
 
   GamePhase = gpGoalKick;
   PhaseTimer = 39;
@@ -292,6 +303,114 @@ TEST_F(Computer, DodgeWithANonPositiveBoundIsAlwaysConsidered) {
     }
     if (skill == 250) {
       EXPECT_GT(dodges, 5);
+    }
+  }
+}
+
+// Side 0 at the ball near goal 1, the opposing goalkeeper off his line (so
+// only the chance draw decides) and the opponents' nearest man `gap` units
+// up the pitch from the ball: S is his squared distance plus GoalDist[1].
+class ComputerShot : public Computer {
+ protected:
+  int32_t Setup(int32_t x, int32_t y, int32_t gap) {
+    for (int i = 1; i <= 10; ++i) Put(*Players[1][i], 0x40000 + i * 0x10000, 0x80000);
+    Put(*Players[1][0], 0x40000, 0x2D0000);
+    Put(P(), x, y - 0x800);
+    Put(*Players[1][5], x, y - gap * 1024);
+    BallTeam = 0;
+    BallAt(x, y);
+    EXPECT_EQ(ActiveActor[0], &P());
+    return BallDist[1][ActivePlayer[1]] + GoalDist[1];
+  }
+};
+
+// The chance is 60 in SqrtTable[S / 4]; past the table's end it reads the
+// rounded root itself (neither wrapped to 8 bits nor clamped to the last
+// entry, both of which would make the shot certain).
+TEST_F(ComputerShot, ChanceReadsTheRootOfAQuarterOfS) {
+  struct Case {
+    int32_t y, gap, root;
+  };
+  const Case cases[] = {
+      {0x2A1000, 100, 136},  // S / 4 = 18376, inside the table
+      {0x2A1000, 544, 300},  // S / 4 = 89860, past its end
+      {0x2CC000, 60, 50},    // a root of 60 or less: always
+  };
+  for (const Case& k : cases) {
+    int shots = 0;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+      SetUp();
+      const int32_t s = Setup(0x108000, k.y, k.gap);
+      ASSERT_EQ(SqrtAt(s / 4), k.root) << s;
+      SeedRandom(seed);
+      const bool shot = Random(k.root) < 60;
+      SeedRandom(seed);
+      ComputerControl(0);
+      EXPECT_EQ(Controls[0].KickPressed, shot) << k.gap << " seed " << seed;
+      shots += shot;
+    }
+    if (k.root <= 60) {
+      EXPECT_EQ(shots, 60);
+    }
+  }
+}
+
+struct AimCase {
+  int32_t x;
+  uint8_t dir;
+};
+
+// Within 120 units of the goal (S < 14400) straight at it; farther out by
+// where the player stands across the pitch.
+TEST_F(ComputerShot, AimsByThePlayersPlaceAcrossThePitch) {
+  const AimCase cases[] = {
+      {0x138000, 6}, {0x132000, 8}, {0x120000, 8}, {0x11A000, 2}, {0x108000, 2},
+      {0xF6000, 2},  {0xF0000, 5},  {0xDE000, 5},  {0xD0000, 3},
+  };
+  for (const AimCase& k : cases) {
+    bool shot = false;
+    for (uint64_t seed = 1; seed <= 40 && !shot; ++seed) {
+      SetUp();
+      ASSERT_GE(Setup(k.x, 0x2A1000, 100), 14400);
+      SeedRandom(seed);
+      ComputerControl(0);
+      shot = Controls[0].KickPressed;
+      if (!shot) continue;
+      EXPECT_EQ(Controls[0].Dir, k.dir) << std::hex << k.x;
+      EXPECT_EQ(Controls[0].PreferredDir, k.dir);
+      EXPECT_TRUE(Controls[0].KickHeld);
+      EXPECT_EQ(P().VX, 2 * DirVec[k.dir].x / 3);  // the lunge
+      EXPECT_EQ(P().VY, 2 * DirVec[k.dir].y / 3);
+    }
+    EXPECT_TRUE(shot) << std::hex << k.x;
+  }
+  SetUp();
+  ASSERT_LT(Setup(0x130000, 0x2CC000, 60), 14400);
+  ComputerControl(0);
+  EXPECT_TRUE(Controls[0].KickPressed);
+  EXPECT_EQ(Controls[0].Dir, 2);
+}
+
+// Beyond the back of the net a good shooter cuts the ball back across;
+// otherwise he keeps the ball with the pass button.
+TEST_F(ComputerShot, BeyondTheNetCutsBackOrHoldsTheBall) {
+  for (int32_t x : {0x100000, 0x110000}) {
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+      SetUp();
+      const int32_t s = Setup(x, 0x2F0000, 60);
+      P().Shooting = 80;
+      Controls[0].Dir = 4;
+      SeedRandom(seed);
+      const bool shot = Random(SqrtAt(s / 4)) < 60;
+      const bool cut = shot && Random(50) < 30;
+      SeedRandom(seed);
+      ComputerControl(0);
+      if (!shot) continue;
+      const TControl& c = Controls[0];
+      EXPECT_EQ(c.KickPressed, cut) << seed;
+      EXPECT_EQ(c.PassPressed && c.PassHeld, !cut);
+      EXPECT_EQ(c.Dir, cut ? (x > 0x108000 ? 8 : 5) : 4);
+      EXPECT_EQ(c.PreferredDir, c.Dir);
     }
   }
 }

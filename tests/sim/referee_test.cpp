@@ -1,4 +1,7 @@
+#include <cstring>
 #include <string>
+
+#include "data/TeamSet.h"
 
 #include "sim/Referee.h"
 #include "sim/WorldSteps.h"
@@ -138,6 +141,21 @@ TEST_F(Referee, AFarTackleIsConsideredByTheRefereesReach) {
     TackleContact(0);
     ASSERT_EQ(Offender, r * r < 200 ? 3 : 0) << seed;
   }
+}
+
+// The two ratings come from bytes 24 and 25 of the referee's 43-byte entry
+// as it lies in the referee file (25 derived at match set-up).
+TEST_F(Referee, RatingsAreBytes24And25OfTheRefereesEntry) {
+  uint8_t raw[sizeof(TPlayerEntry)];
+  for (size_t i = 0; i < sizeof raw; ++i) raw[i] = static_cast<uint8_t>(i + 100);
+  raw[23] = 70;
+  raw[24] = 40;
+  raw[25] = 100;
+  TPlayerEntry referee;
+  std::memcpy(&referee, raw, sizeof raw);
+  SetRefereeRatings(referee);
+  EXPECT_EQ(CardRate, 40);
+  EXPECT_EQ(CardReach, 100);
 }
 
 TEST_F(Referee, FirstBookingIsYellowSecondIsRedAndSendsOff) {
