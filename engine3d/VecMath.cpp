@@ -167,3 +167,9 @@ void BuildTrigTables() {
     SqrtTable[i] = static_cast<uint8_t>(Nearest(std::sqrt(static_cast<double>(i))) & 0xFF);
   for (uint32_t i = 0; i < 256; ++i) ByteFill[i] = i * 0x01010101u;
 }
+
+namespace {
+// The tables are filled before anything runs: the simulation reads them in
+// headless matches and tools, where no display is ever opened to build them.
+const bool TablesBuiltAtLoad = (BuildTrigTables(), true);
+}  // namespace

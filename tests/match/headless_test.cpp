@@ -9,9 +9,11 @@
 #include <string>
 
 #include "data/TeamSet.h"
+#include "input/Controls.h"
 #include "match/Headless.h"
 #include "match/Match.h"
 #include "platform/Files.h"
+#include "shell/Messages.h"
 #include "shell/Random.h"
 #include "sim/Phases.h"
 #include "sim/SimParts.h"
@@ -25,6 +27,7 @@ namespace {
 // its travel), the clock and the counts moving only in open play, the
 // score matching the goals credited, and nothing allocated.
 constexpr int32_t OneFrameAtTopSpeed = 16384;
+constexpr uint8_t PersonKickKey = 'K';
 
 struct Watch {
   int64_t frames = 0;
@@ -44,8 +47,12 @@ struct Watch {
     ok = false;
   }
   static void OnFrame(void* context) { static_cast<Watch*>(context)->Check(); }
+  // A person on key set 1 who taps the kick key now and then: enough to take
+  // the restarts a person must take himself (a throw-in waits for him).
+  bool person_taps = false;
   void Check() {
     frames += 1;
+    if (person_taps) KeyState[PersonKickKey] = frames % 40 < 20 ? 0x80 : 0;
     if (frames == 1) allocations_before = AllocationCount();
     allocations_last = AllocationCount();
     // A wall turns the ball but leaves it where it is: it may stand past
@@ -90,6 +97,8 @@ class HeadlessTest : public ::testing::Test {
     SimParts = TSimParts{};
   }
   void TearDown() override {
+    KeyState[PersonKickKey] = 0;
+    KeyBindings[0][kbKick] = 0;
     SimParts = TSimParts{};
     plat::SetDataFolder({});
   }
@@ -107,6 +116,8 @@ TEST_F(HeadlessTest, MatchesRunFromWalkOnToFullTimeAcrossSeeds) {
     o.Referee = 16;
     o.Skill = static_cast<int32_t>(seed % 4) + 1;
     o.HomeController = seed % 3 == 0 ? ctKeys1 : ctComputer;
+    watch.person_taps = o.HomeController == ctKeys1;
+    KeyBindings[0][kbKick] = PersonKickKey;
     o.HalfLength = seed % 2 ? "01:00" : "00:30";
     o.MaxFrames = 40000;
     o.OnFrame = Watch::OnFrame;
