@@ -367,4 +367,25 @@ TEST_F(ShootingTest, TheComputerCanAimWideAndCopesWithAGoalkeeperLevelWithTheBal
   EXPECT_GT(wide, 0);
 }
 
+// A computer shooter who reads the goalkeeper aims at the side he leaves
+// open: the mirror of where the line through him meets the goal line.
+TEST_F(ShootingTest, TheComputerShootsAwayFromTheGoalkeepersSide) {
+  Controls[0].ControllerType = ctComputer;
+  for (const int32_t keeper_dx : {0x10000, -0x10000}) {
+    SCOPED_TRACE(keeper_dx);
+    for (int seed = 0; seed < 20; ++seed) {
+      SeedRandom(seed);
+      TActor& p = Shooter(CentreX, GoalLine1 - 200 * Unit, 2);
+      p.BallControl = 110;  // always reads him
+      Put(Player(1, 0), CentreX + keeper_dx, GoalLine1);
+      Shoot(0, 300);
+      if (keeper_dx > 0) {
+        EXPECT_LT(Crossing(), 0x102000 + 1024);
+      } else {
+        EXPECT_GT(Crossing(), 0x10E000 - 1024);
+      }
+    }
+  }
+}
+
 }  // namespace
