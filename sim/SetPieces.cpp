@@ -501,13 +501,12 @@ void Corner() {
     }
     default: {
       TakeFormation(RestartParam);
-      const bool kicked = 100 <= PhaseTimer && PhaseTimer < 1001;
-      if (!kicked) {
-        taker.Running = true;
-        taker.Dir = RestartDir;
-        GoToBall(k, BallPlayer);
-      }
-      if (!kicked && BallDist[k][BallPlayer] < 210) {
+      taker.Running = true;
+      taker.Dir = RestartDir;
+      GoToBall(k, BallPlayer);
+      // Still at the ball after a short corner that found nobody: he
+      // crosses it instead.
+      if (BallDist[k][BallPlayer] < 210) {
         if (PhaseTimer < 1001) {
           // The cross.
           const int32_t s = XSign(RestartDir);

@@ -264,6 +264,37 @@ TEST_F(SetPiece, CornerAndFreeKickAreTakenAfterTheirWaits) {
   EXPECT_EQ(FramesUntilStep(2, 500), 300);
 }
 
+TEST_F(SetPiece, ShortCornerThatFindsNobodyIsCrossed) {
+  GamePhase = gpCorner;
+  PhaseStep = 2;
+  PhaseTimer = 1001;  // the pass button was pressed
+  BallTeam = 0;
+  BallPlayer = 5;
+  RestartX = 0x2A000;
+  RestartY = 0x2E6000;
+  RestartParam = 12;
+  RestartDir = 0;
+  PlaceBall(0x30000, 0x2E0000);
+  Put(*Players[0][5], 0x30000 - 0x2000, 0x2E0000 + 0x2000);
+  Put(*Players[1][3], 0x30000, 0x2E0000);  // an opponent on the ball: no pass
+  UpdateProximity();
+  StepGamePhase();
+  EXPECT_EQ(Ball.VX, 0);
+  EXPECT_EQ(PhaseTimer, 101);
+  UpdateProximity();
+  StepGamePhase();
+  EXPECT_EQ(Ball.VX, 9 * 1550);
+  EXPECT_EQ(Ball.VY, 400 - 4000);
+  EXPECT_EQ(PhaseTimer, 101);
+  for (int n = 0; n < 5; ++n) {  // the cross flies off
+    Ball.X += Ball.VX;
+    Ball.Y += Ball.VY;
+    UpdateProximity();
+    StepGamePhase();
+  }
+  EXPECT_EQ(GamePhase, gpOpenPlay);
+}
+
 TEST_F(SetPiece, GoalKickWithNoDirectionGoesAlongTheKeepersFacing) {
   GamePhase = gpGoalKick;
   PhaseStep = 2;
