@@ -212,6 +212,11 @@ void KeeperBall() {
 
 bool HasWall() { return RestartParam != 0; }
 
+// Strictly inside the penalty area that side k attacks.
+bool InAttackedArea(int k, int32_t x, int32_t y) {
+  return PenaltyAreaLowX < x && x < PenaltyAreaHighX && (k == 0 ? y > PenaltyArea1Y : y < PenaltyArea0Y);
+}
+
 // The defenders near the ball back off, the wall lines up, the offender
 // walks off.
 void FreeKickPositions() {
@@ -271,8 +276,7 @@ bool FreeKick() {
           WallX = wall.x;
           WallY = wall.y;
         }
-        if (0x84000 < RestartX && RestartX < 0x18C000 &&
-            ((k == 1 && RestartY < 0x9C000) || (k == 0 && RestartY > 0x274000))) {
+        if (InAttackedArea(k, RestartX, RestartY)) {
           // In the area: a penalty, at once and without a free-kick whistle.
           Events().PlayCue(cueWhistleShort1, Random(8) + 16);
           SetGamePhase(gpPenalty);
@@ -377,9 +381,7 @@ void PenaltyPositions() {
     for (int i = 1; i <= 10; ++i) {
       TActor& p = *Players[t][i];
       if (p.Action != acRun) continue;
-      const bool in_area = PenaltyAreaLowX <= p.X && p.X <= PenaltyAreaHighX &&
-                           (k == 0 ? p.Y >= PenaltyArea1Y : p.Y <= PenaltyArea0Y);
-      if (BallDist[t][i] < 57600 || in_area) {
+      if (BallDist[t][i] < 57600 || InAttackedArea(k, p.X, p.Y)) {
         p.Dir = out;
         p.Running = true;
       } else {

@@ -155,6 +155,35 @@ TEST_F(SetPiece, FreeKickOverAWallIsAShotAtAPost) {
   EXPECT_NEAR(Ball.X + t * Ball.VX, 0x108000 + 0x1B000, 4096);
 }
 
+TEST_F(SetPiece, PenaltyClearsOnlyThoseStrictlyInsideTheArea) {
+  struct {
+    int32_t x, y;
+    bool runs;
+  } const cases[] = {
+      {0x84000, 0x2A0000, false},      // on the side line
+      {0x84000 + 1, 0x2A0000, true},   // just inside it
+      {0x90000, 0x274000, false},      // on the front line
+      {0x90000, 0x274000 + 1, true},   // just inside it
+  };
+  GamePhase = gpPenalty;
+  PhaseStep = 1;
+  PhaseTimer = 5;
+  BallTeam = 0;
+  BallPlayer = 5;
+  RestartX = 0x108000;
+  RestartY = 0x298000;
+  RestartParam = -1;
+  PlaceBall(RestartX, RestartY);
+  for (int n = 0; n < 4; ++n) Put(*Players[1][n + 1], cases[n].x, cases[n].y);
+  UpdateProximity();
+  StepGamePhase();
+  for (int n = 0; n < 4; ++n) {
+    const TActor& p = *Players[1][n + 1];
+    EXPECT_EQ(bool(p.Running), cases[n].runs) << std::hex << cases[n].x << ", " << cases[n].y;
+    EXPECT_EQ(p.Dir, cases[n].runs ? 1 : 2);
+  }
+}
+
 struct ThrowCase {
   bool right;
   uint8_t input;
