@@ -63,6 +63,13 @@ void StrikeLong(const TActor& kicker, int32_t lift_div) {
   Ball.VZ = RoundedLength(Ball.VX, Ball.VY) * 100 / lift_div;
 }
 
+// A shot from a restart is a shot like any other: a save or a goal soon
+// after it must not count it again.
+void CountRestartShot(int k) {
+  MatchStats[msShots][k] += 1;
+  FramesSinceShot = 0;
+}
+
 // ---- Goal kick ----
 
 void GoalKick() {
@@ -346,7 +353,7 @@ bool FreeKick() {
             Ball.VY = v.y;
             Controls[k].Aftertouch = KickPower(taker.BallControl);
             Ball.VZ = 50;
-            MatchStats[msShots][k] += 1;
+            CountRestartShot(k);
           } else {
             Ball.VX = Random(2048) + DirVec[RestartDir].x * 270 / 100 - 1024;
             Ball.VY = Random(2048) + DirVec[RestartDir].y * 270 / 100 - 1024;
@@ -443,7 +450,7 @@ void Penalty() {
         Ball.VY = v.y;
         Controls[k].Aftertouch = KickPower(taker.BallControl);
         Ball.VZ = 1100;
-        MatchStats[msShots][k] += 1;
+        CountRestartShot(k);
         SetGamePhase(gpOpenPlay);
       }
       break;

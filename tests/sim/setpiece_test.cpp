@@ -184,6 +184,35 @@ TEST_F(SetPiece, PenaltyClearsOnlyThoseStrictlyInsideTheArea) {
   }
 }
 
+// The goal that follows a penalty or a free kick over the wall is the same
+// shot, counted once.
+TEST_F(SetPiece, GoalFromARestartShotIsOneShot) {
+  for (const uint8_t phase : {gpPenalty, gpFreeKick}) {
+    SetUp();
+    SCOPED_TRACE(int(phase));
+    GamePhase = phase;
+    PhaseStep = 2;
+    PhaseTimer = 2;
+    BallTeam = 0;
+    BallPlayer = 5;
+    RestartParam = phase == gpPenalty ? 0x108000 : -1;  // the aim, or the wall
+    RestartDir = 2;
+    FramesSinceShot = 500;
+    Put(*Players[0][5], 0x108000, 0x298000 - 2048);
+    PlaceBall(0x108000, 0x298000);
+    UpdateProximity();
+    StepGamePhase();
+    ASSERT_EQ(GamePhase, phase == gpPenalty ? gpOpenPlay : gpFreeKick);
+    EXPECT_EQ(MatchStats[msShots][0], 1);
+    // In it goes.
+    GamePhase = gpOpenPlay;
+    PhaseStep = 2;
+    PhaseTimer = 0;
+    StepGamePhase();
+    EXPECT_EQ(MatchStats[msShots][0], 1);
+  }
+}
+
 struct ThrowCase {
   bool right;
   uint8_t input;
