@@ -88,6 +88,7 @@ void GoalKick() {
           BallTeam = 0;
         }
         RestartX = Ball.X > 0x107FFF ? 0x13E000 : 0xD2000;
+        BallPlayer = 0;  // the goalkeeper takes it
       }
       const int k = BallTeam;
       TakeFormation(shape);

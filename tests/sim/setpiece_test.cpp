@@ -353,6 +353,23 @@ TEST_F(SetPiece, ShortCornerThatFindsNobodyIsCrossed) {
   EXPECT_EQ(GamePhase, gpOpenPlay);
 }
 
+// The goal kick is the goalkeeper's: the attacker who put the ball out is
+// no longer the last to touch it.
+TEST_F(SetPiece, GoalKickIsTakenByTheGoalkeeper) {
+  GamePhase = gpGoalKick;
+  PhaseStep = 0;
+  PhaseTimer = 0;
+  BallTeam = 1;
+  BallPlayer = 9;
+  PlaceBall(0x140000, 0x2C000);
+  UpdateProximity();
+  StepGamePhase();
+  EXPECT_EQ(BallTeam, 0);
+  EXPECT_EQ(BallPlayer, 0);
+  EXPECT_EQ(RestartX, 0x13E000);
+  EXPECT_EQ(RestartY, 0x53400);
+}
+
 TEST_F(SetPiece, GoalKickWithNoDirectionGoesAlongTheKeepersFacing) {
   GamePhase = gpGoalKick;
   PhaseStep = 2;
