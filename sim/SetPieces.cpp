@@ -63,6 +63,13 @@ void StrikeLong(const TActor& kicker, int32_t lift_div) {
   Ball.VZ = RoundedLength(Ball.VX, Ball.VY) * 100 / lift_div;
 }
 
+// A shot from a restart is a shot like any other: a save or a goal soon
+// after it must not count it again.
+void CountRestartShot(int k) {
+  MatchStats[msShots][k] += 1;
+  FramesSinceShot = 0;
+}
+
 // ---- Goal kick ----
 
 void GoalKick() {
@@ -81,6 +88,7 @@ void GoalKick() {
           BallTeam = 0;
         }
         RestartX = Ball.X > 0x107FFF ? 0x13E000 : 0xD2000;
+        BallPlayer = 0;  // the goalkeeper takes it
       }
       const int k = BallTeam;
       TakeFormation(shape);
@@ -212,6 +220,11 @@ void KeeperBall() {
 
 bool HasWall() { return RestartParam != 0; }
 
+// Strictly inside the penalty area that side k attacks.
+bool InAttackedArea(int k, int32_t x, int32_t y) {
+  return PenaltyAreaLowX < x && x < PenaltyAreaHighX && (k == 0 ? y > PenaltyArea1Y : y < PenaltyArea0Y);
+}
+
 // The defenders near the ball back off, the wall lines up, the offender
 // walks off.
 void FreeKickPositions() {
@@ -271,8 +284,7 @@ bool FreeKick() {
           WallX = wall.x;
           WallY = wall.y;
         }
-        if (0x84000 < RestartX && RestartX < 0x18C000 &&
-            ((k == 1 && RestartY < 0x9C000) || (k == 0 && RestartY > 0x274000))) {
+        if (InAttackedArea(k, RestartX, RestartY)) {
           // In the area: a penalty, at once and without a free-kick whistle.
           Events().PlayCue(cueWhistleShort1, Random(8) + 16);
           SetGamePhase(gpPenalty);
@@ -342,7 +354,7 @@ bool FreeKick() {
             Ball.VY = v.y;
             Controls[k].Aftertouch = KickPower(taker.BallControl);
             Ball.VZ = 50;
-            MatchStats[msShots][k] += 1;
+            CountRestartShot(k);
           } else {
             Ball.VX = Random(2048) + DirVec[RestartDir].x * 270 / 100 - 1024;
             Ball.VY = Random(2048) + DirVec[RestartDir].y * 270 / 100 - 1024;
@@ -377,9 +389,7 @@ void PenaltyPositions() {
     for (int i = 1; i <= 10; ++i) {
       TActor& p = *Players[t][i];
       if (p.Action != acRun) continue;
-      const bool in_area = PenaltyAreaLowX <= p.X && p.X <= PenaltyAreaHighX &&
-                           (k == 0 ? p.Y >= PenaltyArea1Y : p.Y <= PenaltyArea0Y);
-      if (BallDist[t][i] < 57600 || in_area) {
+      if (BallDist[t][i] < 57600 || InAttackedArea(k, p.X, p.Y)) {
         p.Dir = out;
         p.Running = true;
       } else {
@@ -441,7 +451,7 @@ void Penalty() {
         Ball.VY = v.y;
         Controls[k].Aftertouch = KickPower(taker.BallControl);
         Ball.VZ = 1100;
-        MatchStats[msShots][k] += 1;
+        CountRestartShot(k);
         SetGamePhase(gpOpenPlay);
       }
       break;
@@ -501,13 +511,12 @@ void Corner() {
     }
     default: {
       TakeFormation(RestartParam);
-      const bool kicked = 100 <= PhaseTimer && PhaseTimer < 1001;
-      if (!kicked) {
-        taker.Running = true;
-        taker.Dir = RestartDir;
-        GoToBall(k, BallPlayer);
-      }
-      if (!kicked && BallDist[k][BallPlayer] < 210) {
+      taker.Running = true;
+      taker.Dir = RestartDir;
+      GoToBall(k, BallPlayer);
+      // Still at the ball after a short corner that found nobody: he
+      // crosses it instead.
+      if (BallDist[k][BallPlayer] < 210) {
         if (PhaseTimer < 1001) {
           // The cross.
           const int32_t s = XSign(RestartDir);

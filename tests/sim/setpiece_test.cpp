@@ -155,6 +155,64 @@ TEST_F(SetPiece, FreeKickOverAWallIsAShotAtAPost) {
   EXPECT_NEAR(Ball.X + t * Ball.VX, 0x108000 + 0x1B000, 4096);
 }
 
+TEST_F(SetPiece, PenaltyClearsOnlyThoseStrictlyInsideTheArea) {
+  struct {
+    int32_t x, y;
+    bool runs;
+  } const cases[] = {
+      {0x84000, 0x2A0000, false},      // on the side line
+      {0x84000 + 1, 0x2A0000, true},   // just inside it
+      {0x90000, 0x274000, false},      // on the front line
+      {0x90000, 0x274000 + 1, true},   // just inside it
+  };
+  GamePhase = gpPenalty;
+  PhaseStep = 1;
+  PhaseTimer = 5;
+  BallTeam = 0;
+  BallPlayer = 5;
+  RestartX = 0x108000;
+  RestartY = 0x298000;
+  RestartParam = -1;
+  PlaceBall(RestartX, RestartY);
+  for (int n = 0; n < 4; ++n) Put(*Players[1][n + 1], cases[n].x, cases[n].y);
+  UpdateProximity();
+  StepGamePhase();
+  for (int n = 0; n < 4; ++n) {
+    const TActor& p = *Players[1][n + 1];
+    EXPECT_EQ(bool(p.Running), cases[n].runs) << std::hex << cases[n].x << ", " << cases[n].y;
+    EXPECT_EQ(p.Dir, cases[n].runs ? 1 : 2);
+  }
+}
+
+// The goal that follows a penalty or a free kick over the wall is the same
+// shot, counted once.
+TEST_F(SetPiece, GoalFromARestartShotIsOneShot) {
+  for (const uint8_t phase : {gpPenalty, gpFreeKick}) {
+    SetUp();
+    SCOPED_TRACE(int(phase));
+    GamePhase = phase;
+    PhaseStep = 2;
+    PhaseTimer = 2;
+    BallTeam = 0;
+    BallPlayer = 5;
+    RestartParam = phase == gpPenalty ? 0x108000 : -1;  // the aim, or the wall
+    RestartDir = 2;
+    FramesSinceShot = 500;
+    Put(*Players[0][5], 0x108000, 0x298000 - 2048);
+    PlaceBall(0x108000, 0x298000);
+    UpdateProximity();
+    StepGamePhase();
+    ASSERT_EQ(GamePhase, phase == gpPenalty ? gpOpenPlay : gpFreeKick);
+    EXPECT_EQ(MatchStats[msShots][0], 1);
+    // In it goes.
+    GamePhase = gpOpenPlay;
+    PhaseStep = 2;
+    PhaseTimer = 0;
+    StepGamePhase();
+    EXPECT_EQ(MatchStats[msShots][0], 1);
+  }
+}
+
 struct ThrowCase {
   bool right;
   uint8_t input;
@@ -262,6 +320,54 @@ TEST_F(SetPiece, CornerAndFreeKickAreTakenAfterTheirWaits) {
   PlaceBall(Players[0][5]->X, Players[0][5]->Y);
   UpdateProximity();
   EXPECT_EQ(FramesUntilStep(2, 500), 300);
+}
+
+TEST_F(SetPiece, ShortCornerThatFindsNobodyIsCrossed) {
+  GamePhase = gpCorner;
+  PhaseStep = 2;
+  PhaseTimer = 1001;  // the pass button was pressed
+  BallTeam = 0;
+  BallPlayer = 5;
+  RestartX = 0x2A000;
+  RestartY = 0x2E6000;
+  RestartParam = 12;
+  RestartDir = 0;
+  PlaceBall(0x30000, 0x2E0000);
+  Put(*Players[0][5], 0x30000 - 0x2000, 0x2E0000 + 0x2000);
+  Put(*Players[1][3], 0x30000, 0x2E0000);  // an opponent on the ball: no pass
+  UpdateProximity();
+  StepGamePhase();
+  EXPECT_EQ(Ball.VX, 0);
+  EXPECT_EQ(PhaseTimer, 101);
+  UpdateProximity();
+  StepGamePhase();
+  EXPECT_EQ(Ball.VX, 9 * 1550);
+  EXPECT_EQ(Ball.VY, 400 - 4000);
+  EXPECT_EQ(PhaseTimer, 101);
+  for (int n = 0; n < 5; ++n) {  // the cross flies off
+    Ball.X += Ball.VX;
+    Ball.Y += Ball.VY;
+    UpdateProximity();
+    StepGamePhase();
+  }
+  EXPECT_EQ(GamePhase, gpOpenPlay);
+}
+
+// The goal kick is the goalkeeper's: the attacker who put the ball out is
+// no longer the last to touch it.
+TEST_F(SetPiece, GoalKickIsTakenByTheGoalkeeper) {
+  GamePhase = gpGoalKick;
+  PhaseStep = 0;
+  PhaseTimer = 0;
+  BallTeam = 1;
+  BallPlayer = 9;
+  PlaceBall(0x140000, 0x2C000);
+  UpdateProximity();
+  StepGamePhase();
+  EXPECT_EQ(BallTeam, 0);
+  EXPECT_EQ(BallPlayer, 0);
+  EXPECT_EQ(RestartX, 0x13E000);
+  EXPECT_EQ(RestartY, 0x53400);
 }
 
 TEST_F(SetPiece, GoalKickWithNoDirectionGoesAlongTheKeepersFacing) {
