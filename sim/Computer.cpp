@@ -79,8 +79,9 @@ void RestartBehaviour(int r) {
     case gpThrowIn:
       c.Dir = RestartDir;
       if (PhaseTimer >= 50) c.PassPressed = true;
-      // A short throw along the line can be too slow every time and is then
-      // never taken; after as long as a free kick waits, throw it long.
+      // With no team-mate in the thrower's facing or near enough outside it
+      // the short throw finds nobody, and throw-ins have no time-out: after
+      // as long as a free kick waits, throw it long.
       if (PhaseTimer >= 300) c.KickPressed = true;
       break;
     case gpFreeKick:

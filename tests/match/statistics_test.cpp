@@ -111,8 +111,8 @@ TEST_F(MatchStatistics, TheStrongestSideBeatsTheWeakestMoreOften) {
 }
 
 // The shipped configuration, figures and all, as grassvane-sim plays it.
-// Here the computer's short throw along the touchline stays under the speed
-// a throw needs every frame; the throw-in must still be taken (long).
+// Here a computer throw-in finds no team-mate to throw to, frame after
+// frame; the throw-in must still be taken (long).
 TEST_F(MatchStatistics, WithFiguresEveryThrowInIsTaken) {
   THeadlessOptions o = Options(7, 25, 5, "01:00");
   o.BuildFigures = true;
