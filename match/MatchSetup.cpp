@@ -5,6 +5,7 @@
 #include "engine3d/Figure.h"
 #include "engine3d/FigureSync.h"
 #include "input/Control.h"
+#include "input/Controls.h"
 #include "match/Match.h"
 #include "match/MatchParts.h"
 #include "platform/Files.h"
@@ -131,12 +132,14 @@ void ApplyJoystickButtons(bool joy1_alternative, bool joy2_alternative) {
   for (TControl& c : Controls) {
     const bool alternative = (c.ControllerType == ctJoystick1 && joy1_alternative) ||
                              (c.ControllerType == ctJoystick2 && joy2_alternative);
-    c.KickButtons = alternative ? 2 : 1;  // button 1 passes, button 2 kicks
-    c.PassButtons = alternative ? 1 : 2;
-    if (c.ControllerType == ctJoystick1 || c.ControllerType == ctJoystick2) {
-      const int32_t joystick = c.ControllerType == ctJoystick1 ? 1 : 2;
-      c.JoyRotation = MatchParts.JoystickRotation ? MatchParts.JoystickRotation(joystick) : 1;
-    }
+    const bool joystick = c.ControllerType == ctJoystick1 || c.ControllerType == ctJoystick2;
+    // A side on keys keeps whatever rotation it had: only a stick reads it.
+    const uint8_t kept = c.JoyRotation;
+    const int32_t rotation = joystick && MatchParts.JoystickRotation
+                                 ? MatchParts.JoystickRotation(c.ControllerType == ctJoystick1 ? 1 : 2)
+                                 : 1;
+    SetJoystickOptions(c, alternative ? 2 : 1, rotation);
+    if (!joystick) c.JoyRotation = kept;
   }
 }
 

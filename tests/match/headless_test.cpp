@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/TeamSet.h"
+#include "engine3d/VecMath.h"
 #include "input/Controls.h"
 #include "match/Headless.h"
 #include "match/Match.h"
@@ -103,6 +104,15 @@ class HeadlessTest : public ::testing::Test {
     plat::SetDataFolder({});
   }
 };
+
+// Headless matches never open a display, which is where the game builds its
+// lookup tables too: they must be there from the start (each test runs in a
+// process of its own, so nothing else has filled them yet).
+TEST_F(HeadlessTest, LookupTablesAreFilledWithoutADisplay) {
+  EXPECT_EQ(SqrtTable[10000], 100);
+  EXPECT_EQ(SqrtTable[2], 1);
+  EXPECT_EQ(SinTable[512], FixOne);
+}
 
 TEST_F(HeadlessTest, MatchesRunFromWalkOnToFullTimeAcrossSeeds) {
   for (uint64_t seed = 1; seed <= 24; ++seed) {
