@@ -511,12 +511,15 @@ void Corner() {
     }
     default: {
       TakeFormation(RestartParam);
-      taker.Running = true;
-      taker.Dir = RestartDir;
-      GoToBall(k, BallPlayer);
-      // Still at the ball after a short corner that found nobody: he
-      // crosses it instead.
-      if (BallDist[k][BallPlayer] < 210) {
+      // Once the ball is on its way it is not kicked again. A short corner
+      // that found nobody left it still: he then crosses it.
+      const bool kicked = 100 <= PhaseTimer && PhaseTimer < 1001 && (Ball.VX != 0 || Ball.VY != 0);
+      if (!kicked) {
+        taker.Running = true;
+        taker.Dir = RestartDir;
+        GoToBall(k, BallPlayer);
+      }
+      if (!kicked && BallDist[k][BallPlayer] < 210) {
         if (PhaseTimer < 1001) {
           // The cross.
           const int32_t s = XSign(RestartDir);

@@ -353,6 +353,35 @@ TEST_F(SetPiece, ShortCornerThatFindsNobodyIsCrossed) {
   EXPECT_EQ(GamePhase, gpOpenPlay);
 }
 
+// A cross still within the taker's reach the frame after it was struck is
+// not struck again: it flies on and open play follows on time.
+TEST_F(SetPiece, StruckCornerIsNotKickedAgain) {
+  GamePhase = gpCorner;
+  PhaseStep = 2;
+  PhaseTimer = 1;
+  BallTeam = 0;
+  BallPlayer = 5;
+  RestartX = 0x2A000;
+  RestartY = 0x2E6000;
+  RestartParam = 12;
+  RestartDir = 0;
+  PlaceBall(0x30000, 0x2E0000);
+  Put(*Players[0][5], 0x30000 - 0x2000, 0x2E0000 + 0x2000);
+  UpdateProximity();
+  StepGamePhase();
+  ASSERT_EQ(Ball.VX, 9 * 1550);
+  EXPECT_EQ(PhaseTimer, 101);
+  Ball.VZ = 123;  // gravity has had its say; the ball has not moved far yet
+  UpdateProximity();
+  StepGamePhase();
+  EXPECT_EQ(Ball.VZ, 123);
+  EXPECT_EQ(PhaseTimer, 102);
+  for (int n = 0; n < 3; ++n) StepGamePhase();
+  EXPECT_EQ(GamePhase, gpCorner);
+  StepGamePhase();  // frame 105
+  EXPECT_EQ(GamePhase, gpOpenPlay);
+}
+
 // The goal kick is the goalkeeper's: the attacker who put the ball out is
 // no longer the last to touch it.
 TEST_F(SetPiece, GoalKickIsTakenByTheGoalkeeper) {
