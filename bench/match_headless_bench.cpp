@@ -11,7 +11,8 @@ namespace {
 bool LoadGameData() {
   // The data tree the build makes beside the programs.
   plat::SetDataFolder(plat::ExecutableFolder() / "game");
-  return LoadTeamSet("Team Data\\default.tdt") && LoadReferees("sys\\referee.dat") && PrepareHeadlessFigures();
+  return LoadTeamSet("Team Data\\default.tdt") && LoadReferees("sys\\referee.dat") &&
+         PrepareHeadlessFigures();
 }
 
 void BM_HeadlessMatch(benchmark::State& state) {
@@ -31,7 +32,8 @@ void BM_HeadlessMatch(benchmark::State& state) {
     if (!r.Completed) state.SkipWithError("match did not reach full time");
     frames += r.Frames;
   }
-  state.counters["frames/match"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+  state.counters["frames/match"] =
+      benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessMatch)->Unit(benchmark::kMillisecond);

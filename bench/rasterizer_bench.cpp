@@ -23,8 +23,8 @@ bool OpenAccelerator() {
   if (!GlideComplete()) return false;
   Glide.gvSetHost(nullptr);
   Glide.grGlideInit();
-  if (!Glide.grSstWinOpen(0, GV_RES_640x480, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB,
-                          GV_ORIGIN_UPPER_LEFT, 2, 1))
+  if (!Glide.grSstWinOpen(0, GV_RES_640x480, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB, GV_ORIGIN_UPPER_LEFT, 2,
+                          1))
     return false;
   std::vector<uint8_t> page(256 * 256);
   std::vector<uint32_t> palette(256);
@@ -67,8 +67,8 @@ void FullScreenQuad(float alpha) {
 
 void BM_FullScreenTexturedQuad(benchmark::State& state) {
   if (!Ready(state)) return;
-  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                       GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_TEXTURE, 0);
+  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                       GV_COMBINE_OTHER_TEXTURE, 0);
   for (auto _ : state) FullScreenQuad(255);
   state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
@@ -76,13 +76,12 @@ BENCHMARK(BM_FullScreenTexturedQuad)->Unit(benchmark::kMicrosecond);
 
 void BM_FullScreenTranslucentQuad(benchmark::State& state) {
   if (!Ready(state)) return;
-  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                       GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_CONSTANT, 0);
+  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                       GV_COMBINE_OTHER_CONSTANT, 0);
   Glide.grConstantColorValue(0x000000);
-  Glide.grAlphaCombine(GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO,
-                       GV_COMBINE_LOCAL_ITERATED, GV_COMBINE_OTHER_CONSTANT, 0);
-  Glide.grAlphaBlendFunction(GV_BLEND_SRC_ALPHA, GV_BLEND_ONE_MINUS_SRC_ALPHA, GV_BLEND_ZERO,
-                             GV_BLEND_ZERO);
+  Glide.grAlphaCombine(GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_LOCAL_ITERATED,
+                       GV_COMBINE_OTHER_CONSTANT, 0);
+  Glide.grAlphaBlendFunction(GV_BLEND_SRC_ALPHA, GV_BLEND_ONE_MINUS_SRC_ALPHA, GV_BLEND_ZERO, GV_BLEND_ZERO);
   for (auto _ : state) FullScreenQuad(96);
   state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
@@ -90,8 +89,8 @@ BENCHMARK(BM_FullScreenTranslucentQuad)->Unit(benchmark::kMicrosecond);
 
 void BM_SmallShadedTriangles(benchmark::State& state) {
   if (!Ready(state)) return;
-  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                       GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_ITERATED, 0);
+  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                       GV_COMBINE_OTHER_ITERATED, 0);
   // 1,000 triangles of about 50 pixels each, like the faces of the figures.
   std::vector<GrVertex> vertices;
   uint32_t seed = 7;
@@ -122,8 +121,8 @@ void BM_RadarLock(benchmark::State& state) {
   for (auto _ : state) {
     GrLfbInfo info{};
     info.size = sizeof(info);
-    Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555,
-                    GV_ORIGIN_UPPER_LEFT, 1, &info);
+    Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555, GV_ORIGIN_UPPER_LEFT, 1,
+                    &info);
     auto* pixels = static_cast<uint16_t*>(info.lfbPtr);
     for (int i = 0; i < 23; ++i)
       for (int k = 0; k < 7; ++k) pixels[(20 + i * 7 + k / 3) * 640 + 20 + i * 4 + k % 3] = 0x7C00;
@@ -136,8 +135,8 @@ BENCHMARK(BM_RadarLock)->Unit(benchmark::kMicrosecond);
 // buffer clear, which is pure memory traffic.
 void BM_FullScreenFlatQuad(benchmark::State& state) {
   if (!Ready(state)) return;
-  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                       GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_CONSTANT, 0);
+  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                       GV_COMBINE_OTHER_CONSTANT, 0);
   for (auto _ : state) FullScreenQuad(255);
   state.SetItemsProcessed(state.iterations() * 640 * 480);
 }

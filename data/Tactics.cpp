@@ -68,7 +68,8 @@ bool ReadTacticsFile(const char* game_name, TTeamTactics& destination) {
   if (!p) {
     // Past the copies' capacity the file is read directly.
     static uint8_t direct[TacticsFileSize];
-    if (plat::ReadFileBytes(game_name, direct, sizeof direct) != static_cast<long>(sizeof direct)) return false;
+    if (plat::ReadFileBytes(game_name, direct, sizeof direct) != static_cast<long>(sizeof direct))
+      return false;
     p = direct;
   }
   for (auto& block : destination)

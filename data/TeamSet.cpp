@@ -82,8 +82,7 @@ bool SaveTeamSet() {
     for (TPlayerEntry& entry : TeamSet[t].Squad) entry.Speed = entry.BaseSpeed;
   // Written beside the old file and then swapped in, so a crash mid-write
   // cannot leave a truncated team set behind.
-  return plat::WriteFileReplacing(TeamSetFile, TeamSet,
-                                  static_cast<size_t>(TeamCount) * sizeof(TTeam));
+  return plat::WriteFileReplacing(TeamSetFile, TeamSet, static_cast<size_t>(TeamCount) * sizeof(TTeam));
 }
 
 void ResetTeamData() {

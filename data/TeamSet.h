@@ -35,21 +35,21 @@ struct TPlayerEntry {
   uint8_t Reserved36[7];
 };
 
-constexpr int SquadSize = 16;  // entry 0 keeper, 1..10 starters, 11..15 substitutes
-constexpr int PlayStyleCount = 5;  // "VERY DEFENSIVE" .. "VERY ATTACKING"
+constexpr int SquadSize = 16;        // entry 0 keeper, 1..10 starters, 11..15 substitutes
+constexpr int PlayStyleCount = 5;    // "VERY DEFENSIVE" .. "VERY ATTACKING"
 constexpr int DefaultPlayStyle = 2;  // "MODERATE"
 
 // One team, 771 bytes. The kit bytes come in kit 1 / kit 2 pairs; swapping
 // every pair puts the team into its other kit.
 struct TTeam {
-  uint8_t Name[25];  // up to 24 characters
+  uint8_t Name[25];   // up to 24 characters
   uint8_t Kit1Shirt;  // palette index; 0: the pattern colour stands in
   uint8_t Kit1Second;
   uint8_t Kit2Shirt;
   uint8_t Kit2Second;
   TPlayerEntry Squad[SquadSize];
   uint8_t Reserved717[12];
-  uint8_t PlayStyle;  // 0..4
+  uint8_t PlayStyle;    // 0..4
   uint8_t Tactics[21];  // tactics file name, up to 20 characters; "*" = computer's
   uint8_t Reserved751[4];
   uint8_t Kit1PatternColour;

@@ -17,22 +17,23 @@ Model* ControlMarkers[2];
 namespace {
 
 // Prototype slots of the key poses.
-constexpr int psBall = 0, psPly = 1, psHr = 2, psFr = 3, psHrr = 4, psFrr = 5, psSlide = 6, psHigh = 7, psLow = 8,
-              psGoally = 9, psDive = 10, psThrowBack = 11, psThrowForw = 12;
+constexpr int psBall = 0, psPly = 1, psHr = 2, psFr = 3, psHrr = 4, psFrr = 5, psSlide = 6, psHigh = 7,
+              psLow = 8, psGoally = 9, psDive = 10, psThrowBack = 11, psThrowForw = 12;
 
 const char* const PlayerModelFiles[12] = {
-    "objects\\ply.qvo",          "objects\\plyhr.qvo",          "objects\\plyfr.qvo",
-    "objects\\plyhrr.qvo",       "objects\\plyfrr.qvo",         "objects\\plyslide.qvo",
-    "objects\\plygoallyhigh.qvo", "objects\\plygoallylow.qvo",  "objects\\plygoally.qvo",
-    "objects\\plydive.qvo",      "objects\\plythrowback.qvo",   "objects\\plythrowforw.qvo"};
+    "objects\\ply.qvo",           "objects\\plyhr.qvo",        "objects\\plyfr.qvo",
+    "objects\\plyhrr.qvo",        "objects\\plyfrr.qvo",       "objects\\plyslide.qvo",
+    "objects\\plygoallyhigh.qvo", "objects\\plygoallylow.qvo", "objects\\plygoally.qvo",
+    "objects\\plydive.qvo",       "objects\\plythrowback.qvo", "objects\\plythrowforw.qvo"};
 
 struct TFrameSet {
   int from, to, n;
 };
 // Running cycle (1..42, looping), slide, the two dives, fall, throw-in.
-constexpr TFrameSet PlayerFrameSets[9] = {{psHr, psFr, 7},        {psFr, psHrr, 14},   {psHrr, psFrr, 7},
-                                          {psFrr, psHr, 14},      {psPly, psSlide, 14}, {psGoally, psHigh, 14},
-                                          {psGoally, psLow, 14},  {psPly, psDive, 10}, {psThrowBack, psThrowForw, 10}};
+constexpr TFrameSet PlayerFrameSets[9] = {
+    {psHr, psFr, 7},       {psFr, psHrr, 14},    {psHrr, psFrr, 7},
+    {psFrr, psHr, 14},     {psPly, psSlide, 14}, {psGoally, psHigh, 14},
+    {psGoally, psLow, 14}, {psPly, psDive, 10},  {psThrowBack, psThrowForw, 10}};
 
 // Faces that must not throw a shadow in the top-down view.
 constexpr int NoShadowFaces[3] = {0, 1, 19};
@@ -57,9 +58,10 @@ bool BuildFrames(const Model& from, const Model& to, int32_t n, Model& base) {
     const float dz = static_cast<float>(b.z - a.z) / static_cast<float>(n);
     for (int32_t j = 0; j < n; ++j) {
       const float s = static_cast<float>(j);
-      FrameTable[FrameTotal + j][i] = {static_cast<int32_t>(std::nearbyint(static_cast<float>(a.x) + s * dx)),
-                                       static_cast<int32_t>(std::nearbyint(static_cast<float>(a.y) + s * dy)),
-                                       static_cast<int32_t>(std::nearbyint(static_cast<float>(a.z) + s * dz))};
+      FrameTable[FrameTotal + j][i] = {
+          static_cast<int32_t>(std::nearbyint(static_cast<float>(a.x) + s * dx)),
+          static_cast<int32_t>(std::nearbyint(static_cast<float>(a.y) + s * dy)),
+          static_cast<int32_t>(std::nearbyint(static_cast<float>(a.z) + s * dz))};
     }
   }
   // Each pose's normals: base prepared over the frame's vertex array.
@@ -78,7 +80,8 @@ void SortFigureFaces(const Model& model) {
   std::memcpy(SortScratch, model.Faces, model.FaceCount * sizeof(Face));
   copy.Faces = SortScratch;
   PrepareModel(copy);
-  for (int i = 0; i < model.FaceCount; ++i) FaceOrder[i] = {static_cast<uint8_t>(i), -SortScratch[i].Centre.z};
+  for (int i = 0; i < model.FaceCount; ++i)
+    FaceOrder[i] = {static_cast<uint8_t>(i), -SortScratch[i].Centre.z};
   if (model.FaceCount > 0) SortByKey(FaceOrder, 0, model.FaceCount - 1);
 }
 

@@ -66,9 +66,7 @@ bool HasGvoExtension(const std::string& name) {
   return ext == ".gvo";
 }
 
-void EmptyModel(Model& model) {
-  model = Model{};
-}
+void EmptyModel(Model& model) { model = Model{}; }
 
 bool LoadCompact(const std::vector<uint8_t>& file, Model& model) {
   if (file.size() < CompactHeaderSize) return false;
@@ -97,7 +95,8 @@ bool LoadCompact(const std::vector<uint8_t>& file, Model& model) {
     f.Colour = static_cast<uint16_t>(Get32(r + 24));
     f.FaceType = r[28];
     // Signed bytes widened with their sign: 0xFF is index -1.
-    for (int k = 0; k < 4; ++k) f.VertIndex[k] = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(r[29 + k])));
+    for (int k = 0; k < 4; ++k)
+      f.VertIndex[k] = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(r[29 + k])));
     f.ShadowCaster = 1;
   }
   return true;
@@ -284,7 +283,8 @@ void CopyModel(const Model& source, Model& destination) {
 
 bool LoadModel(const std::string& file_name, Model& model) {
   const auto file = plat::ReadWholeFile(file_name);
-  const bool loaded = file && (HasGvoExtension(file_name) ? LoadRaw(file_name, *file, model) : LoadCompact(*file, model));
+  const bool loaded =
+      file && (HasGvoExtension(file_name) ? LoadRaw(file_name, *file, model) : LoadCompact(*file, model));
   if (!loaded) EmptyModel(model);
   return loaded;
 }

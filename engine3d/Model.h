@@ -31,8 +31,8 @@ struct Model {
   Vec3 Pos;  // a non-zero z lets the model cast shadows
   int16_t Pitch, Roll, Yaw;
   Face* Faces;
-  Vec3* Verts;        // VertCount vertices, then one normal per face
-  Vec3* ViewVerts;    // the same in view space
+  Vec3* Verts;      // VertCount vertices, then one normal per face
+  Vec3* ViewVerts;  // the same in view space
   Vec3* ShadowVerts;
   ScreenPoint* ScreenVerts;
   ScreenPoint* ShadowScreen;

@@ -33,9 +33,9 @@ struct ViewRotation {
 // The one camera.
 extern Vec3 CamPivot;  // z is the camera height
 extern int32_t CamPitch, CamRoll, CamYaw;
-extern int32_t CamDistance;  // 0: at the pivot; negative: back along the view axis
-extern Vec3 CamPos;          // derived
-extern ViewRotation CamRot;  // derived
+extern int32_t CamDistance;   // 0: at the pivot; negative: back along the view axis
+extern Vec3 CamPos;           // derived
+extern ViewRotation CamRot;   // derived
 extern bool PerspectiveMode;  // false: the top-down match view
 extern Vec3 LightDir;         // normalise(1, 1, 1), set by display set-up
 

@@ -5,8 +5,7 @@
 #include "graphics/Display.h"
 #include "graphics/Glide.h"
 
-void Blit(int32_t slot, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t width,
-          int32_t height) {
+void Blit(int32_t slot, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t width, int32_t height) {
   if (slot < 0 || slot >= SlotLimit) return;
   if (x > ScreenWidth || y > ScreenHeight) return;
   if (x + width > ScreenWidth) width = ScreenWidth - x;
@@ -16,8 +15,8 @@ void Blit(int32_t slot, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t wi
   // A page slot is drawn as a textured quad once the primitives exist.
 }
 
-void BlitPixels16(const TPictureSlot& picture, int32_t x, int32_t y, int32_t sx, int32_t sy,
-                  int32_t width, int32_t height) {
+void BlitPixels16(const TPictureSlot& picture, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t width,
+                  int32_t height) {
   if (!picture.Pixels) return;
   // Off the left or top edge: start further into the source instead.
   if (x < 0) sx -= x, width += x, x = 0;
@@ -27,8 +26,9 @@ void BlitPixels16(const TPictureSlot& picture, int32_t x, int32_t y, int32_t sx,
   width = std::min({width, ScreenWidth - x, picture.Width - sx});
   height = std::min({height, ScreenHeight - y, picture.Height - sy});
   if (width <= 0 || height <= 0) return;
-  const uint16_t* first = picture.Pixels + static_cast<size_t>(sy) * static_cast<size_t>(picture.Width) + static_cast<size_t>(sx);
+  const uint16_t* first =
+      picture.Pixels + static_cast<size_t>(sy) * static_cast<size_t>(picture.Width) + static_cast<size_t>(sx);
   Glide.grLfbWriteRegion(GV_BUFFER_BACKBUFFER, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                         GV_LFBWRITEMODE_555, static_cast<uint32_t>(width),
-                         static_cast<uint32_t>(height), 2 * picture.Width, first);
+                         GV_LFBWRITEMODE_555, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                         2 * picture.Width, first);
 }

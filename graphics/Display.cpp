@@ -58,8 +58,7 @@ void ColourCombine(int32_t local, int32_t other, int32_t factor = GV_COMBINE_FAC
 void TranslucentStates() {
   Glide.grAlphaCombine(GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_LOCAL_ITERATED,
                        GV_COMBINE_OTHER_CONSTANT, 0);
-  Glide.grAlphaBlendFunction(GV_BLEND_SRC_ALPHA, GV_BLEND_ONE_MINUS_SRC_ALPHA, GV_BLEND_ZERO,
-                             GV_BLEND_ZERO);
+  Glide.grAlphaBlendFunction(GV_BLEND_SRC_ALPHA, GV_BLEND_ONE_MINUS_SRC_ALPHA, GV_BLEND_ZERO, GV_BLEND_ZERO);
 }
 
 }  // namespace
@@ -111,13 +110,13 @@ bool InitAccelerator() {
   if (Glide.grSstQueryHardware(&hardware) == 0) return false;
   Glide.grSstSelect(0);
   const int32_t resolution = ScreenWidth == 640 ? GV_RES_640x480 : GV_RES_800x600;
-  if (Glide.grSstWinOpen(0, resolution, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB, GV_ORIGIN_UPPER_LEFT,
-                         2, 1) == 0)
+  if (Glide.grSstWinOpen(0, resolution, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB, GV_ORIGIN_UPPER_LEFT, 2, 1) ==
+      0)
     return false;
   Glide.grGammaCorrectionValue(1.0f);
   Glide.grTexClampMode(GV_TMU0, GV_TEXTURECLAMP_WRAP, GV_TEXTURECLAMP_WRAP);
-  Glide.grTexCombine(GV_TMU0, GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO,
-                     GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, 0, 0);
+  Glide.grTexCombine(GV_TMU0, GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_FUNCTION_LOCAL,
+                     GV_COMBINE_FACTOR_ZERO, 0, 0);
   Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
   Glide.grChromakeyValue(0);
   return true;
@@ -164,17 +163,13 @@ void SetRenderMode(uint8_t mode) {
     Glide.grChromakeyMode(GV_CHROMAKEY_DISABLE);
     Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
   } else if (old == rmFlatTranslucent || old == rmDecalTranslucent) {
-    Glide.grAlphaCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                         GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_CONSTANT, 1);
+    Glide.grAlphaCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                         GV_COMBINE_OTHER_CONSTANT, 1);
     Glide.grAlphaBlendFunction(GV_BLEND_ONE, GV_BLEND_ZERO, GV_BLEND_ONE, GV_BLEND_ZERO);
   }
   switch (mode) {
-    case rmFlat:
-      ColourCombine(GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_CONSTANT);
-      break;
-    case rmDecal:
-      ColourCombine(GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_TEXTURE);
-      break;
+    case rmFlat: ColourCombine(GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_CONSTANT); break;
+    case rmDecal: ColourCombine(GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_TEXTURE); break;
     case rmKeyedShaded:
       ColourCombine(GV_COMBINE_LOCAL_ITERATED, GV_COMBINE_OTHER_TEXTURE, GV_COMBINE_FACTOR_LOCAL);
       Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_POINT_SAMPLED, GV_TEXTUREFILTER_POINT_SAMPLED);
@@ -189,11 +184,8 @@ void SetRenderMode(uint8_t mode) {
       ColourCombine(GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_TEXTURE);
       TranslucentStates();
       break;
-    case rmGouraud:
-      ColourCombine(GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_ITERATED);
-      break;
-    default:
-      break;
+    case rmGouraud: ColourCombine(GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_ITERATED); break;
+    default: break;
   }
   RenderMode = mode;
 }

@@ -21,8 +21,7 @@ void FillGlideTable(GlideSymbolLookup lookup, void* context) {
   Glide = GlideTable{};
   // The cast from a data pointer to a function pointer is how dlsym results
   // are used on this platform.
-#define GV_GLIDE_FILL(ret, name, args) \
-  Glide.name = reinterpret_cast<ret(*) args>(lookup(context, #name));
+#define GV_GLIDE_FILL(ret, name, args) Glide.name = reinterpret_cast<ret(*) args>(lookup(context, #name));
   GV_GLIDE_ENTRY_POINTS(GV_GLIDE_FILL)
 #undef GV_GLIDE_FILL
 }

@@ -67,8 +67,7 @@ TGfxFile ReadGfx(const std::string& path) {
 // Data (max(pixels, image size) bytes holding the stored data) decoded to
 // palette indices, bottom-up.
 void DecodeInPlace(const std::string& path, const TGfxFile& file, uint8_t* data) {
-  if (file.Header.Compression == 1 &&
-      !DecodeRle8(data, file.DataSize, file.Header.Width, file.PixelCount))
+  if (file.Header.Compression == 1 && !DecodeRle8(data, file.DataSize, file.Header.Width, file.PixelCount))
     throw BadImageFile(path, "run-length data out of bounds");
 }
 
@@ -159,8 +158,8 @@ uint32_t LoadPicture(const std::string& path) {
   ToRgb555(pixels, data.data(), file.Header.Width, file.Header.Palette, file.Header.Height);
   slot = {file.Header.Width, file.Header.Height, pixels, nullptr, 0, false};
   for (int i = 0; i < 256; ++i)
-    Palette[i] = {file.Header.Palette[4 * i + 2], file.Header.Palette[4 * i + 1],
-                  file.Header.Palette[4 * i], Palette[i].Spare};
+    Palette[i] = {file.Header.Palette[4 * i + 2], file.Header.Palette[4 * i + 1], file.Header.Palette[4 * i],
+                  Palette[i].Spare};
   ++SlotCount;
   return sum;
 }
@@ -262,14 +261,10 @@ bool LoadStartupImages() {
     bool checked;
   };
   static constexpr Step steps[] = {
-      {"gfx\\text.gfx", false, CheckText, true},
-      {"gfx\\gr03d.gfx", false, CheckGrassPicture, true},
-      {"gfx\\logo.gfx", false, CheckLogo, true},
-      {"gfx\\gr03d.gfx", true, CheckGrassPage, true},
-      {"gfx\\crwd.gfx", true, CheckCrowd, true},
-      {"gfx\\qvads.gfx", true, CheckAdverts, true},
-      {"gfx\\tile.gfx", true, CheckTile, true},
-      {"gfx\\stuff.gfx", true, CheckStuff, true},
+      {"gfx\\text.gfx", false, CheckText, true}, {"gfx\\gr03d.gfx", false, CheckGrassPicture, true},
+      {"gfx\\logo.gfx", false, CheckLogo, true}, {"gfx\\gr03d.gfx", true, CheckGrassPage, true},
+      {"gfx\\crwd.gfx", true, CheckCrowd, true}, {"gfx\\qvads.gfx", true, CheckAdverts, true},
+      {"gfx\\tile.gfx", true, CheckTile, true},  {"gfx\\stuff.gfx", true, CheckStuff, true},
       {"gfx\\circle.gfx", true, 0, false},  // loaded but never compared
   };
   try {

@@ -52,8 +52,8 @@ constexpr int32_t MaxPictureSide = 2048;
 // The fields of a file's headers the loaders use.
 struct TGfxHeader {
   int32_t Width, Height;
-  uint32_t Compression;  // 0 none, 1 RLE8
-  uint32_t ImageSize;    // as stored; 0 means width x height
+  uint32_t Compression;   // 0 none, 1 RLE8
+  uint32_t ImageSize;     // as stored; 0 means width x height
   uint8_t Palette[1024];  // blue, green, red, reserved
 };
 
@@ -78,8 +78,7 @@ void DownloadTextures();
 bool DecodeRle8(uint8_t* data, size_t size, int32_t width, size_t capacity);
 // Palette indices (rows bottom-up) to 555 words (rows top-down) through a
 // file palette of blue, green, red, reserved entries.
-void ToRgb555(uint16_t* pixels16, const uint8_t* data, int32_t width, const uint8_t* palette,
-              int32_t height);
+void ToRgb555(uint16_t* pixels16, const uint8_t* data, int32_t width, const uint8_t* palette, int32_t height);
 // The sampled sum over the data as stored; modulus is the image size (> 0).
 uint32_t GfxChecksum(const uint8_t* data, size_t modulus);
 

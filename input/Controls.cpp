@@ -126,7 +126,9 @@ void BuildKeyNames() {
     KeyNames[code][0] = static_cast<char>(code);
     KeyNames[code][1] = '\0';
   }
-  const auto name = [](int code, const char* text) { std::snprintf(KeyNames[code], sizeof KeyNames[code], "%s", text); };
+  const auto name = [](int code, const char* text) {
+    std::snprintf(KeyNames[code], sizeof KeyNames[code], "%s", text);
+  };
   name(0x08, "Backspace");
   name(0x09, "Tab");
   name(0x0D, "Return");

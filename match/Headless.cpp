@@ -61,8 +61,8 @@ THeadlessResult RunHeadlessMatch(const THeadlessOptions& options) {
   result.Result.Home = options.Home;
   result.Result.Away = options.Away;
   result.Played = PlayMatch(options.Home, options.Away, result.Result, options.Kind, options.HomeController,
-                            options.AwayController, options.Pitch, options.Wind, options.Referee, options.Skill,
-                            options.HalfLength, false, false);
+                            options.AwayController, options.Pitch, options.Wind, options.Referee,
+                            options.Skill, options.HalfLength, false, false);
   result.Completed = result.Played && !CutOff;
   result.Frames = FramesRun;
 

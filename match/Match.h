@@ -9,10 +9,10 @@
 #include "data/TeamSet.h"
 
 // ---- Per-match values ----
-constexpr size_t HalfLengthTextSize = 12;  // room for "Golden Goal"
+constexpr size_t HalfLengthTextSize = 12;        // room for "Golden Goal"
 extern char HalfLengthText[HalfLengthTextSize];  // "01:00" or "Golden Goal"
-extern char ClockText[6];  // "mm.ss" / "mm:ss": the clock shown and counted down
-extern int32_t ClockTick;  // frames to the clock's next one-second step
+extern char ClockText[6];                        // "mm.ss" / "mm:ss": the clock shown and counted down
+extern int32_t ClockTick;                        // frames to the clock's next one-second step
 extern int32_t HalfFrames, MatchFrames;
 extern uint8_t MatchKind;  // 1 a winner is needed, 2 no suspensions
 constexpr uint8_t mkWinnerNeeded = 1;

@@ -248,7 +248,8 @@ void HandleMatchKeys() {
   }
   if (KeyPressed(vkPageDown) && ZoomLevel - 2 > 0 && ProjScale != 0) {
     // 32-bit arithmetic as the game has it: the seen width of ground.
-    const int32_t seen = Wrap32(int64_t{Wrap32(int64_t{ProjScale} * 3072) / (ZoomLevel - 2)} * ScreenWidth) / ProjScale;
+    const int32_t seen =
+        Wrap32(int64_t{Wrap32(int64_t{ProjScale} * 3072) / (ZoomLevel - 2)} * ScreenWidth) / ProjScale;
     if (seen <= MaxSeenWidth) {
       ZoomLevel -= 2;
       SetZoomLevel();

@@ -11,9 +11,9 @@ class SimEvents;
 
 struct TMatchParts {
   // Set-up.
-  void (*ColourReferee)() = nullptr;        // the referee figure in MatchReferee's colours
-  void (*ParkMarkers)() = nullptr;          // ground and skid marks off the pitch
-  void (*ApplyKeyBindings)() = nullptr;     // the options' two key sets into the controls
+  void (*ColourReferee)() = nullptr;                    // the referee figure in MatchReferee's colours
+  void (*ParkMarkers)() = nullptr;                      // ground and skid marks off the pitch
+  void (*ApplyKeyBindings)() = nullptr;                 // the options' two key sets into the controls
   void (*SwayFlags)(int32_t dx, int32_t dy) = nullptr;  // the corner flags lean with the wind
   // The team and tactics screen of a human side: before kick-off, or at a
   // stoppage when asked for.
@@ -33,8 +33,8 @@ struct TMatchParts {
   // Sound.
   void (*StartCrowd)() = nullptr;
   void (*StopCrowd)() = nullptr;
-  void (*UpdateSound)() = nullptr;   // the per-frame cue and crowd update
-  void (*QuietSounds)() = nullptr;   // before a menu or the pause screen
+  void (*UpdateSound)() = nullptr;  // the per-frame cue and crowd update
+  void (*QuietSounds)() = nullptr;  // before a menu or the pause screen
   void (*RestoreSounds)() = nullptr;
   void (*MenuOpenSound)() = nullptr;
   // Menus and prompts.

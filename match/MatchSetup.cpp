@@ -53,7 +53,8 @@ bool TacticsFileExists(const std::string& name) {
 }  // namespace
 
 void ChooseReferee(int32_t referee_option) {
-  const int32_t r = referee_option >= 0 && referee_option < RefereeCount ? referee_option : Random(RefereeCount);
+  const int32_t r =
+      referee_option >= 0 && referee_option < RefereeCount ? referee_option : Random(RefereeCount);
   MatchReferee = Referees.Squad[r];
   // Strictness from the referee's two ratings, at most 115.
   const int32_t derived = MatchReferee.Ctrl + (100 - MatchReferee.Speed) / 2;
@@ -115,7 +116,7 @@ void CheckTacticsName(TTeam& team) {
 void ApplySuspensions(TTeam& team) {
   for (TPlayerEntry& e : team.Squad) {
     if (e.Suspension >= 2) e.Suspension = static_cast<uint8_t>(e.Suspension - 2);  // served
-    e.Suspension = static_cast<uint8_t>(e.Suspension + e.Bookings);  // kept to a byte
+    e.Suspension = static_cast<uint8_t>(e.Suspension + e.Bookings);                // kept to a byte
     e.Bookings = 0;
   }
 }

@@ -51,7 +51,9 @@ std::string Lower(std::string s) {
 
 std::string TeamName(uint8_t index) { return ShortString(TeamSet[index].Name, sizeof TeamSet[index].Name); }
 
-int32_t Percent(int64_t part, int64_t whole) { return whole > 0 ? static_cast<int32_t>(part * 100 / whole) : 0; }
+int32_t Percent(int64_t part, int64_t whole) {
+  return whole > 0 ? static_cast<int32_t>(part * 100 / whole) : 0;
+}
 
 // ---- Watching a match frame by frame ----
 struct TWatch {
@@ -117,7 +119,8 @@ void WatchFrame(void* context) {
     }
     // A goal nobody of the side is credited with went in off an opponent.
     const int own = Score[slot] - w.LastScore[t] - scorers;
-    for (int k = 0; k < own; ++k) r.Goals.push_back({static_cast<uint8_t>(t), -1, std::string(), GoalMinute()});
+    for (int k = 0; k < own; ++k)
+      r.Goals.push_back({static_cast<uint8_t>(t), -1, std::string(), GoalMinute()});
     w.LastScore[t] = Score[slot];
   }
 }
@@ -141,9 +144,10 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
       a.Json = true;
       continue;
     }
-    static const char* const valued[] = {"--matches", "--seed", "--half", "--skill", "--pitch",
-                                         "--wind",    "--referee", "--data"};
-    const bool takes_value = std::any_of(std::begin(valued), std::end(valued), [&](const char* o) { return arg == o; });
+    static const char* const valued[] = {"--matches", "--seed", "--half",    "--skill",
+                                         "--pitch",   "--wind", "--referee", "--data"};
+    const bool takes_value =
+        std::any_of(std::begin(valued), std::end(valued), [&](const char* o) { return arg == o; });
     if (!takes_value) {
       if (arg.size() > 1 && arg[0] == '-') {
         error = "unknown option " + arg;
@@ -159,7 +163,9 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
     const std::string& v = args[++i];
     auto number = [&](int64_t low, int64_t high) -> std::optional<int64_t> {
       const auto n = ParseNumber(v, low, high);
-      if (!n) error = arg + " wants a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not \"" + v + "\"";
+      if (!n)
+        error = arg + " wants a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                ", not \"" + v + "\"";
       return n;
     };
     std::optional<int64_t> n;
@@ -267,8 +273,8 @@ std::string MatchText(const TMatchReport& r) {
                     std::to_string(r.Run.Result.AwayGoals) + " " + TeamName(team[1]) + "  (seed " +
                     std::to_string(r.Seed) + (r.Run.Completed ? "" : ", abandoned") + ")\n";
   for (const TGoalRecord& g : r.Goals)
-    out += "  " + std::to_string(g.Minute) + "' " + (g.SquadIndex < 0 ? std::string("own goal") : g.Name) + " (" +
-           TeamName(team[g.Team]) + ")\n";
+    out += "  " + std::to_string(g.Minute) + "' " + (g.SquadIndex < 0 ? std::string("own goal") : g.Name) +
+           " (" + TeamName(team[g.Team]) + ")\n";
   char line[160];
   auto row = [&](const char* label, int32_t h, int32_t a, const char* unit = "") {
     std::snprintf(line, sizeof line, "  %-16s %5d%s %5d%s\n", label, h, unit, a, unit);
@@ -281,7 +287,8 @@ std::string MatchText(const TMatchReport& r) {
   row("Possession", r.Possession[0], r.Possession[1], "%");
   row("Bookings", r.Bookings[0], r.Bookings[1]);
   row("Sent off", r.SentOff[0], r.SentOff[1]);
-  std::snprintf(line, sizeof line, "  Territory        %d%% home attacking, %d%% midfield, %d%% away attacking\n",
+  std::snprintf(line, sizeof line,
+                "  Territory        %d%% home attacking, %d%% midfield, %d%% away attacking\n",
                 r.Territory[0], r.Territory[2], r.Territory[1]);
   out += line;
   return out;
@@ -289,17 +296,20 @@ std::string MatchText(const TMatchReport& r) {
 
 std::string MatchJson(const TMatchReport& r) {
   std::string out = "{\"home\":{\"index\":" + std::to_string(r.Run.Result.Home) +
-                    ",\"name\":" + JsonString(TeamName(r.Run.Result.Home)) + "},\"away\":{\"index\":" +
-                    std::to_string(r.Run.Result.Away) + ",\"name\":" + JsonString(TeamName(r.Run.Result.Away)) +
-                    "},\"seed\":" + std::to_string(r.Seed) + ",\"completed\":" + (r.Run.Completed ? "true" : "false") +
-                    ",\"score\":[" + std::to_string(r.Run.Result.HomeGoals) + "," +
-                    std::to_string(r.Run.Result.AwayGoals) + "],\"scorers\":[";
+                    ",\"name\":" + JsonString(TeamName(r.Run.Result.Home)) +
+                    "},\"away\":{\"index\":" + std::to_string(r.Run.Result.Away) +
+                    ",\"name\":" + JsonString(TeamName(r.Run.Result.Away)) +
+                    "},\"seed\":" + std::to_string(r.Seed) +
+                    ",\"completed\":" + (r.Run.Completed ? "true" : "false") + ",\"score\":[" +
+                    std::to_string(r.Run.Result.HomeGoals) + "," + std::to_string(r.Run.Result.AwayGoals) +
+                    "],\"scorers\":[";
   for (size_t k = 0; k < r.Goals.size(); ++k) {
     const TGoalRecord& g = r.Goals[k];
     if (k) out += ",";
     out += "{\"team\":" + std::to_string(g.Team) + ",\"squad\":" + std::to_string(g.SquadIndex) +
            ",\"name\":" + (g.SquadIndex < 0 ? std::string("null") : JsonString(g.Name)) +
-           ",\"own_goal\":" + (g.SquadIndex < 0 ? "true" : "false") + ",\"minute\":" + std::to_string(g.Minute) + "}";
+           ",\"own_goal\":" + (g.SquadIndex < 0 ? "true" : "false") +
+           ",\"minute\":" + std::to_string(g.Minute) + "}";
   }
   out += "],\"stats\":{";
   AppendStatsJson(out, "shots", r.Stats[msShots]);
@@ -312,20 +322,22 @@ std::string MatchJson(const TMatchReport& r) {
   out += ",";
   AppendStatsJson(out, "possession", r.Possession);
   out += ",\"territory\":{\"home_attacking\":" + std::to_string(r.Territory[0]) +
-         ",\"midfield\":" + std::to_string(r.Territory[2]) + ",\"away_attacking\":" + std::to_string(r.Territory[1]) + "},";
+         ",\"midfield\":" + std::to_string(r.Territory[2]) +
+         ",\"away_attacking\":" + std::to_string(r.Territory[1]) + "},";
   AppendStatsJson(out, "bookings", r.Bookings);
   out += ",";
   AppendStatsJson(out, "sent_off", r.SentOff);
   out += ",\"throw_ins\":" + std::to_string(r.PhaseEntries[gpThrowIn]) +
          ",\"goal_kicks\":" + std::to_string(r.PhaseEntries[gpGoalKick]) +
-         ",\"penalties\":" + std::to_string(r.PhaseEntries[gpPenalty]) + "},\"frames\":" + std::to_string(r.Run.Frames) +
-         "}";
+         ",\"penalties\":" + std::to_string(r.PhaseEntries[gpPenalty]) +
+         "},\"frames\":" + std::to_string(r.Run.Frames) + "}";
   return out;
 }
 
 std::string TotalsText(const std::vector<TMatchReport>& reports) {
   if (reports.empty()) return {};
-  int64_t wins[3] = {}, goals[2] = {}, stats[4][2] = {}, bookings[2] = {}, sent[2] = {}, poss = 0, throw_ins = 0;
+  int64_t wins[3] = {}, goals[2] = {}, stats[4][2] = {}, bookings[2] = {}, sent[2] = {}, poss = 0,
+          throw_ins = 0;
   for (const TMatchReport& r : reports) {
     const int h = r.Run.Result.HomeGoals, a = r.Run.Result.AwayGoals;
     wins[h > a ? 0 : h == a ? 1 : 2] += 1;
@@ -341,12 +353,14 @@ std::string TotalsText(const std::vector<TMatchReport>& reports) {
     throw_ins += r.PhaseEntries[gpThrowIn];
   }
   const double n = static_cast<double>(reports.size());
-  std::string out = "Totals over " + std::to_string(reports.size()) + " matches: home won " + std::to_string(wins[0]) +
-                    ", drawn " + std::to_string(wins[1]) + ", away won " + std::to_string(wins[2]) + "\n";
+  std::string out = "Totals over " + std::to_string(reports.size()) + " matches: home won " +
+                    std::to_string(wins[0]) + ", drawn " + std::to_string(wins[1]) + ", away won " +
+                    std::to_string(wins[2]) + "\n";
   char line[160];
   auto row = [&](const char* label, int64_t h, int64_t a) {
-    std::snprintf(line, sizeof line, "  %-16s %6lld %6lld   per match %6.2f %6.2f\n", label, static_cast<long long>(h),
-                  static_cast<long long>(a), static_cast<double>(h) / n, static_cast<double>(a) / n);
+    std::snprintf(line, sizeof line, "  %-16s %6lld %6lld   per match %6.2f %6.2f\n", label,
+                  static_cast<long long>(h), static_cast<long long>(a), static_cast<double>(h) / n,
+                  static_cast<double>(a) / n);
     out += line;
   };
   row("Goals", goals[0], goals[1]);
@@ -357,7 +371,8 @@ std::string TotalsText(const std::vector<TMatchReport>& reports) {
   row("Bookings", bookings[0], bookings[1]);
   row("Sent off", sent[0], sent[1]);
   std::snprintf(line, sizeof line, "  Throw-ins %lld (%.2f per match), home possession %.1f%% on average\n",
-                static_cast<long long>(throw_ins), static_cast<double>(throw_ins) / n, static_cast<double>(poss) / n);
+                static_cast<long long>(throw_ins), static_cast<double>(throw_ins) / n,
+                static_cast<double>(poss) / n);
   out += line;
   return out;
 }

@@ -45,14 +45,14 @@ struct TMatchReport {
   THeadlessResult Run;
   uint64_t Seed = 0;
   std::vector<TGoalRecord> Goals;
-  int32_t Stats[4][2] = {};        // MatchStats rows: shots, free kicks, corners, passes
-  int32_t Possession[2] = {};      // percent
+  int32_t Stats[4][2] = {};    // MatchStats rows: shots, free kicks, corners, passes
+  int32_t Possession[2] = {};  // percent
   // Percent of open play with the ball in the third home attacks, the third
   // away attacks, and midfield (the game's Territory order).
   int32_t Territory[3] = {};
   int32_t Bookings[2] = {}, SentOff[2] = {};
-  int32_t PhaseEntries[SimPhaseCount] = {};   // times each phase began
-  int32_t LongestPhase[SimPhaseCount] = {};   // the most frames one stay in a phase lasted
+  int32_t PhaseEntries[SimPhaseCount] = {};  // times each phase began
+  int32_t LongestPhase[SimPhaseCount] = {};  // the most frames one stay in a phase lasted
   // The most open-play frames in a row a player still in the match spent
   // beyond the touch or goal lines (a stuck thrower or taker shows here).
   int32_t LongestOffPitch = 0;

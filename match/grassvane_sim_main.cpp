@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   plat::SetDataFolder(a.DataFolder.empty() ? plat::ExecutableFolder() : std::filesystem::path(a.DataFolder));
   // Read once; a headless match never writes the team set back.
   if (!LoadTeamSet("Team Data\\default.tdt") || !LoadReferees("sys\\referee.dat")) {
-    std::fprintf(stderr, "grassvane-sim: no team set or referee file in %s\n", plat::DataFolder().string().c_str());
+    std::fprintf(stderr, "grassvane-sim: no team set or referee file in %s\n",
+                 plat::DataFolder().string().c_str());
     return 2;
   }
   const int32_t home = FindTeam(a.Home), away = FindTeam(a.Away);
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   const uint64_t seed =
-      a.SeedGiven ? a.Seed
-                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000;
+      a.SeedGiven
+          ? a.Seed
+          : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000;
   if (!a.SeedGiven && !a.Json) std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
   if (!a.SeedGiven && a.Json) std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
 

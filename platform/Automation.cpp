@@ -68,21 +68,11 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 void Deliver(const ScriptEvent& ev) {
   switch (ev.kind) {
-    case ScriptEventKind::KeyDown:
-      detail::DeliverKey(ev.vk, true, false);
-      break;
-    case ScriptEventKind::KeyUp:
-      detail::DeliverKey(ev.vk, false, false);
-      break;
-    case ScriptEventKind::FocusLost:
-      detail::DeliverFocus(false);
-      break;
-    case ScriptEventKind::FocusGained:
-      detail::DeliverFocus(true);
-      break;
-    case ScriptEventKind::Close:
-      detail::DeliverClose();
-      break;
+    case ScriptEventKind::KeyDown: detail::DeliverKey(ev.vk, true, false); break;
+    case ScriptEventKind::KeyUp: detail::DeliverKey(ev.vk, false, false); break;
+    case ScriptEventKind::FocusLost: detail::DeliverFocus(false); break;
+    case ScriptEventKind::FocusGained: detail::DeliverFocus(true); break;
+    case ScriptEventKind::Close: detail::DeliverClose(); break;
   }
 }
 
@@ -112,8 +102,7 @@ std::optional<std::string> Setting(const char* name) {
 std::optional<std::string> PrepareFolder(const std::string& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder, ec))
-    return "cannot make capture folder " + folder;
+  if (ec || !std::filesystem::is_directory(folder, ec)) return "cannot make capture folder " + folder;
   return std::nullopt;
 }
 
@@ -175,8 +164,7 @@ std::optional<std::string> ParseScript(std::string_view text, std::string_view s
     ScriptEvent ev;
     if (!ParseNumber(words[0], ev.frame, false)) return where + "bad frame number " + Quoted(words[0]);
     if (ev.frame < last_frame)
-      return where + "frame " + std::to_string(ev.frame) + " comes after frame " +
-             std::to_string(last_frame);
+      return where + "frame " + std::to_string(ev.frame) + " comes after frame " + std::to_string(last_frame);
     if (words.size() < 2) return where + "missing event after the frame number";
 
     const std::string_view name = words[1];

@@ -30,8 +30,8 @@ bool StartWindowed() {
 
 bool MakeTexture(int width, int height) {
   if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
-  g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                width, height);
+  g.texture =
+      SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
   g.width = width;
   g.height = height;
   g.has_frame = false;
@@ -59,8 +59,8 @@ bool OpenHost(void*, int width, int height) {
   CloseHost(nullptr);
   g.fullscreen = !StartWindowed();
   const Uint32 flags = g.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  g.window = SDL_CreateWindow("Grassvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                              height, flags);
+  g.window =
+      SDL_CreateWindow("Grassvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (g.window == nullptr) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED);
@@ -137,11 +137,8 @@ void HostWindowEvent(const SDL_WindowEvent& ev) {
   switch (ev.event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED:
-      Draw();
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_RESTORED: Draw(); break;
+    default: break;
   }
 }
 

@@ -20,8 +20,8 @@ namespace plat {
 namespace {
 
 struct FilesState {
-  fs::path data_folder;           // empty: the default
-  long write_fault_after = -1;    // test hook: replace-writes fail after this many bytes
+  fs::path data_folder;         // empty: the default
+  long write_fault_after = -1;  // test hook: replace-writes fail after this many bytes
 };
 FilesState g_files;
 

@@ -19,7 +19,7 @@ constexpr MCIERROR MCIERR_INVALID_DEVICE_ID = 257;
 constexpr MCIERROR MCIERR_HARDWARE = 262;             // no audio output could be opened
 constexpr MCIERROR MCIERR_INVALID_DEVICE_NAME = 263;  // only "WaveAudio" is offered
 constexpr MCIERROR MCIERR_FILE_NOT_FOUND = 275;
-constexpr MCIERROR MCIERR_INVALID_FILE = 296;         // not a PCM wave we can play
+constexpr MCIERROR MCIERR_INVALID_FILE = 296;  // not a PCM wave we can play
 
 // Opens element (a game name such as "audio\music.wav") on a device of the
 // given type ("WaveAudio", any case). On success *id is the new device.

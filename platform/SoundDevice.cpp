@@ -65,10 +65,10 @@ struct Voice {
   std::vector<uint8_t> data;
   std::vector<uint8_t> staging;  // what Lock hands out while locked; copied in at Unlock
   int lock_count = 0;
-  uint32_t frames = 0;           // whole sample frames in data
-  uint32_t position = 0;         // play cursor, in frames
-  uint32_t fraction = 0;         // 16-bit fraction of a frame between position and the next
-  uint32_t frequency = 0;        // DSBFREQUENCY_ORIGINAL or a rate
+  uint32_t frames = 0;     // whole sample frames in data
+  uint32_t position = 0;   // play cursor, in frames
+  uint32_t fraction = 0;   // 16-bit fraction of a frame between position and the next
+  uint32_t frequency = 0;  // DSBFREQUENCY_ORIGINAL or a rate
   int32_t volume = 0, pan = 0;
   int32_t gain_left = 65536, gain_right = 65536;
   bool playing = false, looping = false, lost = false;
@@ -86,9 +86,9 @@ struct MixerState {
   std::vector<Voice> voices;  // slot table; a buffer keeps its slot for life
   Voice primary;
   uint32_t cooperative_level = 0;
-  bool alive = true;           // false once the device is released
+  bool alive = true;             // false once the device is released
   SoundDevice* owner = nullptr;  // the device, while it exists
-  std::vector<int32_t> mix;    // scratch, two channels per output frame
+  std::vector<int32_t> mix;      // scratch, two channels per output frame
 
   int AddVoice(Voice voice) {
     for (size_t i = 0; i < voices.size(); ++i) {
@@ -357,7 +357,8 @@ HRESULT SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_
     if (v.primary) return DSERR_PRIOLEVELNEEDED;  // writing the primary buffer is not offered
     if (v.lost) return DSERR_BUFFERLOST;
     const auto size = static_cast<uint32_t>(v.data.size());
-    if (flags & DSBLOCK_FROMWRITECURSOR) offset = std::min(v.position + 1, v.frames - 1) * v.format.nBlockAlign;
+    if (flags & DSBLOCK_FROMWRITECURSOR)
+      offset = std::min(v.position + 1, v.frames - 1) * v.format.nBlockAlign;
     if (flags & DSBLOCK_ENTIREBUFFER) {
       offset = 0;
       bytes = size;

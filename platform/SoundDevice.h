@@ -20,13 +20,13 @@ constexpr HRESULT DS_OK = 0;
 constexpr HRESULT DSERR_GENERIC = -1;
 constexpr HRESULT DSERR_INVALIDPARAM = -2;
 constexpr HRESULT DSERR_OUTOFMEMORY = -3;
-constexpr HRESULT DSERR_NODRIVER = -4;          // no audio output could be opened
+constexpr HRESULT DSERR_NODRIVER = -4;  // no audio output could be opened
 constexpr HRESULT DSERR_BADFORMAT = -5;
-constexpr HRESULT DSERR_CONTROLUNAVAIL = -6;    // the buffer was created without that control
-constexpr HRESULT DSERR_INVALIDCALL = -7;       // not valid for this buffer or in this state
-constexpr HRESULT DSERR_PRIOLEVELNEEDED = -8;   // the cooperative level is too low
-constexpr HRESULT DSERR_BUFFERLOST = -9;        // Restore it, then fill it again
-constexpr HRESULT DSERR_UNINITIALIZED = -10;    // the device behind the buffer is gone
+constexpr HRESULT DSERR_CONTROLUNAVAIL = -6;   // the buffer was created without that control
+constexpr HRESULT DSERR_INVALIDCALL = -7;      // not valid for this buffer or in this state
+constexpr HRESULT DSERR_PRIOLEVELNEEDED = -8;  // the cooperative level is too low
+constexpr HRESULT DSERR_BUFFERLOST = -9;       // Restore it, then fill it again
+constexpr HRESULT DSERR_UNINITIALIZED = -10;   // the device behind the buffer is gone
 inline bool Failed(HRESULT hr) { return hr < 0; }
 
 // Cooperative levels.
@@ -74,7 +74,7 @@ static_assert(std::is_trivial_v<WaveFormatEx>);
 struct SoundBufferDesc {
   uint32_t dwSize = 20;
   uint32_t dwFlags = 0;
-  uint32_t dwBufferBytes = 0;   // secondary buffers: the size in bytes
+  uint32_t dwBufferBytes = 0;  // secondary buffers: the size in bytes
   uint32_t dwReserved = 0;
   const WaveFormatEx* lpwfxFormat = nullptr;  // secondary buffers: the format; primary: none
 };
@@ -102,7 +102,7 @@ class SoundBuffer {
   HRESULT GetCurrentPosition(uint32_t* play, uint32_t* write) const;
   HRESULT SetVolume(int32_t volume);  // DSBVOLUME_MIN .. DSBVOLUME_MAX
   HRESULT GetVolume(int32_t* volume) const;
-  HRESULT SetPan(int32_t pan);        // DSBPAN_LEFT .. DSBPAN_RIGHT
+  HRESULT SetPan(int32_t pan);  // DSBPAN_LEFT .. DSBPAN_RIGHT
   HRESULT GetPan(int32_t* pan) const;
   HRESULT SetFrequency(uint32_t frequency);  // DSBFREQUENCY_ORIGINAL: the format's rate
   HRESULT GetFrequency(uint32_t* frequency) const;

@@ -14,8 +14,8 @@ struct MmioFile {
   int64_t position = 0;        // used while no buffer is handed out
   bool buffered = false;
   std::vector<char> buffer;
-  int64_t buffer_offset = 0;   // file offset of buffer[0]
-  int32_t buffer_length = 0;   // valid bytes in buffer
+  int64_t buffer_offset = 0;  // file offset of buffer[0]
+  int32_t buffer_length = 0;  // valid bytes in buffer
 
   int64_t Size() const { return static_cast<int64_t>(bytes.size()); }
 
@@ -36,7 +36,8 @@ struct MmioFile {
     buffer_offset = position;
     const int64_t available = std::max<int64_t>(0, Size() - position);
     buffer_length = static_cast<int32_t>(std::min<int64_t>(available, static_cast<int64_t>(buffer.size())));
-    if (buffer_length > 0) std::memcpy(buffer.data(), bytes.data() + position, static_cast<size_t>(buffer_length));
+    if (buffer_length > 0)
+      std::memcpy(buffer.data(), bytes.data() + position, static_cast<size_t>(buffer_length));
   }
   void Describe(MMIOINFO* info) {
     info->cchBuffer = static_cast<int32_t>(buffer.size());
@@ -61,8 +62,8 @@ struct MmioFile {
 namespace {
 
 uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 constexpr int64_t kMaxOffset = std::numeric_limits<int32_t>::max();
@@ -137,10 +138,14 @@ MMRESULT mmioDescend(HMMIO file, MMCKINFO* ck, const MMCKINFO* parent, uint32_t 
       type = Le32(header + 8);
     }
     bool match;
-    if (flags & MMIO_FINDCHUNK) match = id == want_id;
-    else if (flags & MMIO_FINDRIFF) match = id == FOURCC_RIFF && type == want_type;
-    else if (flags & MMIO_FINDLIST) match = id == FOURCC_LIST && type == want_type;
-    else match = true;
+    if (flags & MMIO_FINDCHUNK)
+      match = id == want_id;
+    else if (flags & MMIO_FINDRIFF)
+      match = id == FOURCC_RIFF && type == want_type;
+    else if (flags & MMIO_FINDLIST)
+      match = id == FOURCC_LIST && type == want_type;
+    else
+      match = true;
     const int64_t data = at + 8;
     if (match) {
       if (data > kMaxOffset) return MMIOERR_CHUNKNOTFOUND;

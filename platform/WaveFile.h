@@ -15,7 +15,8 @@ namespace plat {
 
 using FOURCC = uint32_t;
 constexpr FOURCC mmioFOURCC(char a, char b, char c, char d) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
+  return static_cast<uint32_t>(static_cast<uint8_t>(a)) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
          (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16) |
          (static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24);
 }
@@ -50,7 +51,7 @@ constexpr int32_t MMIO_DEFAULTBUFFER = 8192;
 struct MMCKINFO {
   FOURCC ckid = 0;
   uint32_t cksize = 0;
-  FOURCC fccType = 0;       // RIFF and LIST chunks: the form or list type
+  FOURCC fccType = 0;         // RIFF and LIST chunks: the form or list type
   uint32_t dwDataOffset = 0;  // file offset of the chunk's data (RIFF/LIST: of the type)
   uint32_t dwFlags = 0;
 };
@@ -59,14 +60,14 @@ struct MMCKINFO {
 // to pchEndRead, calls Advance for more, and hands pchNext back by SetInfo.
 struct MMIOINFO {
   uint32_t dwFlags = 0;
-  MMRESULT wErrorRet = 0;     // why mmioOpen failed
-  int32_t cchBuffer = 0;      // buffer size; set before mmioOpen to choose it
+  MMRESULT wErrorRet = 0;  // why mmioOpen failed
+  int32_t cchBuffer = 0;   // buffer size; set before mmioOpen to choose it
   char* pchBuffer = nullptr;
   char* pchNext = nullptr;
   char* pchEndRead = nullptr;
   char* pchEndWrite = nullptr;
-  int32_t lBufOffset = 0;     // file offset of the buffer's first byte
-  int32_t lDiskOffset = 0;    // file offset just past the buffer's bytes
+  int32_t lBufOffset = 0;   // file offset of the buffer's first byte
+  int32_t lDiskOffset = 0;  // file offset just past the buffer's bytes
 };
 
 struct MmioFile;

@@ -21,8 +21,8 @@ namespace {
 
 constexpr int VK_F10 = 0x79;
 constexpr int VK_XBUTTON1 = 0x05, VK_XBUTTON2 = 0x06;
-constexpr int VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3,
-              VK_LMENU = 0xA4, VK_RMENU = 0xA5;
+constexpr int VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4,
+              VK_RMENU = 0xA5;
 
 // Windows bounds its queue too; a full queue refuses new messages.
 constexpr size_t kQueueCapacity = 4096;
@@ -84,30 +84,22 @@ bool Dequeue(Msg& msg) {
 int GenericKey(int vk) {
   switch (vk) {
     case VK_LSHIFT:
-    case VK_RSHIFT:
-      return VK_SHIFT;
+    case VK_RSHIFT: return VK_SHIFT;
     case VK_LCONTROL:
-    case VK_RCONTROL:
-      return VK_CONTROL;
+    case VK_RCONTROL: return VK_CONTROL;
     case VK_LMENU:
-    case VK_RMENU:
-      return VK_MENU;
-    default:
-      return vk;
+    case VK_RMENU: return VK_MENU;
+    default: return vk;
   }
 }
 
 // Scripts name the generic codes; they stand for the left-hand key.
 int SidedKey(int vk) {
   switch (vk) {
-    case VK_SHIFT:
-      return VK_LSHIFT;
-    case VK_CONTROL:
-      return VK_LCONTROL;
-    case VK_MENU:
-      return VK_LMENU;
-    default:
-      return vk;
+    case VK_SHIFT: return VK_LSHIFT;
+    case VK_CONTROL: return VK_LCONTROL;
+    case VK_MENU: return VK_LMENU;
+    default: return vk;
   }
 }
 
@@ -142,7 +134,7 @@ void KeyInput(int vk, bool down, bool repeat) {
   const bool was_down = g.key_down[static_cast<size_t>(vk)];
   RecordKey(vk, down);
   const bool sys = alt || msg_vk == VK_MENU || msg_vk == VK_F10;
-  uint32_t bits = 1;  // repeat count
+  uint32_t bits = 1;                               // repeat count
   if (alt || msg_vk == VK_MENU) bits |= 1u << 29;  // context: Alt is involved
   if (was_down) bits |= 1u << 30;
   if (!down) bits |= 1u << 31;
@@ -165,18 +157,12 @@ void FocusInput(bool gained) {
 
 int MouseButtonKey(uint8_t button) {
   switch (button) {
-    case SDL_BUTTON_LEFT:
-      return VK_LBUTTON;
-    case SDL_BUTTON_RIGHT:
-      return VK_RBUTTON;
-    case SDL_BUTTON_MIDDLE:
-      return VK_MBUTTON;
-    case SDL_BUTTON_X1:
-      return VK_XBUTTON1;
-    case SDL_BUTTON_X2:
-      return VK_XBUTTON2;
-    default:
-      return 0;
+    case SDL_BUTTON_LEFT: return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return VK_MBUTTON;
+    case SDL_BUTTON_X1: return VK_XBUTTON1;
+    case SDL_BUTTON_X2: return VK_XBUTTON2;
+    default: return 0;
   }
 }
 
@@ -184,8 +170,8 @@ void Translate(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      KeyInput(detail::VirtualKeyFromSdl(ev.key.keysym.scancode, ev.key.keysym.sym),
-               ev.type == SDL_KEYDOWN, ev.key.repeat != 0);
+      KeyInput(detail::VirtualKeyFromSdl(ev.key.keysym.scancode, ev.key.keysym.sym), ev.type == SDL_KEYDOWN,
+               ev.key.repeat != 0);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -204,9 +190,7 @@ void Translate(const SDL_Event& ev) {
           g.close_from_window = true;
           Enqueue(Msg{WM_CLOSE, 0, 0});
           break;
-        default:
-          detail::HostWindowEvent(ev.window);
-          break;
+        default: detail::HostWindowEvent(ev.window); break;
       }
       break;
     case SDL_QUIT:
@@ -215,8 +199,7 @@ void Translate(const SDL_Event& ev) {
       else
         Enqueue(Msg{WM_CLOSE, 0, 0});
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -242,8 +225,8 @@ namespace detail {
 
 void DeliverKey(int vk, bool down, bool repeat) {
   // Mouse buttons show in the key state only, as a real mouse's do.
-  const bool mouse_button = vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON ||
-                            vk == VK_XBUTTON1 || vk == VK_XBUTTON2;
+  const bool mouse_button =
+      vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON || vk == VK_XBUTTON1 || vk == VK_XBUTTON2;
   if (mouse_button)
     RecordKey(vk, down);
   else
@@ -354,8 +337,8 @@ void Sleep(uint32_t ms) {
 
 void MessageBox(const std::string& text, const std::string& caption) {
   // A scripted run has nobody to press OK.
-  const bool dialog = !detail::ScriptLoaded() && detail::EnsureSdl() && detail::VideoAvailable() &&
-                      !detail::DummyVideo();
+  const bool dialog =
+      !detail::ScriptLoaded() && detail::EnsureSdl() && detail::VideoAvailable() && !detail::DummyVideo();
   if (dialog && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
                                          detail::HostWindow()) == 0)
     return;

@@ -26,9 +26,9 @@ static_assert(sizeof(GrVertex) == 15 * sizeof(float));
 
 // Board description filled by the hardware query.
 struct GrHwConfig {
-  int32_t num_sst;      // boards present
-  int32_t fb_ram_mb;    // frame buffer memory
-  int32_t tmu_ram_mb;   // texture memory of unit 0
+  int32_t num_sst;     // boards present
+  int32_t fb_ram_mb;   // frame buffer memory
+  int32_t tmu_ram_mb;  // texture memory of unit 0
 };
 
 // Screen resolutions for grSstWinOpen.
@@ -99,8 +99,8 @@ enum : int32_t { GV_LFB_WRITE_ONLY = 1 };
 enum : int32_t { GV_BUFFER_FRONTBUFFER = 0, GV_BUFFER_BACKBUFFER = 1 };
 enum : int32_t { GV_LFBWRITEMODE_555 = 1 };
 struct GrLfbInfo {
-  int32_t size;          // set by the caller to sizeof(GrLfbInfo)
-  void* lfbPtr;          // write pointer, 16-bit 555 pixels
+  int32_t size;  // set by the caller to sizeof(GrLfbInfo)
+  void* lfbPtr;  // write pointer, 16-bit 555 pixels
   uint32_t strideInBytes;
   int32_t writeMode;
   int32_t origin;
@@ -127,54 +127,50 @@ struct GvHost {
 };
 
 // Entry points, exported by the library under exactly these names.
-#define GV_GLIDE_ENTRY_POINTS(X)                                                              \
-  X(void, grGlideInit, (void))                                                                \
-  X(int32_t, grSstQueryHardware, (GrHwConfig * hwconfig))                                     \
-  X(void, grSstSelect, (int32_t which_sst))                                                   \
-  X(int32_t, grSstWinOpen, (uintptr_t hwnd, int32_t resolution, int32_t refresh,              \
-                            int32_t colorFormat, int32_t origin, int32_t numColorBuffers,     \
-                            int32_t numAuxBuffers))                                           \
-  X(void, grGlideShutdown, (void))                                                            \
-  X(int32_t, grSstControl, (uint32_t code))                                                   \
-  X(void, grBufferClear, (uint32_t color, uint8_t alpha, uint16_t depth))                     \
-  X(void, grSstIdle, (void))                                                                  \
-  X(void, grBufferSwap, (int32_t swap_interval))                                              \
-  X(void, grGammaCorrectionValue, (float value))                                              \
-  X(void, grColorCombine, (int32_t function, int32_t factor, int32_t local, int32_t other,    \
-                           int32_t invert))                                                   \
-  X(void, grAlphaCombine, (int32_t function, int32_t factor, int32_t local, int32_t other,    \
-                           int32_t invert))                                                   \
-  X(void, grAlphaBlendFunction, (int32_t rgb_sf, int32_t rgb_df, int32_t alpha_sf,            \
-                                 int32_t alpha_df))                                           \
-  X(void, grChromakeyMode, (int32_t mode))                                                    \
-  X(void, grChromakeyValue, (uint32_t value))                                                 \
-  X(void, grTexFilterMode, (int32_t tmu, int32_t minfilter, int32_t magfilter))               \
-  X(void, grTexClampMode, (int32_t tmu, int32_t s_clamp, int32_t t_clamp))                    \
-  X(void, grTexCombine, (int32_t tmu, int32_t rgb_function, int32_t rgb_factor,               \
-                         int32_t alpha_function, int32_t alpha_factor, int32_t rgb_invert,    \
-                         int32_t alpha_invert))                                               \
-  X(void, grConstantColorValue, (uint32_t value))                                             \
-  X(void, guColorCombineFunction, (int32_t function))                                         \
-  X(void, grDrawLine, (const GrVertex* a, const GrVertex* b))                                 \
-  X(void, grDrawTriangle, (const GrVertex* a, const GrVertex* b, const GrVertex* c))          \
-  X(void, guDrawTriangleWithClip, (const GrVertex* a, const GrVertex* b, const GrVertex* c))  \
-  X(void, guTexMemReset, (void))                                                              \
-  X(uint32_t, grTexTextureMemRequired, (uint32_t evenOdd, GrTexInfo * info))                  \
-  X(uint32_t, grTexMinAddress, (int32_t tmu))                                                 \
-  X(uint32_t, grTexMaxAddress, (int32_t tmu))                                                 \
-  X(void, grTexDownloadMipMap, (int32_t tmu, uint32_t startAddress, uint32_t evenOdd,         \
-                                GrTexInfo * info))                                            \
-  X(void, grTexDownloadTable, (int32_t tmu, int32_t type, const void* data))                  \
-  X(void, grTexSource, (int32_t tmu, uint32_t startAddress, uint32_t evenOdd,                 \
-                        GrTexInfo * info))                                                    \
-  X(int32_t, grLfbLock, (int32_t type, int32_t buffer, int32_t writeMode, int32_t origin,     \
-                         int32_t pixelPipeline, GrLfbInfo * info))                            \
-  X(int32_t, grLfbUnlock, (int32_t type, int32_t buffer))                                     \
-  X(int32_t, grLfbWriteRegion, (int32_t dst_buffer, uint32_t dst_x, uint32_t dst_y,           \
-                                int32_t src_format, uint32_t src_width, uint32_t src_height,  \
-                                int32_t src_stride, const void* src_data))                    \
-  X(void, gvSetHost, (const GvHost* host))                                                    \
-  X(void, gvSetTextureMemorySize, (uint32_t bytes))                                           \
+#define GV_GLIDE_ENTRY_POINTS(X)                                                                            \
+  X(void, grGlideInit, (void))                                                                              \
+  X(int32_t, grSstQueryHardware, (GrHwConfig * hwconfig))                                                   \
+  X(void, grSstSelect, (int32_t which_sst))                                                                 \
+  X(int32_t, grSstWinOpen,                                                                                  \
+    (uintptr_t hwnd, int32_t resolution, int32_t refresh, int32_t colorFormat, int32_t origin,              \
+     int32_t numColorBuffers, int32_t numAuxBuffers))                                                       \
+  X(void, grGlideShutdown, (void))                                                                          \
+  X(int32_t, grSstControl, (uint32_t code))                                                                 \
+  X(void, grBufferClear, (uint32_t color, uint8_t alpha, uint16_t depth))                                   \
+  X(void, grSstIdle, (void))                                                                                \
+  X(void, grBufferSwap, (int32_t swap_interval))                                                            \
+  X(void, grGammaCorrectionValue, (float value))                                                            \
+  X(void, grColorCombine, (int32_t function, int32_t factor, int32_t local, int32_t other, int32_t invert)) \
+  X(void, grAlphaCombine, (int32_t function, int32_t factor, int32_t local, int32_t other, int32_t invert)) \
+  X(void, grAlphaBlendFunction, (int32_t rgb_sf, int32_t rgb_df, int32_t alpha_sf, int32_t alpha_df))       \
+  X(void, grChromakeyMode, (int32_t mode))                                                                  \
+  X(void, grChromakeyValue, (uint32_t value))                                                               \
+  X(void, grTexFilterMode, (int32_t tmu, int32_t minfilter, int32_t magfilter))                             \
+  X(void, grTexClampMode, (int32_t tmu, int32_t s_clamp, int32_t t_clamp))                                  \
+  X(void, grTexCombine,                                                                                     \
+    (int32_t tmu, int32_t rgb_function, int32_t rgb_factor, int32_t alpha_function, int32_t alpha_factor,   \
+     int32_t rgb_invert, int32_t alpha_invert))                                                             \
+  X(void, grConstantColorValue, (uint32_t value))                                                           \
+  X(void, guColorCombineFunction, (int32_t function))                                                       \
+  X(void, grDrawLine, (const GrVertex* a, const GrVertex* b))                                               \
+  X(void, grDrawTriangle, (const GrVertex* a, const GrVertex* b, const GrVertex* c))                        \
+  X(void, guDrawTriangleWithClip, (const GrVertex* a, const GrVertex* b, const GrVertex* c))                \
+  X(void, guTexMemReset, (void))                                                                            \
+  X(uint32_t, grTexTextureMemRequired, (uint32_t evenOdd, GrTexInfo * info))                                \
+  X(uint32_t, grTexMinAddress, (int32_t tmu))                                                               \
+  X(uint32_t, grTexMaxAddress, (int32_t tmu))                                                               \
+  X(void, grTexDownloadMipMap, (int32_t tmu, uint32_t startAddress, uint32_t evenOdd, GrTexInfo * info))    \
+  X(void, grTexDownloadTable, (int32_t tmu, int32_t type, const void* data))                                \
+  X(void, grTexSource, (int32_t tmu, uint32_t startAddress, uint32_t evenOdd, GrTexInfo * info))            \
+  X(int32_t, grLfbLock,                                                                                     \
+    (int32_t type, int32_t buffer, int32_t writeMode, int32_t origin, int32_t pixelPipeline,                \
+     GrLfbInfo * info))                                                                                     \
+  X(int32_t, grLfbUnlock, (int32_t type, int32_t buffer))                                                   \
+  X(int32_t, grLfbWriteRegion,                                                                              \
+    (int32_t dst_buffer, uint32_t dst_x, uint32_t dst_y, int32_t src_format, uint32_t src_width,            \
+     uint32_t src_height, int32_t src_stride, const void* src_data))                                        \
+  X(void, gvSetHost, (const GvHost* host))                                                                  \
+  X(void, gvSetTextureMemorySize, (uint32_t bytes))                                                         \
   X(int32_t, gvReadBuffer, (int32_t buffer, uint32_t * pixels))
 
 }  // extern "C"

@@ -27,8 +27,7 @@ void FreeDataArena() {
 
 void* ArenaAlloc(size_t n) {
   const size_t rounded = (n + 3) & ~size_t{3};
-  if (!DataArena.Block || rounded < n || rounded > DataArena.High - DataArena.Low)
-    throw ArenaExhausted(n);
+  if (!DataArena.Block || rounded < n || rounded > DataArena.High - DataArena.Low) throw ArenaExhausted(n);
   void* result = DataArena.Block + (DataArena.Low - reinterpret_cast<uintptr_t>(DataArena.Block));
   DataArena.Low += rounded;
   return result;

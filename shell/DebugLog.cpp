@@ -11,8 +11,8 @@ constexpr const char* LogFile = "gvdebug.txt";
 
 std::string LogStamp(const std::tm& local) {
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "[%02d/%02d/%02d %02d:%02d:%02d]  ", local.tm_mday,
-                local.tm_mon + 1, local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec);
+  std::snprintf(stamp, sizeof stamp, "[%02d/%02d/%02d %02d:%02d:%02d]  ", local.tm_mday, local.tm_mon + 1,
+                local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec);
   return stamp;
 }
 
@@ -33,8 +33,7 @@ std::string HexAddress(uintptr_t address) {
 
 // Not inlined, so the return address is the raising code's.
 [[gnu::noinline]] RaisedError::RaisedError(const std::string& message)
-    : std::runtime_error(message),
-      raise_address_(reinterpret_cast<uintptr_t>(__builtin_return_address(0))) {}
+    : std::runtime_error(message), raise_address_(reinterpret_cast<uintptr_t>(__builtin_return_address(0))) {}
 
 void LogEscapedException(const std::string& message, uintptr_t address) {
   try {

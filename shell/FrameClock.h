@@ -7,17 +7,17 @@
 
 #include "shell/Hooks.h"
 
-extern bool UseCpuCounter;       // time-stamp counter (else the performance counter)
-extern int64_t TicksPerMs;       // set once when the display opens
-extern int64_t FramePeriod;      // ticks per 1/60 s frame
-extern int64_t NextFrameTime;    // counter value at which this frame's slot ends
-extern int64_t RenderTime;       // running average of the ticks one drawing takes
-extern int32_t SkipRun;          // frames not drawn in a row
-extern int32_t FrameCount;       // paced frames; wraps
-extern bool HalfRateDrawing;     // "Target FPS" 30: draw odd frames only
-extern bool SlowMotion;          // replay at half speed
-extern int32_t PanelX;           // left edge of the statistics panel
-extern bool PanelShown;          // the panel is wanted on screen
+extern bool UseCpuCounter;     // time-stamp counter (else the performance counter)
+extern int64_t TicksPerMs;     // set once when the display opens
+extern int64_t FramePeriod;    // ticks per 1/60 s frame
+extern int64_t NextFrameTime;  // counter value at which this frame's slot ends
+extern int64_t RenderTime;     // running average of the ticks one drawing takes
+extern int32_t SkipRun;        // frames not drawn in a row
+extern int32_t FrameCount;     // paced frames; wraps
+extern bool HalfRateDrawing;   // "Target FPS" 30: draw odd frames only
+extern bool SlowMotion;        // replay at half speed
+extern int32_t PanelX;         // left edge of the statistics panel
+extern bool PanelShown;        // the panel is wanted on screen
 
 // Test seam: when set, ReadCounter returns this instead of a hardware counter.
 extern int64_t (*CounterSource)();

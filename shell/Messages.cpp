@@ -39,11 +39,8 @@ void PumpMessages() {
         // Never let the screen saver start over the game.
         if (msg.wParam != plat::SC_SCREENSAVE) plat::DispatchMessage(msg);
         break;
-      case plat::WM_QUIT:
-        throw QuitRequested{};
-      default:
-        plat::DispatchMessage(msg);
-        break;
+      case plat::WM_QUIT: throw QuitRequested{};
+      default: plat::DispatchMessage(msg); break;
     }
   }
   if (deactivated) {

@@ -73,9 +73,7 @@ void RestartBehaviour(int r) {
   if (r != BallTeam) return;  // the other side's record stays cleared
   const uint8_t fwd = Forward(r);
   switch (GamePhase) {
-    case gpKickOff:
-      c.PreferredDir = OppositeDir[fwd];
-      break;
+    case gpKickOff: c.PreferredDir = OppositeDir[fwd]; break;
     case gpThrowIn:
       c.Dir = RestartDir;
       if (PhaseTimer >= 50) c.PassPressed = true;
@@ -118,7 +116,8 @@ void RestartBehaviour(int r) {
       // toward a post.
       const int32_t d = Actors[PenaltyMarkerSlot].X - 0x108000;
       const int32_t t = 12 * std::abs(d) / 5;
-      if (PhaseTimer > 60 && ((0x15000 < t && t < 0x24000) || t < 0x6000) && Random(3) == 0) c.KickPressed = true;
+      if (PhaseTimer > 60 && ((0x15000 < t && t < 0x24000) || t < 0x6000) && Random(3) == 0)
+        c.KickPressed = true;
       c.KickHeld = true;
       c.DecisionCountdown = 5;
       const int32_t u = Random(300);
@@ -139,8 +138,7 @@ void RestartBehaviour(int r) {
           PressPass(c);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -316,7 +314,8 @@ bool AtBall(const TView& v) {
 
 // The frames until a high ball falls to 25600, as a lead.
 int32_t FallLead(int32_t vz, int32_t z) {
-  const float root = std::sqrt(static_cast<float>(vz) * static_cast<float>(vz) + 160.0f * static_cast<float>(z - 25600));
+  const float root =
+      std::sqrt(static_cast<float>(vz) * static_cast<float>(vz) + 160.0f * static_cast<float>(z - 25600));
   return static_cast<int32_t>(std::nearbyint((root + static_cast<float>(vz)) * 0.65f / 90.0f));
 }
 
@@ -329,7 +328,8 @@ void Chase(const TView& v) {
   int32_t w = 0;
   if (Ball.Z < 40960) {
     const int32_t x = v.B < 36864 ? v.PB : static_cast<int32_t>((int64_t{v.PB} + v.B) / 2);
-    w = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<float>(x)) * static_cast<float>(p.Speed) * 0.0003125f));
+    w = static_cast<int32_t>(
+        std::nearbyint(std::sqrt(static_cast<float>(x)) * static_cast<float>(p.Speed) * 0.0003125f));
   }
   if (Ball.Z > 25600) w = std::max(w, FallLead(Ball.VZ, Ball.Z));
   const int32_t s = SqrtAt(40 * w);
@@ -508,8 +508,8 @@ bool TryChallenge(int side, int32_t tx, int32_t ty) {
   if (e == 0) return false;  // not along one of the eight directions
 
   const TActor& a = *ActiveActor[o];
-  if (MarkDist[side][ActivePlayer[side]][ActivePlayer[o]] <= BallDist[side][ActivePlayer[side]] && Random(4) != 0 &&
-      InSectorNarrow(p.X, p.Y, a.X, a.Y, e))
+  if (MarkDist[side][ActivePlayer[side]][ActivePlayer[o]] <= BallDist[side][ActivePlayer[side]] &&
+      Random(4) != 0 && InSectorNarrow(p.X, p.Y, a.X, a.Y, e))
     return false;  // the opponent stands in the way
 
   p.Running = true;

@@ -58,7 +58,8 @@ void SecondMan(int t) {
   if (Controls[t].ControllerType == ctComputer) {
     const TActor& rival = *Players[o][ActivePlayer[o]];
     const int32_t sgn = t == 0 ? 1 : -1;
-    const bool passed = int64_t{Players[t][a]->Y - rival.Y} * sgn > 0 && int64_t{Players[t][n]->Y - rival.Y} * sgn < 0;
+    const bool passed =
+        int64_t{Players[t][a]->Y - rival.Y} * sgn > 0 && int64_t{Players[t][n]->Y - rival.Y} * sgn < 0;
     go = passed || mine > 5184 || mine > theirs;
   } else {
     go = mine > 28224 || mine > theirs;

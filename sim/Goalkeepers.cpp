@@ -137,8 +137,7 @@ void Dive(TActor& k, int32_t bc, int32_t dive_action) {
   const int32_t t = (k.Y - Ball.Y) / Ball.VY;
   const int64_t cx = Ball.X + int64_t{t} * Ball.VX;
   const int32_t run = k.Speed * 46;
-  const int32_t reach =
-      static_cast<int32_t>(std::min<int64_t>(std::llabs(k.X - cx) / run, (bc + 150) / 25));
+  const int32_t reach = static_cast<int32_t>(std::min<int64_t>(std::llabs(k.X - cx) / run, (bc + 150) / 25));
   k.Action = dive_action;
   TActionEntry& entry = ActionSets[akKeeper][dive_action];
   k.Frame = entry.FirstFrame;
@@ -182,8 +181,9 @@ void InGoal(int ks, TActor& k, int32_t r, int32_t bx, int32_t by, bool have_cx, 
     k.Running = true;
     return;
   }
-  int64_t p = have_cx ? cx
-                      : 0x108000 + std::llround(double(bx - 0x108000) * (std::abs(0x188000 - by) + 1) / 14300000.0);
+  int64_t p =
+      have_cx ? cx
+              : 0x108000 + std::llround(double(bx - 0x108000) * (std::abs(0x188000 - by) + 1) / 14300000.0);
   p = std::clamp<int64_t>(p, GoalMouthLow, GoalMouthHigh);
   if (p > k.X + 2048)
     k.VX = (5 * k.VX + 4096) / 6;
@@ -201,7 +201,8 @@ bool RushOut(int ks, TActor& k, int32_t r, int32_t f) {
   const TActor& mate = *ActiveActor[ks];
   const bool passed = int64_t{Ball.Y - mate.Y} * r > 0x6000 && int64_t{f} < 7 * int64_t{n} &&
                       std::abs(Ball.X - 0x108000) < 0x158000 - (Ball.Y - 0x188000) * r;
-  if (!(int64_t{Ball.SpeedSq + 30} * g < 4665600 || PredDist[ks][0] < 9216 || int64_t{f} < 3 * int64_t{n} || passed))
+  if (!(int64_t{Ball.SpeedSq + 30} * g < 4665600 || PredDist[ks][0] < 9216 || int64_t{f} < 3 * int64_t{n} ||
+        passed))
     return false;
 
   int32_t tx, ty;
@@ -255,7 +256,8 @@ void RunGoalkeepers() {
   const int ks = Ball.Y < 0x188001 ? 0 : 1;
   const int32_t r = ks == 0 ? -1 : 1;
   TActor& k = *Keepers[ks];
-  const int32_t dive_action = Ball.Z < 32769 ? (ks == 0 ? acDiveLow0 : acDiveLow1) : (ks == 0 ? acDiveHigh0 : acDiveHigh1);
+  const int32_t dive_action =
+      Ball.Z < 32769 ? (ks == 0 ? acDiveLow0 : acDiveLow1) : (ks == 0 ? acDiveHigh0 : acDiveHigh1);
   const int32_t f = BallDist[ks][0];
   const int32_t bc = k.BallControl;
 
@@ -283,7 +285,8 @@ void RunGoalkeepers() {
 
   bool have_cx = false;
   int64_t cx = 0;
-  if (KeeperClock > 40 && int64_t{f} + PredDist[ks][0] < 331776 && r * vby > 0 && r * Ball.VY > 0 && f < 57600) {
+  if (KeeperClock > 40 && int64_t{f} + PredDist[ks][0] < 331776 && r * vby > 0 && r * Ball.VY > 0 &&
+      f < 57600) {
     const int32_t t = (k.Y - by) / vby;
     if (t >= 0) {
       const int64_t x = bx + int64_t{t} * vbx;

@@ -122,7 +122,8 @@ void PassTo(int a, TActor& p, int32_t best, int32_t l) {
 
   l = std::clamp(l, 14400, 451584);
   const auto speed = static_cast<int32_t>(std::lround(std::sqrt(std::sqrt(static_cast<double>(l))) * 435.0));
-  const TScaled v = ScaleVector((PassTarget[0] - Ball.X) / 256, (PassTarget[1] - Ball.Y) / 256, 0, speed + 2500);
+  const TScaled v =
+      ScaleVector((PassTarget[0] - Ball.X) / 256, (PassTarget[1] - Ball.Y) / 256, 0, speed + 2500);
   Ball.VX = v.x;
   Ball.VY = v.y;
   Ball.VZ = speed / 9 + 175 - Ball.Z / 16;  // a longer pass is lofted more

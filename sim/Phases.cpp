@@ -43,8 +43,10 @@ void TrackPass() {
   if (Ball.SpeedSq < 70 && static_cast<int64_t>(o) * 64 < static_cast<int64_t>(d) * 100) {
     // The ball is slowing and an opponent is nearer: meet it on its way.
     const auto k = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(d)) * r.Speed / 1100.0));
-    PassTarget[0] = static_cast<int32_t>((static_cast<int64_t>(PassTarget[0]) + Ball.X + int64_t{k} * Ball.VX) / 2);
-    PassTarget[1] = static_cast<int32_t>((static_cast<int64_t>(PassTarget[1]) + Ball.Y + int64_t{k} * Ball.VY) / 2);
+    PassTarget[0] =
+        static_cast<int32_t>((static_cast<int64_t>(PassTarget[0]) + Ball.X + int64_t{k} * Ball.VX) / 2);
+    PassTarget[1] =
+        static_cast<int32_t>((static_cast<int64_t>(PassTarget[1]) + Ball.Y + int64_t{k} * Ball.VY) / 2);
   }
   if (d <= 225) {
     PassSide = -1;  // arrived: the receiver traps it

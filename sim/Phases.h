@@ -6,8 +6,8 @@
 #include "sim/World.h"
 
 // Pass tracking and the open-play counters.
-extern int32_t PassSide;      // team slot of the pass in flight, -1 for none
-extern int32_t PassReceiver;  // index of the player it is aimed at
+extern int32_t PassSide;       // team slot of the pass in flight, -1 for none
+extern int32_t PassReceiver;   // index of the player it is aimed at
 extern int32_t PassTarget[2];  // x, y the receiver runs to
 extern int32_t PassDist;       // smoothed squared distance receiver-ball
 extern int32_t PassTimer;      // frames the pass stays tracked

@@ -50,8 +50,7 @@ void GuardNet() {
 }
 
 int32_t RoundedLength(int32_t vx, int32_t vy) {
-  return static_cast<int32_t>(
-      std::nearbyint(std::sqrt(double(vx) * vx + double(vy) * vy + 1.0)));
+  return static_cast<int32_t>(std::nearbyint(std::sqrt(double(vx) * vx + double(vy) * vy + 1.0)));
 }
 
 // A goal kick or a punt: the restart direction's sideways part, the
@@ -681,8 +680,7 @@ void RestartInput(int side) {
     case gpThrowIn:
       if (PhaseStep == 1 && Players[side][BallPlayer]->Action == acThrowIn && c.Dir != 0) RestartDir = c.Dir;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -31,7 +31,9 @@ class SimEvents {
   virtual void ShowCard(const char* text, uint8_t colour) { (void)text, (void)colour; }
   // A ground mark is laid at a fine-unit position with a yaw 0..2047, or the
   // current one follows its maker and changes length.
-  virtual void MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) { (void)pool, (void)x, (void)y, (void)yaw; }
+  virtual void MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) {
+    (void)pool, (void)x, (void)y, (void)yaw;
+  }
   virtual void MarkMoved(int32_t pool, int32_t x, int32_t y, int32_t length_change) {
     (void)pool, (void)x, (void)y, (void)length_change;
   }

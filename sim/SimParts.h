@@ -15,8 +15,8 @@ struct TSimParts {
   // Phases 1, 2, 3, 4, 6 and 7. Returns false in the one frame whose phase
   // timer must not advance (a free kick turning into a penalty).
   bool (*StepRestart)() = nullptr;
-  void (*MoveOfficials)() = nullptr;               // referee and linesmen
-  void (*ReloadTactics)() = nullptr;               // both sides' formation tables
+  void (*MoveOfficials)() = nullptr;  // referee and linesmen
+  void (*ReloadTactics)() = nullptr;  // both sides' formation tables
   // The figure of an actor now shows this frame of the figure frame table.
   void (*ShowFigureFrame)(TActor& actor, int32_t frame) = nullptr;
 };

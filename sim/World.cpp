@@ -5,10 +5,10 @@
 
 #include "sim/Phases.h"
 
-const TDirXY DirVec[9] = {{0, 0},         {0, -4500},   {0, 4500},      {4500, 0},    {3182, -3182},
-                          {3182, 3182},   {-4500, 0},   {-3182, -3182}, {-3182, 3182}};
-const TDirXY DirUnit[9] = {{0, 0},       {0, -1024}, {0, 1024},    {1024, 0},  {724, -724},
-                           {724, 724},   {-1024, 0}, {-724, -724}, {-724, 724}};
+const TDirXY DirVec[9] = {{0, 0},       {0, -4500}, {0, 4500},      {4500, 0},    {3182, -3182},
+                          {3182, 3182}, {-4500, 0}, {-3182, -3182}, {-3182, 3182}};
+const TDirXY DirUnit[9] = {{0, 0},     {0, -1024}, {0, 1024},    {1024, 0},  {724, -724},
+                           {724, 724}, {-1024, 0}, {-724, -724}, {-724, 724}};
 const int32_t DirAngle[9] = {0, 0, 1024, 512, 256, 768, 1536, 1792, 1280};
 const uint8_t OppositeDir[9] = {0, 2, 1, 6, 8, 7, 3, 5, 4};
 const uint8_t DirYPart[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
@@ -83,7 +83,8 @@ TScaled ScaleVector(int32_t x, int32_t y, int32_t z, int32_t length) {
   if (x == 0 && y == 0) return {0, length, z};
   // The one square root of the simulation; the squares need 64 bits.
   const double r = std::sqrt(static_cast<double>(static_cast<int64_t>(x) * x + static_cast<int64_t>(y) * y));
-  return {RoundToInt(static_cast<double>(length) * x / r), RoundToInt(static_cast<double>(length) * y / r), z};
+  return {RoundToInt(static_cast<double>(length) * x / r), RoundToInt(static_cast<double>(length) * y / r),
+          z};
 }
 
 TDirXY ScaleVectorFine(int32_t x, int32_t y, int32_t length) {
@@ -170,17 +171,29 @@ bool InSector(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d) {
   }
 }
 
-bool InSectorRatio(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d, int32_t a, int32_t b, int32_t lo,
-                   int32_t hi) {
+bool InSectorRatio(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d, int32_t a, int32_t b,
+                   int32_t lo, int32_t hi) {
   const int64_t dx = tx - sx, dy = ty - sy;
   int64_t along = 0, across = 0;
   bool quadrant = false;
   switch (d) {
     case 0: return true;
-    case 1: along = -dy; across = dx; break;
-    case 2: along = dy; across = dx; break;
-    case 3: along = dx; across = dy; break;
-    case 6: along = -dx; across = dy; break;
+    case 1:
+      along = -dy;
+      across = dx;
+      break;
+    case 2:
+      along = dy;
+      across = dx;
+      break;
+    case 3:
+      along = dx;
+      across = dy;
+      break;
+    case 6:
+      along = -dx;
+      across = dy;
+      break;
     case 4: quadrant = dx > 0 && dy < 0; break;
     case 5: quadrant = dx >= 1 && dy >= 1; break;
     case 7: quadrant = dx < 0 && dy < 0; break;

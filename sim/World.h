@@ -18,7 +18,7 @@ constexpr int32_t GoalLine0 = 0x30000;
 constexpr int32_t GoalLine1 = 0x2E0000;
 constexpr int32_t HalfwayY = 0x188000;
 constexpr int32_t CentreX = 0x108000;
-constexpr int32_t GoalMouthLow = 0xF0000;    // inside of the posts
+constexpr int32_t GoalMouthLow = 0xF0000;  // inside of the posts
 constexpr int32_t GoalMouthHigh = 0x120000;
 constexpr int32_t NetBack0 = 0x26000;
 constexpr int32_t NetBack1 = 0x2EA000;
@@ -38,13 +38,13 @@ constexpr int32_t WallHighY = 0x2F0000;
 struct TDirXY {
   int32_t x, y;
 };
-extern const TDirXY DirVec[9];       // running vectors, length 4500
-extern const TDirXY DirUnit[9];      // unit vectors, length 1024
-extern const int32_t DirAngle[9];    // facing angle, 2048ths of a turn
+extern const TDirXY DirVec[9];     // running vectors, length 4500
+extern const TDirXY DirUnit[9];    // unit vectors, length 1024
+extern const int32_t DirAngle[9];  // facing angle, 2048ths of a turn
 extern const uint8_t OppositeDir[9];
-extern const uint8_t DirYPart[9];    // code mod 3
-extern const uint8_t DirXPart[9];    // code div 3 * 3
-extern const TDirXY GoalBack[2];     // aim points behind goal 0 and goal 1
+extern const uint8_t DirYPart[9];  // code mod 3
+extern const uint8_t DirXPart[9];  // code div 3 * 3
+extern const TDirXY GoalBack[2];   // aim points behind goal 0 and goal 1
 
 // ---- Actors ----
 constexpr int32_t akObject = 0;
@@ -70,12 +70,12 @@ struct TActor {
   int32_t FrameStep;  // +1 or -1
   int32_t X, Y;
   int32_t VX, VY;
-  int32_t Z, VZ;  // jump height and vertical speed; VZ 0 when not airborne
-  int32_t NearestSq;  // squared distance to the nearest other person this frame
-  Model* Figure;      // the figure drawn for this actor
+  int32_t Z, VZ;       // jump height and vertical speed; VZ 0 when not airborne
+  int32_t NearestSq;   // squared distance to the nearest other person this frame
+  Model* Figure;       // the figure drawn for this actor
   int32_t ShownFrame;  // the frame the figure shows since the last StepActors
   bool Running;
-  uint8_t Strength;  // resistance to being pushed
+  uint8_t Strength;     // resistance to being pushed
   uint8_t BallControl;  // for goalkeepers their goalkeeping
   uint8_t Speed;
   uint8_t Tackling;
@@ -107,7 +107,7 @@ extern TActor* Officials[3];  // referee, linesman 1, linesman 2
 struct TBall {
   int32_t X, Y, Z;
   int32_t VX, VY, VZ;
-  int32_t SpeedSq;  // (VX div 1024)^2 + (VY div 1024)^2
+  int32_t SpeedSq;       // (VX div 1024)^2 + (VY div 1024)^2
   int32_t PredX, PredY;  // 15 frames ahead
   int32_t HistX[16], HistY[16];
   int32_t HistVX[16], HistVY[16], HistVZ[16];
@@ -198,8 +198,8 @@ uint8_t DirCoarse(int32_t sx, int32_t sy, int32_t tx, int32_t ty);
 // Sector tests: does the target lie in direction d from the start?
 bool InHalfPlane(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d);
 bool InSector(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d);
-bool InSectorRatio(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d, int32_t a, int32_t b, int32_t lo,
-                   int32_t hi);
+bool InSectorRatio(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d, int32_t a, int32_t b,
+                   int32_t lo, int32_t hi);
 bool InSectorWide(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d);
 bool InSectorNarrow(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d);
 bool InSectorMid(int32_t sx, int32_t sy, int32_t tx, int32_t ty, uint8_t d);

@@ -29,8 +29,7 @@ std::vector<Include> IncludesUnder(const std::string& folder) {
     std::string line;
     std::smatch m;
     while (std::getline(in, line))
-      if (std::regex_search(line, m, include_line))
-        found.push_back({entry.path().string(), m[1].str()});
+      if (std::regex_search(line, m, include_line)) found.push_back({entry.path().string(), m[1].str()});
   }
   return found;
 }
@@ -44,8 +43,8 @@ bool StartsWithAny(const std::string& s, const std::vector<std::string>& prefixe
 }  // namespace
 
 TEST(Architecture, SimulationNeverIncludesPresentation) {
-  const std::vector<std::string> forbidden = {"graphics/", "audio/", "frontend/", "match/",
-                                              "shell/", "platform/", "SDL"};
+  const std::vector<std::string> forbidden = {"graphics/", "audio/",    "frontend/", "match/",
+                                              "shell/",    "platform/", "SDL"};
   for (const auto& inc : IncludesUnder("sim")) {
     if (inc.header == "shell/Random.h") continue;  // the one generator serves everybody
     EXPECT_FALSE(StartsWithAny(inc.header, forbidden)) << inc.file << " includes " << inc.header;
@@ -53,15 +52,15 @@ TEST(Architecture, SimulationNeverIncludesPresentation) {
 }
 
 TEST(Architecture, OnlyPlatformSeesSdl) {
-  for (const char* folder : {"shell", "graphics", "engine3d", "audio", "input", "frontend", "data",
-                             "match", "sim", "tools"})
+  for (const char* folder :
+       {"shell", "graphics", "engine3d", "audio", "input", "frontend", "data", "match", "sim", "tools"})
     for (const auto& inc : IncludesUnder(folder))
       EXPECT_FALSE(inc.header.rfind("SDL", 0) == 0) << inc.file << " includes " << inc.header;
 }
 
 TEST(Architecture, PlatformDependsOnNothingOfTheGame) {
-  const std::vector<std::string> game = {"shell/",  "graphics/", "engine3d/", "audio/", "input/",
-                                         "frontend/", "data/",   "match/",    "sim/"};
+  const std::vector<std::string> game = {"shell/",    "graphics/", "engine3d/", "audio/", "input/",
+                                         "frontend/", "data/",     "match/",    "sim/"};
   for (const auto& inc : IncludesUnder("platform"))
     EXPECT_FALSE(StartsWithAny(inc.header, game)) << inc.file << " includes " << inc.header;
 }

@@ -114,8 +114,8 @@ int32_t grSstQueryHardware(GrHwConfig* hwconfig) {
 
 void grSstSelect(int32_t) {}
 
-int32_t grSstWinOpen(uintptr_t, int32_t resolution, int32_t, int32_t colorFormat, int32_t origin,
-                     int32_t, int32_t) {
+int32_t grSstWinOpen(uintptr_t, int32_t resolution, int32_t, int32_t colorFormat, int32_t origin, int32_t,
+                     int32_t) {
   int width = 0, height = 0;
   if (resolution == GV_RES_640x480) {
     width = 640;
@@ -181,8 +181,8 @@ const uint32_t* ShownFrontBuffer() {
   const uint8_t* table = Dev.gamma_table;
   for (int i = 0; i < count; ++i) {
     const uint32_t c = front[i];
-    PresentBuffer[i] = (uint32_t{table[(c >> 16) & 255]} << 16) |
-                       (uint32_t{table[(c >> 8) & 255]} << 8) | table[c & 255];
+    PresentBuffer[i] =
+        (uint32_t{table[(c >> 16) & 255]} << 16) | (uint32_t{table[(c >> 8) & 255]} << 8) | table[c & 255];
   }
   return PresentBuffer;
 }
@@ -201,8 +201,7 @@ void grGammaCorrectionValue(float value) {
   const float before = Dev.gamma;
   SetGamma(value);
   // The frame on show takes the new gamma at once, as a fade expects.
-  if (Dev.gamma == before || !Dev.open || !Dev.front_shown || !Dev.has_host || !Dev.host.refresh)
-    return;
+  if (Dev.gamma == before || !Dev.open || !Dev.front_shown || !Dev.has_host || !Dev.host.refresh) return;
   Dev.host.refresh(Dev.host.context, ShownFrontBuffer(), Dev.width, Dev.height);
 }
 
@@ -297,13 +296,12 @@ void guDrawTriangleWithClip(const GrVertex* a, const GrVertex* b, const GrVertex
 void guTexMemReset(void) { EnsureTextureMemorySized(); }
 
 uint32_t grTexTextureMemRequired(uint32_t evenOdd, GrTexInfo* info) {
-  if (!info || info->largeLod < GV_LOD_256 || info->smallLod > 8 || info->largeLod > info->smallLod)
-    return 0;
+  if (!info || info->largeLod < GV_LOD_256 || info->smallLod > 8 || info->largeLod > info->smallLod) return 0;
   // 8-bit square levels; wider texel formats are not stored by this library.
   uint32_t bytes = 0;
   for (int lod = info->largeLod; lod <= info->smallLod; ++lod) {
-    const uint32_t mask = (lod & 1) ? GV_MIPMAPLEVELMASK_BOTH & ~GV_MIPMAPLEVELMASK_EVEN
-                                    : GV_MIPMAPLEVELMASK_EVEN;
+    const uint32_t mask =
+        (lod & 1) ? GV_MIPMAPLEVELMASK_BOTH & ~GV_MIPMAPLEVELMASK_EVEN : GV_MIPMAPLEVELMASK_EVEN;
     if (evenOdd & mask) bytes += (256u >> lod) * (256u >> lod);
   }
   return bytes;
@@ -349,11 +347,9 @@ void gvSetTextureMemorySize(uint32_t bytes) { SizeTextureMemory(bytes); }
 // copies just the pixels that were written, so whatever the caller leaves
 // alone keeps its drawn colour.
 
-int32_t grLfbLock(int32_t type, int32_t buffer, int32_t writeMode, int32_t origin, int32_t,
-                  GrLfbInfo* info) {
+int32_t grLfbLock(int32_t type, int32_t buffer, int32_t writeMode, int32_t origin, int32_t, GrLfbInfo* info) {
   if (!Dev.open || !info || info->size < static_cast<int32_t>(sizeof(GrLfbInfo))) return 0;
-  if (type != GV_LFB_WRITE_ONLY || writeMode != GV_LFBWRITEMODE_555 ||
-      origin != GV_ORIGIN_UPPER_LEFT)
+  if (type != GV_LFB_WRITE_ONLY || writeMode != GV_LFBWRITEMODE_555 || origin != GV_ORIGIN_UPPER_LEFT)
     return 0;
   if (buffer != GV_BUFFER_FRONTBUFFER && buffer != GV_BUFFER_BACKBUFFER) return 0;
   const int target = buffer == GV_BUFFER_FRONTBUFFER ? Dev.front : Dev.front ^ 1;
@@ -394,8 +390,7 @@ int32_t grLfbUnlock(int32_t type, int32_t buffer) {
 }
 
 int32_t grLfbWriteRegion(int32_t dst_buffer, uint32_t dst_x, uint32_t dst_y, int32_t src_format,
-                         uint32_t src_width, uint32_t src_height, int32_t src_stride,
-                         const void* src_data) {
+                         uint32_t src_width, uint32_t src_height, int32_t src_stride, const void* src_data) {
   if (!Dev.open || !src_data || src_format != GV_LFBWRITEMODE_555) return 0;
   if (dst_buffer != GV_BUFFER_FRONTBUFFER && dst_buffer != GV_BUFFER_BACKBUFFER) return 0;
   uint32_t* dst = dst_buffer == GV_BUFFER_FRONTBUFFER ? ColourBuffers[Dev.front] : BackBuffer();

@@ -100,7 +100,7 @@ enum BlendPath { kBlendReplace, kBlendLerp, kBlendGeneral };
 struct Span {
   int n;
   uint32_t* dst;
-  uint32_t it[4];   // r g b a, 16.16 (wrapping adds, read as signed)
+  uint32_t it[4];  // r g b a, 16.16 (wrapping adds, read as signed)
   uint32_t dit[4];
   bool perspective;
   int64_t s, t, ds, dt;  // affine texels, 16.16
@@ -133,9 +133,7 @@ inline uint32_t Weight(uint32_t f) { return f + (f >> 7); }  // 0..255 -> 0..256
 
 inline uint32_t ScaleChannel(uint32_t c, uint32_t f) { return (c * Weight(f)) >> 8; }
 
-inline uint32_t ClampByte(int32_t v) {
-  return static_cast<uint32_t>(std::clamp(v >> 16, 0, 255));
-}
+inline uint32_t ClampByte(int32_t v) { return static_cast<uint32_t>(std::clamp(v >> 16, 0, 255)); }
 
 inline uint32_t WrapIndex(int64_t i) { return static_cast<uint32_t>(i) & 255u; }
 inline uint32_t ClampIndex(int64_t i) { return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, 255)); }
@@ -334,9 +332,7 @@ bool SourceIsIterated(int32_t which) {
   return which != GV_COMBINE_OTHER_TEXTURE && which != GV_COMBINE_OTHER_CONSTANT;
 }
 
-uint32_t BlendConstWeight(int32_t factor) {
-  return factor == GV_BLEND_ONE ? 256u : 0u;
-}
+uint32_t BlendConstWeight(int32_t factor) { return factor == GV_BLEND_ONE ? 256u : 0u; }
 
 bool BlendUsesAlpha(int32_t factor) {
   return factor == GV_BLEND_SRC_ALPHA || factor == GV_BLEND_ONE_MINUS_SRC_ALPHA;
@@ -407,8 +403,7 @@ void BuildPipeline() {
       p.alpha_path = kAlphaConst;
       p.alpha_const = CombineAlpha(PixelInputs{0, 0, 0});
     } else if (!ac.invert && alpha_local_iter &&
-               (ac.function == GV_COMBINE_FUNCTION_LOCAL ||
-                ac.function == GV_COMBINE_FUNCTION_LOCAL_ALPHA)) {
+               (ac.function == GV_COMBINE_FUNCTION_LOCAL || ac.function == GV_COMBINE_FUNCTION_LOCAL_ALPHA)) {
       p.alpha_path = kAlphaIter;
     } else {
       p.alpha_path = kAlphaGeneral;
@@ -417,8 +412,7 @@ void BuildPipeline() {
 
   if (State.blend_src == GV_BLEND_ONE && State.blend_dst == GV_BLEND_ZERO) {
     p.blend_path = kBlendReplace;
-  } else if (State.blend_src == GV_BLEND_SRC_ALPHA &&
-             State.blend_dst == GV_BLEND_ONE_MINUS_SRC_ALPHA) {
+  } else if (State.blend_src == GV_BLEND_SRC_ALPHA && State.blend_dst == GV_BLEND_ONE_MINUS_SRC_ALPHA) {
     p.blend_path = kBlendLerp;
   } else {
     p.blend_path = kBlendGeneral;
@@ -492,15 +486,13 @@ void ShadeSpan(const Span& sp) {
       for (int i = 0; i < n; ++i) {
         const uint32_t t = tex[i], c = rgb[i];
         src[i] = (ScaleChannel(t >> 16, c >> 16) << 16) |
-                 (ScaleChannel((t >> 8) & 255u, (c >> 8) & 255u) << 8) |
-                 ScaleChannel(t & 255u, c & 255u);
+                 (ScaleChannel((t >> 8) & 255u, (c >> 8) & 255u) << 8) | ScaleChannel(t & 255u, c & 255u);
       }
       break;
     case kColourGeneral:
       for (int i = 0; i < n; ++i)
         src[i] = CombineColour(PixelInputs{Pipe.need_iter_rgb ? rgb[i] : 0,
-                                           Pipe.need_iter_alpha ? alpha[i] : 0,
-                                           Pipe.need_tex ? tex[i] : 0});
+                                           Pipe.need_iter_alpha ? alpha[i] : 0, Pipe.need_tex ? tex[i] : 0});
       break;
   }
 
@@ -512,8 +504,7 @@ void ShadeSpan(const Span& sp) {
       for (int i = 0; i < n; ++i) alpha[i] = Pipe.alpha_const;
       break;
     case kAlphaGeneral:
-      for (int i = 0; i < n; ++i)
-        alpha[i] = CombineAlpha(PixelInputs{0, alpha[i], 0});
+      for (int i = 0; i < n; ++i) alpha[i] = CombineAlpha(PixelInputs{0, alpha[i], 0});
       break;
   }
 
@@ -544,10 +535,10 @@ void ShadeSpan(const Span& sp) {
       for (int i = 0; i < n; ++i) {
         if (chroma && key_source[i] == key) continue;
         const uint32_t a = Pipe.alpha_path == kAlphaNone ? 0 : alpha[i];
-        const uint32_t ws = BlendUsesAlpha(State.blend_src) ? BlendWeight(State.blend_src, a)
-                                                            : Pipe.blend_src_const;
-        const uint32_t wd = BlendUsesAlpha(State.blend_dst) ? BlendWeight(State.blend_dst, a)
-                                                            : Pipe.blend_dst_const;
+        const uint32_t ws =
+            BlendUsesAlpha(State.blend_src) ? BlendWeight(State.blend_src, a) : Pipe.blend_src_const;
+        const uint32_t wd =
+            BlendUsesAlpha(State.blend_dst) ? BlendWeight(State.blend_dst, a) : Pipe.blend_dst_const;
         const uint32_t s = colour[i], d = dst[i];
         uint32_t out = 0;
         for (int shift = 0; shift <= 16; shift += 8) {
@@ -612,9 +603,8 @@ void RasterTriangle(const WorkVertex* in[3]) {
 
   // Sort by y (then x) into top, middle, bottom.
   Snapped sorted[3] = {v[0], v[1], v[2]};
-  std::sort(sorted, sorted + 3, [](const Snapped& p, const Snapped& q) {
-    return p.y != q.y ? p.y < q.y : p.x < q.x;
-  });
+  std::sort(sorted, sorted + 3,
+            [](const Snapped& p, const Snapped& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
   const Snapped& top = sorted[0];
   const Snapped& mid = sorted[1];
   const Snapped& bot = sorted[2];
@@ -674,8 +664,10 @@ void RasterTriangle(const WorkVertex* in[3]) {
   EdgeWalk long_edge{}, short_edge{};
   long_edge.Start(top.x, top.y, bot.x, bot.y, first_yc);
   bool lower = row_first >= row_mid;
-  if (!lower) short_edge.Start(top.x, top.y, mid.x, mid.y, first_yc);
-  else if (bot.y != mid.y) short_edge.Start(mid.x, mid.y, bot.x, bot.y, first_yc);
+  if (!lower)
+    short_edge.Start(top.x, top.y, mid.x, mid.y, first_yc);
+  else if (bot.y != mid.y)
+    short_edge.Start(mid.x, mid.y, bot.x, bot.y, first_yc);
   uint32_t* back = BackBuffer();
   for (int64_t row = row_first; row < row_end; ++row) {
     if (!lower && row >= row_mid) {
@@ -767,8 +759,10 @@ bool ClipSegment(WorkVertex& a, WorkVertex& b) {
       continue;
     }
     const double r = q[i] / p[i];
-    if (p[i] < 0.0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
+    if (p[i] < 0.0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
   }
   if (t0 > t1) return false;
   const WorkVertex oa = a, ob = b;

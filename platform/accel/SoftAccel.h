@@ -44,7 +44,7 @@ struct Device {
   bool open = false;
   int width = 0;
   int height = 0;
-  int front = 0;  // index into ColourBuffers of the shown buffer
+  int front = 0;             // index into ColourBuffers of the shown buffer
   bool front_shown = false;  // a swap has put a frame on show
   uint16_t clear_depth = 0xFFFF;
   float gamma = 1.0f;
@@ -58,7 +58,7 @@ struct Device {
 
 struct TextureMemory {
   std::vector<uint8_t> bytes;
-  uint32_t palette[256] = {};  // 0x00RRGGBB
+  uint32_t palette[256] = {};         // 0x00RRGGBB
   uint64_t palette_spread[256] = {};  // the same as 0x000000RR00GG00BB
   // Selected page, or null when the selection does not lie in memory.
   const uint8_t* source = nullptr;

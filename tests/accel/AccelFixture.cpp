@@ -55,9 +55,9 @@ void AccelTest::SetUp() {
   Glide.gvSetTextureMemorySize(4u << 20);
   Glide.grGlideInit();
   Glide.grGammaCorrectionValue(1.0f);
-  ASSERT_NE(Glide.grSstWinOpen(0, GV_RES_640x480, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB,
-                               GV_ORIGIN_UPPER_LEFT, 2, 1),
-            0);
+  ASSERT_NE(
+      Glide.grSstWinOpen(0, GV_RES_640x480, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB, GV_ORIGIN_UPPER_LEFT, 2, 1),
+      0);
   Glide.grTexClampMode(GV_TMU0, GV_TEXTURECLAMP_WRAP, GV_TEXTURECLAMP_WRAP);
   Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
   Glide.grChromakeyValue(0);
@@ -78,8 +78,8 @@ std::vector<uint32_t> AccelTest::Read(int32_t buffer) const {
 
 void SetMode(int mode) {
   // The state every mode starts from: opaque, unkeyed, filtered.
-  Glide.grAlphaCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                       GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_CONSTANT, 1);
+  Glide.grAlphaCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                       GV_COMBINE_OTHER_CONSTANT, 1);
   Glide.grAlphaBlendFunction(GV_BLEND_ONE, GV_BLEND_ZERO, GV_BLEND_ONE, GV_BLEND_ZERO);
   Glide.grChromakeyMode(GV_CHROMAKEY_DISABLE);
   Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
@@ -87,29 +87,28 @@ void SetMode(int mode) {
   switch (mode) {
     case kFlat:
     case kFlatTranslucent:
-      Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                           GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_CONSTANT, 0);
+      Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                           GV_COMBINE_OTHER_CONSTANT, 0);
       break;
     case kDecal:
     case kDecalTranslucent:
-      Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                           GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_TEXTURE, 0);
+      Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                           GV_COMBINE_OTHER_TEXTURE, 0);
       break;
     case kKeyedShaded:
       Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_LOCAL,
                            GV_COMBINE_LOCAL_ITERATED, GV_COMBINE_OTHER_TEXTURE, 0);
-      Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_POINT_SAMPLED,
-                            GV_TEXTUREFILTER_POINT_SAMPLED);
+      Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_POINT_SAMPLED, GV_TEXTUREFILTER_POINT_SAMPLED);
       Glide.grChromakeyMode(GV_CHROMAKEY_ENABLE);
       break;
     case kGouraud:
-      Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE,
-                           GV_COMBINE_LOCAL_CONSTANT, GV_COMBINE_OTHER_ITERATED, 0);
+      Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                           GV_COMBINE_OTHER_ITERATED, 0);
       break;
   }
   if (translucent) {
-    Glide.grAlphaCombine(GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO,
-                         GV_COMBINE_LOCAL_ITERATED, GV_COMBINE_OTHER_CONSTANT, 0);
+    Glide.grAlphaCombine(GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_LOCAL_ITERATED,
+                         GV_COMBINE_OTHER_CONSTANT, 0);
     Glide.grAlphaBlendFunction(GV_BLEND_SRC_ALPHA, GV_BLEND_ONE_MINUS_SRC_ALPHA, GV_BLEND_ZERO,
                                GV_BLEND_ZERO);
   }
@@ -137,8 +136,8 @@ void Quad(const GrVertex& a, const GrVertex& b, const GrVertex& c, const GrVerte
 
 int32_t LockBackBuffer(GrLfbInfo& info) {
   info.size = sizeof(info);
-  return Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555,
-                         GV_ORIGIN_UPPER_LEFT, 1, &info);
+  return Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555, GV_ORIGIN_UPPER_LEFT,
+                         1, &info);
 }
 
 std::vector<uint32_t> TestPalette() {

@@ -77,8 +77,8 @@ TEST(AccelLoader, DefaultLibraryIsBesideTheExecutable) {
 class AccelDevice : public AccelTest {
  protected:
   int32_t Open(int32_t resolution) {
-    return Glide.grSstWinOpen(0, resolution, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB,
-                              GV_ORIGIN_UPPER_LEFT, 2, 1);
+    return Glide.grSstWinOpen(0, resolution, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB, GV_ORIGIN_UPPER_LEFT, 2,
+                              1);
   }
   CapturingHost host;
   GvHost h = host.Host();
@@ -177,7 +177,7 @@ TEST_F(AccelDevice, GammaAppliesOnlyToThePresentedFrame) {
     uint32_t in, out;
   };
   const Case cases[] = {
-      {1.0f, 0x80FF01, 0x80FF01}, {0.0f, 0xFFFFFF, 0x000000}, {0.5f, 0x80FF00, 0x40FF00},
+      {1.0f, 0x80FF01, 0x80FF01}, {0.0f, 0xFFFFFF, 0x000000},  {0.5f, 0x80FF00, 0x40FF00},
       {0.5f, 0x010203, 0x000000}, {0.25f, 0xFF8000, 0xFF1000},
   };
   for (const Case& c : cases) {
@@ -226,7 +226,7 @@ TEST_F(AccelDevice, DownloadThatDoesNotFitIsRefused) {
   info.data = b.data();
   Glide.grTexDownloadMipMap(GV_TMU0, 65536, GV_MIPMAPLEVELMASK_EVEN, &info);
   info.data = c.data();
-  Glide.grTexDownloadMipMap(GV_TMU0, 65537, GV_MIPMAPLEVELMASK_EVEN, &info);      // one byte over
+  Glide.grTexDownloadMipMap(GV_TMU0, 65537, GV_MIPMAPLEVELMASK_EVEN, &info);        // one byte over
   Glide.grTexDownloadMipMap(GV_TMU0, 0xFFFFFFFFu, GV_MIPMAPLEVELMASK_EVEN, &info);  // wraps
   EXPECT_EQ(DrawSelected(0), 0x0A0A0Au);
   EXPECT_EQ(DrawSelected(65536), 0x141414u);
@@ -315,14 +315,13 @@ TEST_F(AccelDevice, OnlyWrittenPixelsReachTheBufferOnce) {
 TEST_F(AccelDevice, WriteRegionIsClippedToTheScreen) {
   Glide.grBufferClear(0, 0, 0xFFFF);
   std::vector<uint16_t> picture(4 * 3, 0x03E0);  // green, stride of 4 pixels
-  EXPECT_EQ(Glide.grLfbWriteRegion(GV_BUFFER_BACKBUFFER, 638, 478, GV_LFBWRITEMODE_555, 4, 3, 8,
+  EXPECT_EQ(
+      Glide.grLfbWriteRegion(GV_BUFFER_BACKBUFFER, 638, 478, GV_LFBWRITEMODE_555, 4, 3, 8, picture.data()),
+      1);
+  EXPECT_EQ(
+      Glide.grLfbWriteRegion(GV_BUFFER_BACKBUFFER, 640, 0, GV_LFBWRITEMODE_555, 4, 3, 8, picture.data()), 1);
+  EXPECT_EQ(Glide.grLfbWriteRegion(GV_BUFFER_BACKBUFFER, 0xFFFFFFF0u, 5, GV_LFBWRITEMODE_555, 40, 3, 80,
                                    picture.data()),
-            1);
-  EXPECT_EQ(Glide.grLfbWriteRegion(GV_BUFFER_BACKBUFFER, 640, 0, GV_LFBWRITEMODE_555, 4, 3, 8,
-                                   picture.data()),
-            1);
-  EXPECT_EQ(Glide.grLfbWriteRegion(GV_BUFFER_BACKBUFFER, 0xFFFFFFF0u, 5, GV_LFBWRITEMODE_555, 40,
-                                   3, 80, picture.data()),
             1);
   EXPECT_EQ(Glide.grLfbWriteRegion(GV_BUFFER_BACKBUFFER, 0, 0, 42, 4, 3, 8, picture.data()), 0);
   int green = 0;

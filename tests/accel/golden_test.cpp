@@ -37,8 +37,7 @@ void DrawGouraud() {
   Glide.grBufferClear(0x000000, 0, 0xFFFF);
   SetMode(kGouraud);
   Tri(V(320, 20, 255, 0, 0), V(600, 440, 0, 255, 0), V(40, 440, 0, 0, 255));
-  Quad(V(20, 20, 0, 0, 0), V(200, 20, 255, 255, 255), V(200, 120, 255, 128, 0),
-       V(20, 120, 0, 128, 255));
+  Quad(V(20, 20, 0, 0, 0), V(200, 20, 255, 255, 255), V(200, 120, 255, 128, 0), V(20, 120, 0, 128, 255));
 }
 
 void DrawDecalWrap() {
@@ -134,8 +133,8 @@ void DrawLines() {
   for (int i = 0; i < 32; ++i) {  // a star of white lines at every angle
     const double angle = i * 3.14159265358979 / 16;
     const GrVertex a = V(160, 160);
-    const GrVertex b = V(static_cast<float>(160 + 140 * std::cos(angle)),
-                         static_cast<float>(160 + 140 * std::sin(angle)));
+    const GrVertex b =
+        V(static_cast<float>(160 + 140 * std::cos(angle)), static_cast<float>(160 + 140 * std::sin(angle)));
     Glide.grDrawLine(&a, &b);
   }
   Glide.guColorCombineFunction(GV_COLORCOMBINE_ZERO);

@@ -9,7 +9,8 @@
 TEST(AccelPng, RoundTripKeepsEveryPixel) {
   const int width = 7, height = 3;
   std::vector<uint32_t> pixels;
-  for (int i = 0; i < width * height; ++i) pixels.push_back(static_cast<uint32_t>(i * 0x0A0B0C + 0x010203) & 0xFFFFFF);
+  for (int i = 0; i < width * height; ++i)
+    pixels.push_back(static_cast<uint32_t>(i * 0x0A0B0C + 0x010203) & 0xFFFFFF);
   pixels[4] |= 0xFF000000;  // the spare byte is not part of the picture
   const std::string path = "accel_png_roundtrip.png";
   ASSERT_TRUE(plat::WritePng(path, pixels.data(), width, height));

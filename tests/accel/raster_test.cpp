@@ -60,8 +60,10 @@ TEST_F(AccelFillRule, QuadOfTwoTrianglesCoversEachPixelOnce) {
     Quad(W(q[0].x, q[0].y), W(q[1].x, q[1].y), W(q[2].x, q[2].y), W(q[3].x, q[3].y));
     int once = 0, other = 0;
     for (uint32_t p : Read()) {
-      if (p == kOnce) ++once;
-      else if (p != kBackground) ++other;
+      if (p == kOnce)
+        ++once;
+      else if (p != kBackground)
+        ++other;
     }
     EXPECT_EQ(other, 0) << "pixels drawn twice, quad at " << q[0].x << "," << q[0].y;
     EXPECT_EQ(once, CentresInside(q)) << "quad at " << q[0].x << "," << q[0].y;
@@ -105,8 +107,10 @@ TEST_F(AccelFillRule, JitteredMeshCoversTheScreenExactlyOnce) {
       const Point& b = grid[j][i + 1];
       const Point& c = grid[j + 1][i + 1];
       const Point& d = grid[j + 1][i];
-      if ((i + j) % 2) Quad(W(a.x, a.y), W(b.x, b.y), W(c.x, c.y), W(d.x, d.y));
-      else Quad(W(b.x, b.y), W(c.x, c.y), W(d.x, d.y), W(a.x, a.y));
+      if ((i + j) % 2)
+        Quad(W(a.x, a.y), W(b.x, b.y), W(c.x, c.y), W(d.x, d.y));
+      else
+        Quad(W(b.x, b.y), W(c.x, c.y), W(d.x, d.y), W(a.x, a.y));
     }
   int wrong = 0;
   for (uint32_t p : Read()) wrong += p != kOnce;
@@ -137,10 +141,10 @@ TEST_F(AccelFillRule, VerticesSnapToTheSixteenthPixelGrid) {
     bool covers_column_10;
   };
   const Case cases[] = {
-      {10.5f, false},       {10.53f, false},  // snaps to 10.5
-      {10.53125f, false},                     // 168.5 sixteenths: to even, 168
-      {10.5313f, true},     {10.5625f, true},  // 169 sixteenths
-      {10.46875f, false},                     // 167.5: to even, 168
+      {10.5f, false},     {10.53f, false},   // snaps to 10.5
+      {10.53125f, false},                    // 168.5 sixteenths: to even, 168
+      {10.5313f, true},   {10.5625f, true},  // 169 sixteenths
+      {10.46875f, false},                    // 167.5: to even, 168
   };
   for (const Case& c : cases) {
     Translucent();

@@ -101,8 +101,8 @@ TEST_F(TacticsTest, NamesThatLeaveTheFolderFallBackAsMissingFilesDo) {
   Put("tactics/default.tac", TacticsFileBuilder().All(1, 500));
   Put("sys/secret.tac", TacticsFileBuilder().All(666, 500));
   Put("tactics/sub/deep.tac", TacticsFileBuilder().All(777, 500));
-  for (const char* name : {"../sys/secret", "..\\sys\\secret", "sub/deep", "sub\\deep", "*../secret", "..",
-                           "missing", ""}) {
+  for (const char* name :
+       {"../sys/secret", "..\\sys\\secret", "sub/deep", "sub\\deep", "*../secret", "..", "missing", ""}) {
     TTeamTactics t;
     EXPECT_TRUE(LoadTactics(name, 2, t)) << name;
     EXPECT_EQ(t[0][0][0].X, 433) << name;
@@ -169,7 +169,8 @@ TEST_F(TacticsTest, ComputerSidesDrawStyleThenFile) {
 }
 
 TEST_F(TacticsTest, ListLeavesOutDefaultAndKeepsSixteen) {
-  for (const char* n : {"DEFAULT.TAC", "433.TAC", "442.TAC", "notes.txt"}) folder.Put(std::string("tactics/") + n, "x", 1);
+  for (const char* n : {"DEFAULT.TAC", "433.TAC", "442.TAC", "notes.txt"})
+    folder.Put(std::string("tactics/") + n, "x", 1);
   ListTactics();
   ASSERT_EQ(TacticsCount, 2);
   std::vector<std::string> names(TacticsNames, TacticsNames + 2);
@@ -202,8 +203,8 @@ TEST(SplitToken, TakesTokensOffTheFront) {
     char sep;
     std::string token, rest;
   } cases[] = {
-      {"01:30", ':', "01", "30"},   {"::01:30", ':', "01", "30"}, {"30", ':', "30", ""},
-      {"", ':', "", ""},            {":::", ':', "", ""},         {"name.tac.bak", '.', "name", "tac.bak"},
+      {"01:30", ':', "01", "30"}, {"::01:30", ':', "01", "30"}, {"30", ':', "30", ""},
+      {"", ':', "", ""},          {":::", ':', "", ""},         {"name.tac.bak", '.', "name", "tac.bak"},
       {"a::b", ':', "a", ":b"},
   };
   for (const Case& c : cases) {

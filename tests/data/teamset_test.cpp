@@ -56,13 +56,11 @@ TEST_F(TeamSetTest, TeamCountIsWholeRecordsUpToCapacity) {
     int32_t count, half, quarter;
     bool ok;
   } cases[] = {
-      {0, 0, 0, 0, 0, false},      // empty file
-      {0, 770, 0, 0, 0, false},    // not even one whole team
-      {1, 0, 1, 1, 1, true},
-      {2, 0, 2, 1, 1, true},       // 1,542 bytes
-      {2, 58, 2, 1, 1, true},      // 1,600 bytes: the tail is ignored
-      {5, 0, 5, 3, 2, true},
-      {161, 0, 161, 81, 41, true},
+      {0, 0, 0, 0, 0, false},                                // empty file
+      {0, 770, 0, 0, 0, false},                              // not even one whole team
+      {1, 0, 1, 1, 1, true},         {2, 0, 2, 1, 1, true},  // 1,542 bytes
+      {2, 58, 2, 1, 1, true},                                // 1,600 bytes: the tail is ignored
+      {5, 0, 5, 3, 2, true},         {161, 0, 161, 81, 41, true},
       {163, 100, 161, 81, 41, true},  // only the first 161 fit
   };
   for (const Case& c : cases) {
@@ -184,14 +182,14 @@ TEST(TeamSetNames, TidyName) {
     const char* out;
   } cases[] = {
       {"", ""},
-      {"x", "x"},          // one letter: unchanged
+      {"x", "x"},  // one letter: unchanged
       {"JOHN O'NEIL", "John O'neil"},
       {"MCDONALD", "McDonald"},
       {"mcdonald", "McDonald"},
-      {"MC", "Mc"},        // no third letter to raise
+      {"MC", "Mc"},  // no third letter to raise
       {"J.SMITH", "J.Smith"},
       {"van der BERG", "Van Der Berg"},
-      {"A  B", "A  B"},    // double blank
+      {"A  B", "A  B"},  // double blank
       {"ENDS WITH ", "Ends With "},
       {"1ST.2ND", "1st.2nd"},
       {"\xC9MILE", "\xC9mile"},  // bytes beyond A..Z are left alone

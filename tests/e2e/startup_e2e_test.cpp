@@ -30,7 +30,7 @@ constexpr auto ChildTimeLimit = std::chrono::seconds(60);
 struct RunResult {
   bool finished = false;  // false: killed at the time limit
   int exit_code = -1;
-  std::string errors;     // its standard error
+  std::string errors;  // its standard error
 };
 
 // Runs program with the extra environment, killing it at the time limit.
@@ -104,12 +104,12 @@ class GameEndToEnd : public ::testing::Test {
   RunResult Run(const std::string& script, const fs::path& program = fs::path(GV_GAME_DIR) / "grassvane") {
     const fs::path script_file = work_.path() / "script.txt";
     std::ofstream(script_file) << script;
-    return RunGame(program,
-                   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "GRASSVANE_VIRTUAL_CLOCK=1",
-                    "GRASSVANE_DATA=" + data_.path().string(),
-                    "GRASSVANE_CONFIG_DIR=" + config_.path().string(),
-                    "GRASSVANE_SCRIPT=" + script_file.string()},
-                   work_.path() / "stderr.txt");
+    return RunGame(
+        program,
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "GRASSVANE_VIRTUAL_CLOCK=1",
+         "GRASSVANE_DATA=" + data_.path().string(), "GRASSVANE_CONFIG_DIR=" + config_.path().string(),
+         "GRASSVANE_SCRIPT=" + script_file.string()},
+        work_.path() / "stderr.txt");
   }
 
   TempFolder data_{"e2e_data"};

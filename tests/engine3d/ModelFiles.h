@@ -20,8 +20,8 @@ inline void PutLe(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-inline std::vector<uint8_t> CompactModelBytes(const std::vector<Vec3>& verts, const std::vector<FixtureFace>& faces,
-                                              Vec3 pos = {0, 0, 0}) {
+inline std::vector<uint8_t> CompactModelBytes(const std::vector<Vec3>& verts,
+                                              const std::vector<FixtureFace>& faces, Vec3 pos = {0, 0, 0}) {
   std::vector<uint8_t> b(40 + 12 * verts.size() + 36 * faces.size(), 0);
   PutLe(b, 0, static_cast<uint32_t>(pos.x), 4);
   PutLe(b, 4, static_cast<uint32_t>(pos.y), 4);
@@ -64,8 +64,10 @@ inline std::vector<FixtureFace> PoseFaces() {
   for (int i = 0; i < 24; ++i) {
     const int level = (i * 7) % 12;  // heights out of order
     const auto base = static_cast<int8_t>(level * 3);
-    f.push_back({static_cast<uint8_t>(i % 2 ? 1 : 0), {base, static_cast<int8_t>(base + 1), static_cast<int8_t>(base + 2),
-                 static_cast<int8_t>(i % 2 ? base : 0)}, static_cast<uint16_t>(i)});
+    f.push_back({static_cast<uint8_t>(i % 2 ? 1 : 0),
+                 {base, static_cast<int8_t>(base + 1), static_cast<int8_t>(base + 2),
+                  static_cast<int8_t>(i % 2 ? base : 0)},
+                 static_cast<uint16_t>(i)});
   }
   return f;
 }
@@ -73,9 +75,9 @@ inline std::vector<FixtureFace> PoseFaces() {
 // The ball and the twelve key poses under objects/, each pose leaning by
 // its own amount.
 inline void PutFigureModels(const TempFolder& folder) {
-  const char* names[12] = {"ply",       "plyhr",        "plyfr",       "plyhrr",     "plyfrr",
-                           "plyslide",  "plygoallyhigh", "plygoallylow", "plygoally", "plydive",
-                           "plythrowback", "plythrowforw"};
+  const char* names[12] = {"ply",       "plyhr",    "plyfr",         "plyhrr",
+                           "plyfrr",    "plyslide", "plygoallyhigh", "plygoallylow",
+                           "plygoally", "plydive",  "plythrowback",  "plythrowforw"};
   for (int i = 0; i < 12; ++i) {
     const auto b = CompactModelBytes(PoseVerts(i * 14), PoseFaces(), {0, 0, 620});
     folder.Put(std::string("objects/") + names[i] + ".qvo", b.data(), b.size());

@@ -51,7 +51,8 @@ TEST_F(FigureTest, FramesStepFromOnePoseTowardTheNext) {
   for (int j = 0; j < 7; ++j) {
     EXPECT_EQ(FrameTable[j][0].x, 10 * j) << j;
     EXPECT_EQ(FrameTable[j][0].y, -j) << j;
-    EXPECT_EQ(FrameTable[j][0].z, static_cast<int32_t>(std::nearbyint(3.0f / 7.0f * static_cast<float>(j)))) << j;
+    EXPECT_EQ(FrameTable[j][0].z, static_cast<int32_t>(std::nearbyint(3.0f / 7.0f * static_cast<float>(j))))
+        << j;
     EXPECT_EQ(FrameSize[j], 4);
   }
   // Each frame carries the normal of its own pose: the face tilts as vertex 1 rises.
@@ -91,7 +92,8 @@ TEST_F(FigureTest, FigureSetUpBuildsTheWholeFrameTable) {
   const int top = ply.VertCount - 1;
   const Vec3 frr = PoseVerts(56)[top], hr = PoseVerts(14)[top];
   const float d = static_cast<float>(hr.x - frr.x) / 14.0f;
-  EXPECT_EQ(FrameTable[42][top].x, static_cast<int32_t>(std::nearbyint(static_cast<float>(frr.x) + 13.0f * d)));
+  EXPECT_EQ(FrameTable[42][top].x,
+            static_cast<int32_t>(std::nearbyint(static_cast<float>(frr.x) + 13.0f * d)));
   EXPECT_EQ(FrameSize[0], 2);  // the ball: one vertex, one face
   for (int s = 1; s <= 12; ++s)
     for (int k : {0, 1, 19}) EXPECT_EQ(Prototypes[s].Faces[k].ShadowCaster, 0) << s << " " << k;
@@ -134,12 +136,10 @@ TEST(EaseYaw, TurnsASeventhOfTheWayTheShorterWay) {
     uint8_t dir;
     int16_t expected;
   } cases[] = {
-      {2000, 1, 2006},  // target 0 taken as 2048: (12000 + 2048) / 7
-      {100, 6, 12},     // 100 taken as 2148: (12888 + 1536) / 7 = 2060, wrapped
-      {512, 2, 585},    // (3072 + 1024) / 7
-      {1024, 2, 1024},
-      {0, 0, 0},
-      {1536, 3, 1389},  // exactly 1024 apart: no wrap, (9216 + 512) / 7
+      {2000, 1, 2006},                              // target 0 taken as 2048: (12000 + 2048) / 7
+      {100, 6, 12},                                 // 100 taken as 2148: (12888 + 1536) / 7 = 2060, wrapped
+      {512, 2, 585},                                // (3072 + 1024) / 7
+      {1024, 2, 1024}, {0, 0, 0}, {1536, 3, 1389},  // exactly 1024 apart: no wrap, (9216 + 512) / 7
   };
   for (const Case& c : cases) {
     figure.Yaw = c.yaw;

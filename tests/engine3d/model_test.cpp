@@ -27,13 +27,16 @@ class ModelTest : public ::testing::Test {
     plat::SetDataFolder({});
     FreeDataArena();
   }
-  void Put(const std::string& name, const std::vector<uint8_t>& b) const { folder.Put(name, b.data(), b.size()); }
+  void Put(const std::string& name, const std::vector<uint8_t>& b) const {
+    folder.Put(name, b.data(), b.size());
+  }
 };
 
 TEST_F(ModelTest, CompactFileLoadsHeaderVerticesAndFaces) {
   FixtureFace quad{1, {0, 1, 2, 3}, 0x1234, {0x0102, 0x0304, 0x0506, 0x0708}};
   FixtureFace line{14, {3, -1, 0, 5}, 7};  // 0xFF reads as index -1
-  auto bytes = CompactModelBytes({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, -5}}, {quad, line}, {7, -8, 9});
+  auto bytes =
+      CompactModelBytes({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, -5}}, {quad, line}, {7, -8, 9});
   bytes[12] = 0x34;  // pitch 0x1234
   bytes[13] = 0x12;
   bytes[16] = 0x00;  // yaw 1024
@@ -168,8 +171,8 @@ TEST_F(ModelTest, PrepareSetsRadiusNormalsCentresAndReferences) {
   // Quad centre: (202/4, 200/4) = (50.5 -> 50 to even, 50).
   EXPECT_EQ(m.Faces[0].Centre.x, 50);
   EXPECT_EQ(m.Faces[0].Centre.y, 50);
-  EXPECT_EQ(m.Faces[1].Centre.x, 67);  // 202 / 3
-  EXPECT_EQ(m.Faces[2].Centre.x, 50);  // (0 + 101) / 2 = 50.5 -> 50
+  EXPECT_EQ(m.Faces[1].Centre.x, 67);   // 202 / 3
+  EXPECT_EQ(m.Faces[2].Centre.x, 50);   // (0 + 101) / 2 = 50.5 -> 50
   EXPECT_EQ(m.Faces[4].Centre.y, 100);  // a point is its vertex
   // A flat face lying on the ground has a normal straight up or down.
   EXPECT_EQ(m.Verts[v + 0].x, 0);
@@ -196,7 +199,8 @@ TEST_F(ModelTest, RadiusIsAtLeastOne) {
 }
 
 TEST(SortByKey, SortsDescendingWithThePipelineQuicksort) {
-  std::vector<std::vector<int32_t>> cases = {{5, 9, 9, 1}, {1}, {3, 3, 3}, {1, 2, 3, 4, 5, 6}, {-4, 7, 0, -9, 7, 2, 2}};
+  std::vector<std::vector<int32_t>> cases = {
+      {5, 9, 9, 1}, {1}, {3, 3, 3}, {1, 2, 3, 4, 5, 6}, {-4, 7, 0, -9, 7, 2, 2}};
   for (const auto& keys : cases) {
     std::vector<TSortEntry> e;
     for (size_t i = 0; i < keys.size(); ++i) e.push_back({static_cast<uint8_t>(i), keys[i]});
@@ -212,7 +216,8 @@ TEST(SortByKey, SortsDescendingWithThePipelineQuicksort) {
 }
 
 TEST_F(ModelTest, InstancesCopyThePrototypeIntoTheirOwnArrays) {
-  Put("objects/p.qvo", CompactModelBytes({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, {0, 1, 2, 0}, 9}}, {1, 2, 300}));
+  Put("objects/p.qvo",
+      CompactModelBytes({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, {0, 1, 2, 0}, 9}}, {1, 2, 300}));
   ASSERT_TRUE(LoadModel("objects\\p.qvo", Prototypes[3]));
   PrepareModel(Prototypes[3]);
   Model* a = CreateInstance(3, 100, 200, 300);

@@ -31,8 +31,8 @@ TEST_F(VecMath, TrigTableLandmarks) {
     int index;
     int32_t value;
   } cases[] = {
-      {SinTable, 0, 0},       {SinTable, 512, 16384},  {SinTable, 1024, 0},     {SinTable, 1536, -16384},
-      {CosTable, 0, 16384},   {CosTable, 512, 0},      {CosTable, 1024, -16384}, {SinTable, 256, 11585},
+      {SinTable, 0, 0},        {SinTable, 512, 16384}, {SinTable, 1024, 0},      {SinTable, 1536, -16384},
+      {CosTable, 0, 16384},    {CosTable, 512, 0},     {CosTable, 1024, -16384}, {SinTable, 256, 11585},
       {CosTable, 1792, 11585}, {SinTable, 2047, -50},
   };
   for (const auto& c : cases) EXPECT_EQ(c.table[c.index], c.value) << "index " << c.index;
@@ -47,8 +47,8 @@ TEST_F(VecMath, SqrtTableRoundsAndDropsTheNinthBit) {
   struct Case {
     int index;
     int value;
-  } cases[] = {{0, 0},       {1, 1},       {2, 1},       {3, 2},         {6, 2},        {7, 3},
-               {225, 15},    {240, 15},    {241, 16},    {65280, 255},   {65281, 0},    {65536, 0}};
+  } cases[] = {{0, 0},    {1, 1},    {2, 1},    {3, 2},       {6, 2},     {7, 3},
+               {225, 15}, {240, 15}, {241, 16}, {65280, 255}, {65281, 0}, {65536, 0}};
   for (const auto& c : cases) EXPECT_EQ(SqrtTable[c.index], c.value) << "index " << c.index;
 }
 

@@ -51,7 +51,7 @@ TEST_F(DisplayTest, RenderModeTransitions) {
       {rmFlatTranslucent, rmFlat, Join({AlphaOff, {FlatColour}})},
       {rmDecalTranslucent, rmKeyedShaded, Join({AlphaOff, {KeyedColour}, KeyedOn})},
       {rmKeyedShaded, rmGouraud, Join({KeyedOff, {GouraudColour}})},
-      {rmKeyedShaded, 0, KeyedOff},   // another value undoes and records only
+      {rmKeyedShaded, 0, KeyedOff},  // another value undoes and records only
       {rmFlatTranslucent, 9, AlphaOff},
       {9, rmFlat, {FlatColour}},
   };
@@ -82,19 +82,13 @@ TEST_F(DisplayTest, OpensWithScreenValuesAndAcceleratorStates) {
     EXPECT_EQ(ProjScale, c.proj);
     EXPECT_GT(TicksPerMs, 0);
     EXPECT_NE(DataArena.Block, nullptr);
-    const Strings opening = {"gvSetHost()",
-                             "grGlideInit()",
-                             "grSstQueryHardware()",
-                             "grSstSelect(0)",
+    const Strings opening = {"gvSetHost()", "grGlideInit()", "grSstQueryHardware()", "grSstSelect(0)",
                              "grSstWinOpen(" + std::to_string(c.resolution) + ",0,0,0,2,1)",
-                             "grGammaCorrectionValue(1.0000)",
-                             "grTexClampMode(0,0,0)",
-                             "grTexCombine(0,1,0,1,0,0,0)",
-                             "grTexFilterMode(0,1,1)",
-                             "grChromakeyValue(0)",
+                             "grGammaCorrectionValue(1.0000)", "grTexClampMode(0,0,0)",
+                             "grTexCombine(0,1,0,1,0,0,0)", "grTexFilterMode(0,1,1)", "grChromakeyValue(0)",
                              // the refresh measurement: two swaps
-                             "grSstIdle()", "grBufferSwap(1)", "grSstIdle()",
-                             "grSstIdle()", "grBufferSwap(1)", "grSstIdle()"};
+                             "grSstIdle()", "grBufferSwap(1)", "grSstIdle()", "grSstIdle()",
+                             "grBufferSwap(1)", "grSstIdle()"};
     EXPECT_EQ(Calls, opening);
     Calls.clear();
     CloseDisplay();

@@ -83,8 +83,8 @@ class ImagesTest : public ::testing::Test {
     Glide.gvSetHost(nullptr);
     Glide.gvSetTextureMemorySize(4u << 20);
     Glide.grGlideInit();
-    ASSERT_NE(Glide.grSstWinOpen(0, width == 800 ? GV_RES_800x600 : GV_RES_640x480,
-                                 GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB, GV_ORIGIN_UPPER_LEFT, 2, 1),
+    ASSERT_NE(Glide.grSstWinOpen(0, width == 800 ? GV_RES_800x600 : GV_RES_640x480, GV_REFRESH_60HZ,
+                                 GV_COLORFORMAT_ARGB, GV_ORIGIN_UPPER_LEFT, 2, 1),
               0);
     ScreenWidth = width;
     ScreenHeight = height;

@@ -66,7 +66,10 @@ TEST_F(ImagesTest, PreviewPictures) {
   SetText(sheet, w, stuff, 4, 42, "Options  (Target FPS 60)", 1);
   SetText(sheet, w, stuff, 4, 58, "S U S P E N D E D", 2);
   SetText(sheet, w, stuff, 4, 72, "Grassvane Rovers 2 - 1 Kestrel Athletic", 0);
-  SetText(sheet, w, stuff, 4, 86, "\xA9 Grassvane  $12,500 = \xA3" "9,800 @ 45:00 & more?", 0);
+  SetText(sheet, w, stuff, 4, 86,
+          "\xA9 Grassvane  $12,500 = \xA3"
+          "9,800 @ 45:00 & more?",
+          0);
   SetText(sheet, w, stuff, 4, 100, "jiggly quays pygmy", 0);
   ASSERT_TRUE(plat::WritePng(out + "/font.png", sheet.data(), w, h));
 }

@@ -50,11 +50,10 @@ TEST_F(ImagesTest, ShippedFilesLoadWithTheirSizesAndCheckValues) {
     int32_t width, height;
     bool pixels, page;
   };
-  const Expected slots[10] = {{640, 480, false, false}, {16, 16, true, false},
-                              {256, 256, true, false},  {192, 64, true, false},
-                              {256, 256, false, true},  {256, 256, false, true},
-                              {256, 256, false, true},  {256, 256, false, true},
-                              {256, 256, false, true},  {256, 256, false, true}};
+  const Expected slots[10] = {{640, 480, false, false}, {16, 16, true, false},   {256, 256, true, false},
+                              {192, 64, true, false},   {256, 256, false, true}, {256, 256, false, true},
+                              {256, 256, false, true},  {256, 256, false, true}, {256, 256, false, true},
+                              {256, 256, false, true}};
   for (int s = 0; s < 10; ++s) {
     EXPECT_EQ(PictureSlots[s].Width, slots[s].width) << "slot " << s;
     EXPECT_EQ(PictureSlots[s].Height, slots[s].height) << "slot " << s;
@@ -133,11 +132,11 @@ TEST_F(ImagesTest, FontScanSplitsOnlyAtBlankColumns) {
   Glide.gvSetTextureMemorySize(4u << 20);
   std::vector<uint8_t> page(65536, 0);
   auto ink = [&](int x, int y) { page[static_cast<size_t>(255 - y) * 256 + x] = 255; };
-  ink(0, 128), ink(1, 130);       // glyph 0: columns 0-1
-  ink(4, 137);                    // two blanks (2, 3), glyph 1: column 4
-  ink(6, 133), ink(7, 133);       // glyph 2: columns 6-7
-  ink(3, 140);                    // lower band: glyph 128 at column 3
-  ink(9, 129);                    // a colour other than 255 does not count:
+  ink(0, 128), ink(1, 130);  // glyph 0: columns 0-1
+  ink(4, 137);               // two blanks (2, 3), glyph 1: column 4
+  ink(6, 133), ink(7, 133);  // glyph 2: columns 6-7
+  ink(3, 140);               // lower band: glyph 128 at column 3
+  ink(9, 129);               // a colour other than 255 does not count:
   page[static_cast<size_t>(255 - 129) * 256 + 9] = 254;
   PictureSlots[8] = {256, 256, nullptr, page.data(), 0, false};
   BuildFont(8);
@@ -259,7 +258,12 @@ TEST(ImagesRle, DecoderCasesAndBounds) {
       {"even literal", {0, 4, 1, 2, 3, 4, 0, 1}, 4, 4, true, {1, 2, 3, 4}},
       {"end of line moves nothing", {2, 5, 0, 0, 2, 6, 0, 1}, 2, 4, true, {5, 5, 6, 6}},
       // Skipped bytes keep whatever the buffer held (0xFF: not checked).
-      {"delta skips dx + dy rows", {1, 1, 0, 2, 1, 1, 1, 2, 0, 1}, 3, 6, true, {1, 0xFF, 0xFF, 0xFF, 0xFF, 2}},
+      {"delta skips dx + dy rows",
+       {1, 1, 0, 2, 1, 1, 1, 2, 0, 1},
+       3,
+       6,
+       true,
+       {1, 0xFF, 0xFF, 0xFF, 0xFF, 2}},
       {"no end of bitmap", {2, 5}, 2, 2, false, {}},
       {"code pair cut short", {2, 5, 0}, 2, 4, false, {}},
       {"literal past the input", {0, 5, 1, 2}, 8, 8, false, {}},
@@ -319,7 +323,11 @@ TEST_F(ImagesTest, BadFilesAreRefusedWithoutTouchingTheSlots) {
       {"run-length reads past its input",
        with(good, [](GfxSpec& s) { s.compression = 1, s.data = {2, 1, 0, 9, 1, 2}; }), false, true},
       {"run-length writes past the picture",
-       with(good, [](GfxSpec& s) { s.compression = 1, s.data = {200, 1, 0, 1}; }), false, true},
+       with(good,
+            [](GfxSpec& s) {
+              s.compression = 1, s.data = {200, 1, 0, 1};
+            }),
+       false, true},
       {"run-length page writes past the page",
        with(page, [](GfxSpec& s) { s.compression = 1, s.data = Flat(600, 255); }), true},
       {"page not 256 x 256", MakeGfx(good), true},

@@ -81,7 +81,7 @@ TEST_F(ControlsTest, KeyboardButtonEdgesLastOneFrame) {
     bool down;
     bool pressed, held, released;
   } frames[] = {
-      {true, true, true, false},  {true, false, true, false},  {true, false, true, false},
+      {true, true, true, false},   {true, false, true, false},   {true, false, true, false},
       {false, false, false, true}, {false, false, false, false},
   };
   for (const Frame& f : frames) {
@@ -234,7 +234,8 @@ TEST_F(ControlsJoystickTest, FourRotations) {
   };
   for (const Case& c : cases) {
     Stick(c.x, c.y);
-    for (uint8_t r = 1; r <= 4; ++r) EXPECT_EQ(Read(r), c.dir[r - 1]) << c.x << ", " << c.y << " rotation " << int(r);
+    for (uint8_t r = 1; r <= 4; ++r)
+      EXPECT_EQ(Read(r), c.dir[r - 1]) << c.x << ", " << c.y << " rotation " << int(r);
   }
 }
 
@@ -271,12 +272,12 @@ TEST(ControlsKeyNames, NamedKeysAndCharacters) {
     int code;
     const char* name;
   } cases[] = {
-      {0x08, "Backspace"},  {0x09, "Tab"},        {0x0D, "Return"},     {0x10, "Shift"},
-      {0x11, "Control"},    {0x12, "Alt"},        {0x20, "Space"},      {0x2E, "Delete"},
-      {0x60, "Numpad 0"},   {0x69, "Numpad 9"},   {0x6A, "Numpad Mul"}, {0x6B, "Numpad Add"},
-      {0x6D, "Numpad Sub"}, {0x6E, "Numpad ."},   {0x6F, "Numpad Div"}, {'A', "A"},
-      {'7', "7"},           {0x25, "%"},          {0x26, "&"},          {0x27, "'"},
-      {0x28, "("},          {0x6C, "l"},          {0x70, "p"},
+      {0x08, "Backspace"},  {0x09, "Tab"},      {0x0D, "Return"},     {0x10, "Shift"},
+      {0x11, "Control"},    {0x12, "Alt"},      {0x20, "Space"},      {0x2E, "Delete"},
+      {0x60, "Numpad 0"},   {0x69, "Numpad 9"}, {0x6A, "Numpad Mul"}, {0x6B, "Numpad Add"},
+      {0x6D, "Numpad Sub"}, {0x6E, "Numpad ."}, {0x6F, "Numpad Div"}, {'A', "A"},
+      {'7', "7"},           {0x25, "%"},        {0x26, "&"},          {0x27, "'"},
+      {0x28, "("},          {0x6C, "l"},        {0x70, "p"},
   };
   for (const Case& c : cases) EXPECT_STREQ(KeyNames[c.code], c.name) << std::hex << c.code;
   // Codes above 127 are their own byte too.

@@ -61,17 +61,22 @@ struct Watch {
     const int32_t slack_x = OneFrameAtTopSpeed, slack_y = OneFrameAtTopSpeed;
     if (Ball.X < WallLowX - slack_x || Ball.X > WallHighX + slack_x || Ball.Y < WallLowY - slack_y ||
         Ball.Y > WallHighY + slack_y)
-      Fail("ball outside the walls " + std::to_string(Ball.X) + "," + std::to_string(Ball.Y) + "," + std::to_string(Ball.Z) + " v " + std::to_string(Ball.VX) + "," + std::to_string(Ball.VY) + " phase " + std::to_string(GamePhase) + "/" + std::to_string(PhaseStep) + " t " + std::to_string(PhaseTimer));
+      Fail("ball outside the walls " + std::to_string(Ball.X) + "," + std::to_string(Ball.Y) + "," +
+           std::to_string(Ball.Z) + " v " + std::to_string(Ball.VX) + "," + std::to_string(Ball.VY) +
+           " phase " + std::to_string(GamePhase) + "/" + std::to_string(PhaseStep) + " t " +
+           std::to_string(PhaseTimer));
     const bool open = GamePhase == gpOpenPlay;
     // The clock's own time-up check may have ended the half this frame.
-    const bool ended_now = (GamePhase == gpHalfTime || GamePhase == gpFullTime) && PhaseTimer == 0 && PhaseStep == 0;
+    const bool ended_now =
+        (GamePhase == gpHalfTime || GamePhase == gpFullTime) && PhaseTimer == 0 && PhaseStep == 0;
     if (frames > 1 && std::strcmp(clock, ClockText) != 0 && !open && !ended_now && GamePhase != gpHalfTime &&
         GamePhase != gpFullTime)
       Fail(std::string("clock moved outside open play: ") + clock + " -> " + ClockText);
     const int64_t p = int64_t{PossessionTime[0]} + PossessionTime[1];
     const int64_t t = int64_t{Territory[0]} + Territory[1] + Territory[2];
     if (frames > 1 && (p < possession || t < territory)) Fail("a count went down");
-    if (frames > 1 && (p > possession || t > territory) && !open && !ended_now) Fail("counted outside open play");
+    if (frames > 1 && (p > possession || t > territory) && !open && !ended_now)
+      Fail("counted outside open play");
     possession = p;
     territory = t;
     std::memcpy(clock, ClockText, 6);
@@ -141,7 +146,8 @@ TEST_F(HeadlessTest, MatchesRunFromWalkOnToFullTimeAcrossSeeds) {
     EXPECT_EQ(r.Result.HomeGoals + r.Result.AwayGoals, watch.goals_seen) << seed;
     EXPECT_EQ(watch.frames, r.Frames);
     if (watch.allocations_before >= 0) {
-      EXPECT_EQ(watch.allocations_last, watch.allocations_before) << "allocated during the match, seed " << seed;
+      EXPECT_EQ(watch.allocations_last, watch.allocations_before)
+          << "allocated during the match, seed " << seed;
     }
   }
 }
@@ -170,7 +176,8 @@ TEST_F(HeadlessTest, MatchesWithABallInPlayKeepTheirInvariants) {
       for (const TPlayerEntry& e : team.Squad) credited += e.MatchGoals;
     EXPECT_EQ(credited, watch.goals_seen - watch.own_goals_seen) << seed;
     if (watch.allocations_before >= 0) {
-      EXPECT_EQ(watch.allocations_last, watch.allocations_before) << "allocated during the match, seed " << seed;
+      EXPECT_EQ(watch.allocations_last, watch.allocations_before)
+          << "allocated during the match, seed " << seed;
     }
     goals += watch.goals_seen;
     restarts += watch.restarts_seen;

@@ -45,8 +45,10 @@ TEST_F(MatchClockTest, TimeUpEndsTheHalfOnlyNearTheHalfwayLine) {
     int32_t y;
     uint8_t half;
     uint8_t phase;
-  } cases[] = {{HalfwayY + 614399, 0, gpHalfTime}, {HalfwayY - 614399, 1, gpFullTime},
-               {HalfwayY + 614400, 0, gpOpenPlay}, {HalfwayY - 614400, 1, gpOpenPlay}};
+  } cases[] = {{HalfwayY + 614399, 0, gpHalfTime},
+               {HalfwayY - 614399, 1, gpFullTime},
+               {HalfwayY + 614400, 0, gpOpenPlay},
+               {HalfwayY - 614400, 1, gpOpenPlay}};
   for (const Case& c : cases) {
     GamePhase = gpOpenPlay;
     HalfNumber = c.half;
@@ -77,8 +79,8 @@ TEST_F(MatchClockTest, GoldenGoalTimeEndsOnlyWhenTheScoresDiffer) {
 }
 
 TEST_F(MatchClockTest, NothingRunsOutsideOpenPlay) {
-  for (uint8_t phase : {gpGoalKick, gpKeeperBall, gpFreeKick, gpPenalty, gpKickOff, gpCorner, gpThrowIn, gpHalfTime,
-                        gpFullTime, gpWalkOn}) {
+  for (uint8_t phase : {gpGoalKick, gpKeeperBall, gpFreeKick, gpPenalty, gpKickOff, gpCorner, gpThrowIn,
+                        gpHalfTime, gpFullTime, gpWalkOn}) {
     GamePhase = phase;
     std::memcpy(ClockText, "01.00", 6);
     PossessionTime[0] = PossessionTime[1] = 3;
@@ -99,7 +101,9 @@ TEST_F(MatchClockTest, PossessionAndTerritoryCountTheirFrames) {
     int32_t y;
     int poss0, poss1, t0, t1, t2;
   } cases[] = {
-      {0, 14399, 2075308, 1, 0, 1, 0, 0}, {1, 14399, 2075307, 0, 1, 0, 0, 1}, {1, 14400, 1135956, 0, 0, 0, 1, 0},
+      {0, 14399, 2075308, 1, 0, 1, 0, 0},
+      {1, 14399, 2075307, 0, 1, 0, 0, 1},
+      {1, 14400, 1135956, 0, 0, 0, 1, 0},
       {0, 14400, 1135957, 0, 0, 0, 0, 1},
   };
   for (const Case& c : cases) {

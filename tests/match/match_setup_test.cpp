@@ -29,7 +29,8 @@ TEST_F(MatchSetupTest, RefereeIsCopiedWithItsStrictnessCapped) {
 }
 
 TEST_F(MatchSetupTest, RandomRefereeAndPitchAreEvenlyDrawn) {
-  for (int i = 0; i < 16; ++i) SetShortString(Referees.Squad[i].Name, 16, std::string(1, static_cast<char>('A' + i)));
+  for (int i = 0; i < 16; ++i)
+    SetShortString(Referees.Squad[i].Name, 16, std::string(1, static_cast<char>('A' + i)));
   int referees[16] = {}, pitches[5] = {};
   for (int n = 0; n < 3200; ++n) {
     ChooseReferee(16);
@@ -102,8 +103,8 @@ TEST_F(MatchSetupTest, HalfLengthTextGivesClockAndFrames) {
     int32_t half_frames, half_units;
     bool golden;
   } cases[] = {
-      {"01:00", "01.00", 3600, 2, false},  {"00:30", "00.30", 1800, 1, false},
-      {"05:30", "05.30", 19800, 11, false}, {"10:00", "10.00", 36000, 20, false},
+      {"01:00", "01.00", 3600, 2, false},        {"00:30", "00.30", 1800, 1, false},
+      {"05:30", "05.30", 19800, 11, false},      {"10:00", "10.00", 36000, 20, false},
       {"Golden Goal", "00.00", 18000, 10, true},
   };
   for (const Case& c : cases) {
@@ -157,8 +158,9 @@ TEST_F(MatchSetupTest, JoystickButtonLayoutsFollowTheFlags) {
     bool joy1, joy2;
     uint8_t kick, pass, rotation;
   } cases[] = {
-      {ctJoystick1, true, false, 2, 1, 3}, {ctJoystick1, false, true, 1, 2, 3}, {ctJoystick2, false, true, 2, 1, 4},
-      {ctJoystick2, true, false, 1, 2, 4}, {ctKeys1, true, true, 1, 2, 0},     {ctComputer, true, true, 1, 2, 0},
+      {ctJoystick1, true, false, 2, 1, 3}, {ctJoystick1, false, true, 1, 2, 3},
+      {ctJoystick2, false, true, 2, 1, 4}, {ctJoystick2, true, false, 1, 2, 4},
+      {ctKeys1, true, true, 1, 2, 0},      {ctComputer, true, true, 1, 2, 0},
   };
   MatchParts.JoystickRotation = RotationOf;
   for (const Case& c : cases) {
@@ -180,9 +182,14 @@ TEST_F(MatchSetupTest, TacticsNamesMustNameAFileInTheTacticsFolder) {
   struct Case {
     const char* name;
     const char* expected;
-  } cases[] = {{"mine", "mine"},        {"*mine", "mine"},           {"MINE", "MINE"},
-               {"gone", "default"},     {"../sys/cpu433", "default"}, {"..\\tactics\\mine", "default"},
-               {"", "default"},         {"*433", "default"}};
+  } cases[] = {{"mine", "mine"},
+               {"*mine", "mine"},
+               {"MINE", "MINE"},
+               {"gone", "default"},
+               {"../sys/cpu433", "default"},
+               {"..\\tactics\\mine", "default"},
+               {"", "default"},
+               {"*433", "default"}};
   for (const Case& c : cases) {
     TTeam team{};
     SetShortString(team.Tactics, sizeof team.Tactics, c.name);
@@ -241,14 +248,15 @@ TEST_F(MatchSetupTest, PlayMatchTakesItsStepsInOrderAndWritesTheTeamsBack) {
   TeamSet[3].Squad[6].Speed = 10;  // tired from the last match
   const TTeam away_before = TeamSet[5];
   TMatchResult result{3, 5, 9, 9};
-  ASSERT_TRUE(PlayMatch(3, 5, result, mkWinnerNeeded, ctKeys1, ctComputer, 2, 3, 4, 2, "01:00", false, false));
+  ASSERT_TRUE(
+      PlayMatch(3, 5, result, mkWinnerNeeded, ctKeys1, ctComputer, 2, 3, 4, 2, "01:00", false, false));
   const std::vector<std::string> expected = {
-      "referee",     "markers",     "keys",        "flags",      "team-screen-0", "kits",
-      "colours",     "score-page",  "textures",    "replay-reset", "crowd-start",  "highlights",
-      "crowd-stop",  "save"};
+      "referee",    "markers",  "keys",         "flags",       "team-screen-0", "kits",       "colours",
+      "score-page", "textures", "replay-reset", "crowd-start", "highlights",    "crowd-stop", "save"};
   std::vector<std::string> calls;
   for (const auto& c : PartCalls())
-    if (c != "score-page" || std::find(calls.begin(), calls.end(), "score-page") == calls.end()) calls.push_back(c);
+    if (c != "score-page" || std::find(calls.begin(), calls.end(), "score-page") == calls.end())
+      calls.push_back(c);
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(FramesRun, 10);
   EXPECT_EQ(result.HomeGoals, 0);
@@ -275,8 +283,8 @@ TEST_F(MatchSetupTest, FriendliesClearSuspensionsAndIndexesMustBeInTheSet) {
   TMatchResult result{};
   ASSERT_TRUE(PlayMatch(0, 1, result, mkFriendly, ctComputer, ctComputer, 3, 1, 0, 3, "01:00", false, false));
   EXPECT_EQ(TeamSet[0].Squad[2].Suspension, 0);
-  EXPECT_FALSE(PlayMatch(static_cast<uint8_t>(TeamCount), 1, result, mkFriendly, ctComputer, ctComputer, 3, 1, 0, 3,
-                         "01:00", false, false));
+  EXPECT_FALSE(PlayMatch(static_cast<uint8_t>(TeamCount), 1, result, mkFriendly, ctComputer, ctComputer, 3, 1,
+                         0, 3, "01:00", false, false));
 }
 
 int GoldenFrames = 0;
@@ -290,7 +298,8 @@ TEST_F(MatchSetupTest, ADrawThatNeedsAWinnerGoesOnToGoldenGoalTime) {
   MatchParts.FrameEnd = StopGoldenGoalTime;
   GoldenFrames = 0;
   TMatchResult result{};
-  ASSERT_TRUE(PlayMatch(0, 1, result, mkWinnerNeeded, ctComputer, ctComputer, 3, 1, 0, 3, "00:01", false, false));
+  ASSERT_TRUE(
+      PlayMatch(0, 1, result, mkWinnerNeeded, ctComputer, ctComputer, 3, 1, 0, 3, "00:01", false, false));
   const auto& calls = PartCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "banner:Golden goal - next goal wins !"), calls.end());
   EXPECT_TRUE(GoldenGoal);
@@ -301,7 +310,8 @@ TEST_F(MatchSetupTest, ADrawThatNeedsAWinnerGoesOnToGoldenGoalTime) {
   ResetMatchWorld();
   MatchParts.FrameEnd = nullptr;
   ASSERT_TRUE(PlayMatch(0, 1, result, mkFriendly, ctComputer, ctComputer, 3, 1, 0, 3, "00:01", false, false));
-  for (const auto& c : PartCalls()) EXPECT_EQ(c.rfind("banner", 0), std::string::npos) << "a friendly may end drawn";
+  for (const auto& c : PartCalls())
+    EXPECT_EQ(c.rfind("banner", 0), std::string::npos) << "a friendly may end drawn";
 }
 
 }  // namespace

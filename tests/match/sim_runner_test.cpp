@@ -26,7 +26,8 @@ TEST(SimRunnerArgs, GoodAndBadCommandLines) {
   const ArgCase cases[] = {
       {{"0", "1"}, nullptr},
       {{"--matches", "3", "--seed", "5", "--json", "Harrowfield Athletic", "31"}, nullptr},
-      {{"--half", "00:20", "--skill", "4", "--pitch", "5", "--wind", "4", "--referee", "16", "0", "1"}, nullptr},
+      {{"--half", "00:20", "--skill", "4", "--pitch", "5", "--wind", "4", "--referee", "16", "0", "1"},
+       nullptr},
       {{"--referee", "0", "--data", "/tmp", "2", "3"}, nullptr},
       {{"--help"}, nullptr},
       {{}, "two teams are needed"},
@@ -62,8 +63,8 @@ TEST(SimRunnerArgs, GoodAndBadCommandLines) {
     }
   }
   std::string error;
-  const auto a = ParseSimArgs({"--matches", "3", "--seed", "5", "--half", "00:20", "--skill", "2", "--pitch", "1",
-                               "--wind", "3", "--referee", "7", "--json", "HOME", "away"},
+  const auto a = ParseSimArgs({"--matches", "3", "--seed", "5", "--half", "00:20", "--skill", "2", "--pitch",
+                               "1", "--wind", "3", "--referee", "7", "--json", "HOME", "away"},
                               error);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->Matches, 3);

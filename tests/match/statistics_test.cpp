@@ -50,7 +50,8 @@ int32_t PhaseBound(int phase) { return phase == gpWalkOn || phase == gpHalfTime 
 
 TEST_F(MatchStatistics, TheFootballHappensAndNothingGetsStuck) {
   const uint8_t pairs[][2] = {{0, 31}, {31, 0}, {5, 12}, {20, 3}, {10, 11}, {7, 25}, {16, 2}, {29, 14}};
-  int64_t goals = 0, shots = 0, passes = 0, corners = 0, free_kicks = 0, throw_ins = 0, goal_kicks = 0, kick_offs = 0;
+  int64_t goals = 0, shots = 0, passes = 0, corners = 0, free_kicks = 0, throw_ins = 0, goal_kicks = 0,
+          kick_offs = 0;
   int32_t longest[SimPhaseCount] = {}, longest_off = 0;
   for (uint64_t seed = 1; seed <= 40; ++seed) {
     const uint8_t* pair = pairs[seed % std::size(pairs)];
@@ -58,7 +59,8 @@ TEST_F(MatchStatistics, TheFootballHappensAndNothingGetsStuck) {
     // shorter ones would leave the count at the mercy of the seeds.
     const TMatchReport r = RunReportedMatch(Options(pair[0], pair[1], seed, "03:00"));
     ASSERT_TRUE(r.Run.Played);
-    ASSERT_TRUE(r.Run.Completed) << "seed " << seed << " never reached full time, stuck in phase " << int(GamePhase);
+    ASSERT_TRUE(r.Run.Completed) << "seed " << seed << " never reached full time, stuck in phase "
+                                 << int(GamePhase);
     EXPECT_EQ(r.Goals.size(), size_t{r.Run.Result.HomeGoals} + r.Run.Result.AwayGoals) << seed;
     // Two kick-offs at least, and one more after every goal.
     EXPECT_GE(r.PhaseEntries[gpKickOff], 2 + static_cast<int32_t>(r.Goals.size())) << seed;
@@ -107,7 +109,8 @@ TEST_F(MatchStatistics, TheStrongestSideBeatsTheWeakestMoreOften) {
     weak_wins += weak_goals > strong_goals;
     draws += strong_goals == weak_goals;
   }
-  EXPECT_GT(strong_wins, 2 * weak_wins) << strong_wins << " wins, " << draws << " draws, " << weak_wins << " losses";
+  EXPECT_GT(strong_wins, 2 * weak_wins)
+      << strong_wins << " wins, " << draws << " draws, " << weak_wins << " losses";
 }
 
 // The shipped configuration, figures and all, as grassvane-sim plays it.

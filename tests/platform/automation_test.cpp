@@ -28,8 +28,9 @@ class Automation : public ::testing::Test {
   void SetUp() override {
     ResetPlatform();
     for (const char* name : kSettings) unsetenv(name);
-    folder_ = fs::temp_directory_path() /
-              ("gv_automation_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ =
+        fs::temp_directory_path() /
+        ("gv_automation_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -74,8 +75,8 @@ TEST_F(Automation, ScriptLinesOfEveryKind) {
   ASSERT_EQ(ParseScript(text, "title.txt", events), std::nullopt);
   ASSERT_EQ(events.size(), 6u);
   const ScriptEvent expected[] = {
-      {0, ScriptEventKind::KeyDown, 32},    {2, ScriptEventKind::KeyUp, 32},
-      {2, ScriptEventKind::KeyDown, 27},    {10, ScriptEventKind::FocusLost, 0},
+      {0, ScriptEventKind::KeyDown, 32},     {2, ScriptEventKind::KeyUp, 32},
+      {2, ScriptEventKind::KeyDown, 27},     {10, ScriptEventKind::FocusLost, 0},
       {12, ScriptEventKind::FocusGained, 0}, {40, ScriptEventKind::Close, 0},
   };
   for (size_t i = 0; i < events.size(); ++i) {

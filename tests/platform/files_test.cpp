@@ -18,9 +18,8 @@ namespace {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("gv_files_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("gv_files_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
     plat::SetDataFolder(root_);
@@ -276,7 +275,10 @@ TEST_F(FilesTest, ConfigFolderFollowsTheEnvironmentAndIsCreated) {
   const std::string keep_xdg = xdg ? xdg : "";
   ::setenv("XDG_CONFIG_HOME", (root_ / "xdg").c_str(), 1);
   EXPECT_EQ(plat::ConfigFolder(), root_ / "xdg/grassvane");
-  if (xdg) ::setenv("XDG_CONFIG_HOME", keep_xdg.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+  if (xdg)
+    ::setenv("XDG_CONFIG_HOME", keep_xdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
   if (saved) ::setenv("GRASSVANE_CONFIG_DIR", keep.c_str(), 1);
 }
 

@@ -45,15 +45,15 @@ std::vector<char> WaveBytes(const std::vector<int16_t>& samples, uint32_t rate) 
 class MusicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("gv_music_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("gv_music_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "Audio");
     SetDataFolder(root_);
     SetDefaultSoundOutput(SoundOutput::kNone);
     const auto bytes = WaveBytes({1000, 2000, 3000, 4000}, 22050);
-    std::ofstream(root_ / "Audio/music.wav", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(root_ / "Audio/music.wav", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   void TearDown() override {
     MciCloseAll();
@@ -132,7 +132,10 @@ TEST_F(MusicTest, PlaysThroughSdlAndGivesTheOutputBackOnClose) {
   ASSERT_EQ(MciOpen("WAVEAUDIO", "audio/music.wav", &b), MCIERR_NONE);
   EXPECT_NE(a, b);
   EXPECT_EQ(MciClose(b), MCIERR_NONE);
-  if (driver) ::setenv("SDL_AUDIODRIVER", keep.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
+  if (driver)
+    ::setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+  else
+    ::unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -23,9 +23,8 @@ const char kAutoRun[] = "NoDriveTypeAutoRun";
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("gv_registry_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() / ("gv_registry_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     const char* old = std::getenv("GRASSVANE_CONFIG_DIR");
     had_old_ = old != nullptr;
@@ -33,8 +32,10 @@ class RegistryTest : public ::testing::Test {
     ::setenv("GRASSVANE_CONFIG_DIR", folder_.c_str(), 1);
   }
   void TearDown() override {
-    if (had_old_) ::setenv("GRASSVANE_CONFIG_DIR", old_.c_str(), 1);
-    else ::unsetenv("GRASSVANE_CONFIG_DIR");
+    if (had_old_)
+      ::setenv("GRASSVANE_CONFIG_DIR", old_.c_str(), 1);
+    else
+      ::unsetenv("GRASSVANE_CONFIG_DIR");
     plat::SetReplaceWriteFault(-1);
     fs::remove_all(folder_);
   }
@@ -123,8 +124,9 @@ TEST_F(RegistryTest, KeysKeepTheirValuesApartAndSurviveAFailedWrite) {
 
 TEST_F(RegistryTest, AHandEditedHiveWithBadLinesStillReads) {
   fs::create_directories(folder_);
-  std::ofstream(folder_ / "registry.txt") << "# comment\r\nstray=01\r\n[Software\\K]\r\ngood=0a0b\r\nbad=0g\r\n"
-                                             "odd=abc\r\nnoequals\r\n[]\r\n";
+  std::ofstream(folder_ / "registry.txt")
+      << "# comment\r\nstray=01\r\n[Software\\K]\r\ngood=0a0b\r\nbad=0g\r\n"
+         "odd=abc\r\nnoequals\r\n[]\r\n";
   plat::Registry reg;
   ASSERT_TRUE(reg.OpenKey("Software\\K", false));
   uint16_t good = 0;

@@ -25,7 +25,8 @@ WaveFormatEx Pcm(uint32_t rate, uint16_t channels, uint16_t bits) {
   return f;
 }
 
-constexpr uint32_t kAllControls = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
+constexpr uint32_t kAllControls =
+    DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 
 class SoundDeviceTest : public ::testing::Test {
  protected:
@@ -80,8 +81,8 @@ TEST(SoundGain, HundredthsOfADecibelAsFixedPointFactors) {
   struct Case {
     int32_t hundredths;
     int32_t gain;
-  } cases[] = {{0, 65536}, {500, 65536}, {-600, 32846}, {-2000, 6554}, {-4000, 655},
-               {-9999, 1}, {-10000, 0}, {-20000, 0}};
+  } cases[] = {{0, 65536},   {500, 65536}, {-600, 32846}, {-2000, 6554},
+               {-4000, 655}, {-9999, 1},   {-10000, 0},   {-20000, 0}};
   for (const Case& c : cases) EXPECT_EQ(AttenuationGain(c.hundredths), c.gain) << c.hundredths;
 }
 
@@ -90,13 +91,10 @@ TEST_F(SoundDeviceTest, VolumeAndPanAttenuateEachSideInDecibels) {
     int32_t volume, pan;
     int16_t left, right;
   } cases[] = {
-      {0, 0, 10000, 10000},
-      {-2000, 0, 1000, 1000},          // -20 dB is a tenth
-      {0, 2000, 1000, 10000},          // panned right: the left side drops
-      {0, -2000, 10000, 1000},
-      {0, 10000, 0, 10000},            // hard right silences the left
-      {0, -10000, 10000, 0},
-      {-1000, -1000, 3162, 1000},      // the pan adds to the volume's attenuation
+      {0, 0, 10000, 10000},    {-2000, 0, 1000, 1000},      // -20 dB is a tenth
+      {0, 2000, 1000, 10000},                               // panned right: the left side drops
+      {0, -2000, 10000, 1000}, {0, 10000, 0, 10000},        // hard right silences the left
+      {0, -10000, 10000, 0},   {-1000, -1000, 3162, 1000},  // the pan adds to the volume's attenuation
       {-10000, 0, 0, 0},
   };
   auto buffer = Make16(std::vector<int16_t>(64, 10000));
@@ -316,7 +314,12 @@ TEST_F(SoundDeviceTest, BufferDescriptionsAndFormatsAreChecked) {
       {"no format", [](SoundBufferDesc& d, WaveFormatEx&) { d.lpwfxFormat = nullptr; }, DSERR_INVALIDPARAM},
       {"too small", [](SoundBufferDesc& d, WaveFormatEx&) { d.dwBufferBytes = 3; }, DSERR_INVALIDPARAM},
       {"not PCM", [](SoundBufferDesc&, WaveFormatEx& w) { w.wFormatTag = 2; }, DSERR_BADFORMAT},
-      {"24-bit", [](SoundBufferDesc&, WaveFormatEx& w) { w.wBitsPerSample = 24; w.nBlockAlign = 3; }, DSERR_BADFORMAT},
+      {"24-bit",
+       [](SoundBufferDesc&, WaveFormatEx& w) {
+         w.wBitsPerSample = 24;
+         w.nBlockAlign = 3;
+       },
+       DSERR_BADFORMAT},
       {"bad block align", [](SoundBufferDesc&, WaveFormatEx& w) { w.nBlockAlign = 4; }, DSERR_BADFORMAT},
       {"no channels", [](SoundBufferDesc&, WaveFormatEx& w) { w.nChannels = 0; }, DSERR_BADFORMAT},
       {"rate 0", [](SoundBufferDesc&, WaveFormatEx& w) { w.nSamplesPerSec = 0; }, DSERR_BADFORMAT},
@@ -414,7 +417,10 @@ TEST(SoundDeviceOutput, OpensOnSdlsDummyDriverAndFailsCleanlyWithoutAudio) {
     EXPECT_EQ(DirectSoundCreate(device, SoundOutput::kSdl), DSERR_NODRIVER);
     EXPECT_EQ(device, nullptr);
   }
-  if (driver) ::setenv("SDL_AUDIODRIVER", keep.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
+  if (driver)
+    ::setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+  else
+    ::unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

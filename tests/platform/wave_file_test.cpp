@@ -62,9 +62,8 @@ Bytes Samples16(std::initializer_list<int16_t> s) {
 class WaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("gv_wave_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("gv_wave_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "Audio");
     SetDataFolder(root_);
@@ -96,7 +95,8 @@ class WaveFileTest : public ::testing::Test {
 
 TEST_F(WaveFileTest, WalksTheChunksOfAWaveFileTheWayTheSoundLoaderDoes) {
   const Bytes samples = Samples16({100, -200, 300, -400, 500});
-  Write("kick1.wav", Riff("WAVE", {Fmt(1, 1, 22050, 16), Chunk("LIST", {'I', 'N', 'F'}), Chunk("data", samples)}));
+  Write("kick1.wav",
+        Riff("WAVE", {Fmt(1, 1, 22050, 16), Chunk("LIST", {'I', 'N', 'F'}), Chunk("data", samples)}));
 
   MMIOINFO open_info;
   HMMIO h = mmioOpen("audio\\KICK1.wav", &open_info, MMIO_ALLOCBUF | MMIO_READ);
@@ -122,7 +122,8 @@ TEST_F(WaveFileTest, WalksTheChunksOfAWaveFileTheWayTheSoundLoaderDoes) {
   ASSERT_EQ(mmioSeek(h, static_cast<int32_t>(riff.dwDataOffset + 4), MMIO_SEEK_SET), 12);
   MMCKINFO data;
   data.ckid = mmioFOURCC('d', 'a', 't', 'a');
-  ASSERT_EQ(mmioDescend(h, &data, &riff, MMIO_FINDCHUNK), MMSYSERR_NOERROR) << "skips the odd-sized LIST and its pad";
+  ASSERT_EQ(mmioDescend(h, &data, &riff, MMIO_FINDCHUNK), MMSYSERR_NOERROR)
+      << "skips the odd-sized LIST and its pad";
   EXPECT_EQ(data.cksize, 10u);
   Bytes copied;
   ASSERT_TRUE(CopyBuffered(h, data.cksize, copied));

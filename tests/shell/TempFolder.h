@@ -31,13 +31,14 @@ class TempFolder {
   void Put(const std::string& relative, const void* data, size_t size) const {
     const auto p = path_ / relative;
     std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(p, std::ios::binary)
+        .write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   // A copy of one folder of the game's built data tree ("gfx", "Audio", ...).
   void PutGameFolder(const std::string& folder) const {
-    std::filesystem::copy(std::filesystem::path(GV_GAME_DIR) / folder, path_ / folder,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        std::filesystem::path(GV_GAME_DIR) / folder, path_ / folder,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   std::vector<uint8_t> Get(const std::string& relative) const {
     std::ifstream in(path_ / relative, std::ios::binary);

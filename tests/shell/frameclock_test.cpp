@@ -48,13 +48,11 @@ TEST_F(ShellFrameClock, DrawDecision) {
     int64_t now;  // counter at the decision; the slot ends at 1000, drawing takes 100
     bool drawn;
   } cases[] = {
-      {false, 0, 100, true},
-      {false, 0, 899, true},   // the read lands exactly at 900: still time
-      {false, 0, 900, false},  // past 900: no time left to draw
-      {true, 0, 100, true},    // frame 1 is odd
-      {true, 1, 100, false},   // frame 2 is even
-      {true, 2, 100, true},
-      {true, -2, 100, true},   // -1 after wrapping is odd
+      {false, 0, 100, true},  {false, 0, 899, true},  // the read lands exactly at 900: still time
+      {false, 0, 900, false},                         // past 900: no time left to draw
+      {true, 0, 100, true},                           // frame 1 is odd
+      {true, 1, 100, false},                          // frame 2 is even
+      {true, 2, 100, true},   {true, -2, 100, true},  // -1 after wrapping is odd
       {true, 0, 950, false},
   };
   for (const Case& c : cases) {
@@ -129,8 +127,8 @@ TEST_F(ShellFrameClock, PanelSlidesInAndOut) {
     RunMatchFrame();
     positions.push_back(PanelX);
   }
-  EXPECT_EQ(positions, (std::vector<int32_t>{622, 604, 586, 568, 550, 532, 514, 496, 478, 460, 442,
-                                             424, 424, 424}));
+  EXPECT_EQ(positions,
+            (std::vector<int32_t>{622, 604, 586, 568, 550, 532, 514, 496, 478, 460, 442, 424, 424, 424}));
   for (OverlayProc p : Drawn) EXPECT_EQ(p, Panel);
 
   // A frame not drawn still slides in by 36.

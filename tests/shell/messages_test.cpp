@@ -111,8 +111,8 @@ TEST_F(ShellMessages, DeactivationWaitsInTheBackgroundAndComesBackClean) {
     Post(c.leave, 0);
     Post(plat::WM_KEYDOWN, 'B');
     PumpMessages();
-    EXPECT_EQ(Calls, (Strings{"StopMusic", "grSstControl(2)", "grSstControl(1)",
-                              "RestoreDisplayState", "ClearControlInputs"}));
+    EXPECT_EQ(Calls, (Strings{"StopMusic", "grSstControl(2)", "grSstControl(1)", "RestoreDisplayState",
+                              "ClearControlInputs"}));
     EXPECT_FALSE(MusicPlaying);
     for (int vk : {'A', 'B', 'Q'}) EXPECT_EQ(KeyDown(static_cast<uint8_t>(vk)), 0);
     // The clock starts again from now.

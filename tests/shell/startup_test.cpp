@@ -45,7 +45,7 @@ class ShellStartup : public fake_glide::Fixture {
     fake_glide::Fixture::SetUp();
     plat::ResetPlatform();
     plat::EnableVirtualClock(true);
-    CounterSource = nullptr;  // the virtual clock drives everything
+    CounterSource = nullptr;                      // the virtual clock drives everything
     Glide.grGammaCorrectionValue = [](float) {};  // fades take many steps
     Glide.grGlideInit = [] {
       Calls.push_back("grGlideInit()");
@@ -133,7 +133,7 @@ TEST_F(ShellStartup, OnlyExactly800OpensTheLargeScreen) {
     const char* argument;
     int32_t width, height;
   } cases[] = {
-      {nullptr, 640, 480}, {"", 640, 480},     {"800", 800, 600},  {"800 ", 640, 480},
+      {nullptr, 640, 480}, {"", 640, 480},     {"800", 800, 600},     {"800 ", 640, 480},
       {" 800", 640, 480},  {"8000", 640, 480}, {"800x600", 640, 480}, {"640", 640, 480},
   };
   for (const Case& c : cases) {

@@ -88,10 +88,12 @@ TEST_F(ComputerMatch, RestartsAreTakenAndPlayGoesOn) {
     free_kicks += MatchStats[msFreeKicks][0] + MatchStats[msFreeKicks][1];
     corners += MatchStats[msCorners][0] + MatchStats[msCorners][1];
   }
-  std::printf("goals %d shots %d passes %d free kicks %d corners %d; entries gk %d kb %d fk %d pen %d ko %d co %d ti %d; "
-              "longest restart %d frames\n",
-              goals, shots, passes, free_kicks, corners, entries[1], entries[2], entries[3], entries[4], entries[5],
-              entries[6], entries[7], longest);
+  std::printf(
+      "goals %d shots %d passes %d free kicks %d corners %d; entries gk %d kb %d fk %d pen %d ko %d co %d ti "
+      "%d; "
+      "longest restart %d frames\n",
+      goals, shots, passes, free_kicks, corners, entries[1], entries[2], entries[3], entries[4], entries[5],
+      entries[6], entries[7], longest);
   EXPECT_GT(entries[gpGoalKick] + entries[gpCorner], 0);
   EXPECT_GT(entries[gpThrowIn], 0);
   EXPECT_GT(entries[gpKeeperBall], 0);

@@ -158,8 +158,8 @@ TEST_F(Computer, PenaltyStrikesWhenTheMarkerIsCentredOrWellOut) {
   PhaseTimer = 61;
   // t = 12 |offset| / 5 against 0x6000 and 0x15000..0x24000.
   const MarkerCase cases[] = {
-      {0, true},        {10239, true},    {10240, false},  {35840, false}, {35841, true},
-      {-40000, true},   {61439, true},    {61440, false},  {90000, false},
+      {0, true},      {10239, true}, {10240, false}, {35840, false}, {35841, true},
+      {-40000, true}, {61439, true}, {61440, false}, {90000, false},
   };
   for (const MarkerCase& m : cases) {
     for (uint64_t seed = 1; seed <= 12; ++seed) {
@@ -194,8 +194,8 @@ struct CrossingCase {
 
 TEST_F(Computer, AftertouchBendsTheBallTowardABandInsideThePosts) {
   const CrossingCase cases[] = {
-      {900000, 3},   {992870, 3},  {992871, 0},  {1002701, 0},  {1002702, 6}, {1050000, 6},
-      {0x108000, 0}, {1100000, 3}, {1159986, 3}, {1159987, 0},  {1169817, 0}, {1169818, 6},
+      {900000, 3},   {992870, 3},  {992871, 0},  {1002701, 0}, {1002702, 6}, {1050000, 6},
+      {0x108000, 0}, {1100000, 3}, {1159986, 3}, {1159987, 0}, {1169817, 0}, {1169818, 6},
   };
   TControl& c = Controls[0];
   for (const CrossingCase& k : cases) {
@@ -230,10 +230,9 @@ struct ChallengeCase {
 
 TEST_F(Computer, ChallengeOnlyAlongTheEightDirections) {
   const ChallengeCase cases[] = {
-      {0, 0, true, 6},      {10, 0, true, 3},     {0, -10, true, 1},  {10, 10, true, 5},
-      {-10, 10, true, 8},   {10, -1, true, 3},    {1, -10, true, 1},  {-9, -10, true, 7},
-      {4, 5, false, 0},     {5, 4, false, 0},     {1, 4, false, 0},   {4, 1, false, 0},
-      {-2, 8, false, 0},    {3, 1, false, 0},
+      {0, 0, true, 6},   {10, 0, true, 3},  {0, -10, true, 1},  {10, 10, true, 5}, {-10, 10, true, 8},
+      {10, -1, true, 3}, {1, -10, true, 1}, {-9, -10, true, 7}, {4, 5, false, 0},  {5, 4, false, 0},
+      {1, 4, false, 0},  {4, 1, false, 0},  {-2, 8, false, 0},  {3, 1, false, 0},
   };
   for (const ChallengeCase& k : cases) {
     SetUp();

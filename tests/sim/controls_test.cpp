@@ -96,7 +96,7 @@ TEST_F(ControlsPlayTest, DribblingCarriesTheBall) {
   }
   EXPECT_GT(p.Y, 0x150000 + 50 * Unit);
   EXPECT_LT(farthest, 25);  // knocked ahead and caught up with, never lost
-  EXPECT_GT(Ball.Y, p.Y);  // ahead of him
+  EXPECT_GT(Ball.Y, p.Y);   // ahead of him
   EXPECT_EQ(BallTeam, 0);
   EXPECT_EQ(BallPlayer, 5);
   EXPECT_TRUE(marks.Has("cue", cueTouch));

@@ -36,8 +36,8 @@ TEST_F(FormationTest, OnsideLinesSendBackOrHoldTheAttackers) {
     bool want_running;
   } cases[] = {
       // Slot 0, line 24 units short of the halfway line.
-      {0, 0x182000, 5, true, 3, true},       // on the line: only the +y part goes
-      {0, 0x182001, 3, false, 1, true},      // one unit beyond: back
+      {0, 0x182000, 5, true, 3, true},           // on the line: only the +y part goes
+      {0, 0x182001, 3, false, 1, true},          // one unit beyond: back
       {0, 0x182000 - 0x6000, 5, true, 5, true},  // 24 units short: free
       {0, 0x182000 - 0x5FFF, 2, true, 0, false},
       // Slot 1, line 24 units beyond the halfway line.
@@ -99,7 +99,8 @@ TEST_F(FormationTest, TheBlockTreatedAsHavingTheBall) {
       {gpThrowIn, 0x187FFF, 1, 0, 1},  {gpCorner, 0x188000, 0, 1, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.phase) << " " << c.ball_y << " " << int(c.ball_team) << int(c.loose_team));
+    SCOPED_TRACE(testing::Message() << int(c.phase) << " " << c.ball_y << " " << int(c.ball_team)
+                                    << int(c.loose_team));
     TActor& p = Player(0, 4);
     Put(p, CentreX, 0x100000);
     PutBall(0x60000, c.ball_y);
@@ -176,13 +177,14 @@ TEST_F(FormationTest, SecondManGoesWhenTheFirstHasLostTheRace) {
     bool rival_past;
     bool goes;
   } cases[] = {
-      {ctNone, 28224, 30000, false, false},    {ctNone, 28225, 30000, false, true},
-      {ctNone, 900, 899, false, true},         {ctComputer, 5184, 6000, false, false},
-      {ctComputer, 5185, 6000, false, true},   {ctComputer, 900, 899, false, true},
-      {ctComputer, 900, 1000, true, true},     {ctNone, 900, 1000, true, false},
+      {ctNone, 28224, 30000, false, false},  {ctNone, 28225, 30000, false, true},
+      {ctNone, 900, 899, false, true},       {ctComputer, 5184, 6000, false, false},
+      {ctComputer, 5185, 6000, false, true}, {ctComputer, 900, 899, false, true},
+      {ctComputer, 900, 1000, true, true},   {ctNone, 900, 1000, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.mine << " " << c.theirs << " " << c.rival_past);
+    SCOPED_TRACE(testing::Message() << int(c.type) << " " << c.mine << " " << c.theirs << " "
+                                    << c.rival_past);
     Controls[0].ControllerType = c.type;
     // The ball straight across from the second man; his place straight back.
     TActor& n = Player(0, 6);

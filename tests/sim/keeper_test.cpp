@@ -247,8 +247,10 @@ TEST_F(Keeper, ADivingKeeperCatchesOrPushesWide) {
     BallAt(0, 0, 0, 1024, vy, 40);
     ASSERT_LT(Ball.SpeedSq, K().BallControl + 100);
     // Within reach; always held (Random(rating) + 50 >= SpeedSq) or never.
-    if (c.speed_sq_over_rating < 0) ASSERT_LE(Ball.SpeedSq, 50);
-    else ASSERT_GE(Ball.SpeedSq, K().BallControl + 50);
+    if (c.speed_sq_over_rating < 0)
+      ASSERT_LE(Ball.SpeedSq, 50);
+    else
+      ASSERT_GE(Ball.SpeedSq, K().BallControl + 50);
     RunGoalkeepers();
     EXPECT_EQ(KeeperWait, 10);
     EXPECT_EQ(BallTeam, 0);

@@ -59,11 +59,11 @@ TEST(KickCurveTable, FourthRootOfTheRemainingDistance) {
 TEST_F(KickTest, StrikeStrengthAftertouchAndLift) {
   struct Case {
     const char* what;
-    int32_t y;       // the kicker's Y
-    int32_t z, vz;   // in the air: a header
-    uint8_t dir;     // the pressed direction, or the facing he jumped with
+    int32_t y;      // the kicker's Y
+    int32_t z, vz;  // in the air: a header
+    uint8_t dir;    // the pressed direction, or the facing he jumped with
     int32_t ball_z;
-    int32_t head;    // the header's strength factor (/256), 0 on the ground
+    int32_t head;  // the header's strength factor (/256), 0 on the ground
     bool shot;
   } cases[] = {
       {"ground kick far from goal: a clearance", 0x150000, 0, 0, 2, 0, 0, false},
@@ -147,8 +147,8 @@ TEST_F(KickTest, SlideWinsTheBallOnlyWithinReachLowAndRunning) {
     bool running;
     bool wins;
   } cases[] = {
-      {"within reach", 76, 0, true, true},         // 4 x 76 - 100 = 204 > 201
-      {"just out of reach", 75, 0, true, false},   // 200 is not above 201
+      {"within reach", 76, 0, true, true},        // 4 x 76 - 100 = 204 > 201
+      {"just out of reach", 75, 0, true, false},  // 200 is not above 201
       {"ball just low enough", 76, 16383, true, true},
       {"ball too high", 76, 16384, true, false},
       {"no longer running", 76, 0, false, false},
@@ -196,16 +196,16 @@ TEST_F(KickTest, TrapNeedsAQuietLowSlowBallClearlyHis) {
     const char* what;
     int32_t since_pass;
     int32_t ball_z;
-    int32_t speed_sq;       // 49 or 50
-    int32_t dx, dy;         // the ball from him
-    int32_t odx, ody;       // the opponent from the ball; 0, 0 for far away
+    int32_t speed_sq;  // 49 or 50
+    int32_t dx, dy;    // the ball from him
+    int32_t odx, ody;  // the opponent from the ball; 0, 0 for far away
     bool traps;
   } cases[] = {
       {"every condition holds", 11, 5119, 49, 12, 8, 0, 0, true},  // dP 209
       {"a pass ten frames ago", 10, 5119, 49, 12, 8, 0, 0, false},
       {"ball at 5120", 11, 5120, 49, 12, 8, 0, 0, false},
       {"SpeedSq 50", 11, 5119, 50, 12, 8, 0, 0, false},
-      {"ball too far", 11, 5119, 49, 14, 4, 0, 0, false},  // dP 213
+      {"ball too far", 11, 5119, 49, 14, 4, 0, 0, false},                  // dP 213
       {"opponent more than twice as far", 11, 0, 49, 10, 0, 11, 9, true},  // dP 101, dO 203
       {"opponent not twice as far", 11, 0, 49, 10, 0, 14, 2, false},       // dO 201
   };

@@ -193,7 +193,7 @@ TEST_F(PassingTest, TheTargetNeverLeavesThePitch) {
 
 TEST_F(PassingTest, PersonPassesToTheNearestInTheWideSectorBeyond96Units) {
   Passer(0, 0x108000, 0x150000, 2);
-  Put(Player(0, 6), 0x108000, 0x150000 + 90 * Unit);   // too near
+  Put(Player(0, 6), 0x108000, 0x150000 + 90 * Unit);                // too near
   Put(Player(0, 7), 0x108000 + 100 * Unit, 0x150000 + 200 * Unit);  // nearest in sector
   Put(Player(0, 8), 0x108000, 0x150000 + 400 * Unit);
   Put(Player(0, 9), 0x108000 + 300 * Unit, 0x150000 + 150 * Unit);  // outside the sector
@@ -316,7 +316,7 @@ TEST_F(ShootingTest, APersonAimsAboutOnePostByHisFacing) {
     bool low;
   } cases[] = {
       {CentreX, 2, false}, {CentreX - 0x8000, 2, true}, {0xA0000, 5, true}, {0x170000, 5, false},
-      {0x120000, 8, true},  {CentreX, 3, false},        {CentreX, 6, true},
+      {0x120000, 8, true}, {CentreX, 3, false},         {CentreX, 6, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " dir " << int(c.dir));

@@ -220,8 +220,8 @@ TEST_F(Breaks, HalfTimeWhistlesWalksChangesEndsAndKicksOff) {
   MatchTeams[0].Squad[3].Speed = 98;
   RunPhaseFrames(1);
   EXPECT_EQ(recorder.Count("cue"), 1);
-  EXPECT_EQ(Players[1][5]->Dir, DirFine(Players[1][5]->X, Players[1][5]->Y, 0x18000,
-                                        HalfwayY - (512 - 32 * 5) * 1024));
+  EXPECT_EQ(Players[1][5]->Dir,
+            DirFine(Players[1][5]->X, Players[1][5]->Y, 0x18000, HalfwayY - (512 - 32 * 5) * 1024));
   RunPhaseFrames(25);
   EXPECT_EQ(recorder.Count("cue"), 2);
   RunPhaseFrames(25);
@@ -386,7 +386,7 @@ TEST_F(PassTracking, ReceiverWaitsEightFramesThenRuns) {
     EXPECT_EQ(Receiver().Dir, 0) << n;
   }
   EXPECT_EQ(PassDist, (10001 + PassDist * 2 - 10001) / 2);  // smoothed toward d
-  Frame();  // FramesSincePass is 8 going in: still waiting
+  Frame();                                                  // FramesSincePass is 8 going in: still waiting
   EXPECT_EQ(Receiver().Dir, 0);
   Frame();
   EXPECT_EQ(Receiver().Dir, 2);  // toward the target

@@ -54,13 +54,13 @@ struct ClockCase {
 
 TEST_F(Referee, FoulWindowsFollowTheTackleClock) {
   const ClockCase cases[] = {
-      {0, true, false},      // just won the ball: runs through the man freely
-      {-14, true, false},    //
-      {-15, false, false},   // 15..60 frames after winning it: no effect
-      {-60, false, false},   //
-      {-61, true, false},    // brought down, still no foul
-      {-120, true, false},   //
-      {-121, true, true},    // no ball won lately: a foul
+      {0, true, false},     // just won the ball: runs through the man freely
+      {-14, true, false},   //
+      {-15, false, false},  // 15..60 frames after winning it: no effect
+      {-60, false, false},  //
+      {-61, true, false},   // brought down, still no foul
+      {-120, true, false},  //
+      {-121, true, true},   // no ball won lately: a foul
       {-5000, true, true},
   };
   for (const ClockCase& c : cases) {
@@ -232,7 +232,7 @@ TEST_F(Referee, LinesmenKeepToTheirHalves) {
   const Case cases[] = {
       {0x280000, 0x180000, 0x280000, false, 3, false, 6},  // both beyond l1's stop line
       {0x280000, 0x100000, 0x200000, true, 2, true, 2},
-      {0x080000, 0x100000, 0x190000, true, 1, false, 6},   // both below l2's stop line
+      {0x080000, 0x100000, 0x190000, true, 1, false, 6},  // both below l2's stop line
       {0x100000, 0x100000, 0x200000, false, 3, true, 1},
   };
   for (const Case& c : cases) {

@@ -160,10 +160,10 @@ TEST_F(SetPiece, PenaltyClearsOnlyThoseStrictlyInsideTheArea) {
     int32_t x, y;
     bool runs;
   } const cases[] = {
-      {0x84000, 0x2A0000, false},      // on the side line
-      {0x84000 + 1, 0x2A0000, true},   // just inside it
-      {0x90000, 0x274000, false},      // on the front line
-      {0x90000, 0x274000 + 1, true},   // just inside it
+      {0x84000, 0x2A0000, false},     // on the side line
+      {0x84000 + 1, 0x2A0000, true},  // just inside it
+      {0x90000, 0x274000, false},     // on the front line
+      {0x90000, 0x274000 + 1, true},  // just inside it
   };
   GamePhase = gpPenalty;
   PhaseStep = 1;
@@ -221,7 +221,7 @@ struct ThrowCase {
 
 TEST_F(SetPiece, ThrowInDirectionIsTurnedIntoThePitch) {
   const ThrowCase cases[] = {
-      {true, 3, 6}, {true, 4, 1}, {true, 5, 2}, {true, 6, 6}, {true, 7, 7}, {true, 2, 2}, {true, 0, 6},
+      {true, 3, 6},  {true, 4, 1},  {true, 5, 2},  {true, 6, 6},  {true, 7, 7},  {true, 2, 2},  {true, 0, 6},
       {false, 6, 3}, {false, 7, 1}, {false, 8, 2}, {false, 3, 3}, {false, 5, 5}, {false, 0, 3},
   };
   for (const ThrowCase& c : cases) {

@@ -27,10 +27,10 @@ TEST_F(World, ScaleVectorRoundsToNearest) {
   struct Case {
     int32_t x, y, length, rx, ry;
   } cases[] = {
-      {0, 0, 500, 0, 500},        // a zero vector points toward +y
-      {3, 4, 10, 6, 8},           //
-      {-3, -4, 7, -4, -6},        // -4.2 and -5.6: nearest, not truncated
-      {3, 4, 1, 1, 1},            // 0.6 and 0.8
+      {0, 0, 500, 0, 500},  // a zero vector points toward +y
+      {3, 4, 10, 6, 8},     //
+      {-3, -4, 7, -4, -6},  // -4.2 and -5.6: nearest, not truncated
+      {3, 4, 1, 1, 1},      // 0.6 and 0.8
       {16191, 16191, 16191, 11449, 11449},
       {100000, 0, 16191, 16191, 0},
   };
@@ -52,9 +52,9 @@ TEST_F(World, ScaleVectorRoundsToNearest) {
 TEST_F(World, PitchZoneClampsToTheGrid) {
   struct Case {
     int32_t x, y, zone;
-  } cases[] = {{0x30000, 0x30000, 0},     {-5000000, -5000000, 0},  {0x1DFFFF, 0x2DFFFF, 11},
-               {9000000, 9000000, 11},    {CentreX, HalfwayY, 7},  {0xBFFFF, 0x30000, 0},
-               {0xC0000, 0x30000, 1},     {0x30000, 0xDC000, 3},    {0x1E0000, 0x30000, 2}};
+  } cases[] = {{0x30000, 0x30000, 0},  {-5000000, -5000000, 0}, {0x1DFFFF, 0x2DFFFF, 11},
+               {9000000, 9000000, 11}, {CentreX, HalfwayY, 7},  {0xBFFFF, 0x30000, 0},
+               {0xC0000, 0x30000, 1},  {0x30000, 0xDC000, 3},   {0x1E0000, 0x30000, 2}};
   for (const auto& c : cases) EXPECT_EQ(PitchZone(c.x, c.y), c.zone) << std::hex << c.x << "," << c.y;
 }
 
@@ -65,17 +65,21 @@ TEST_F(World, DirectionHelpers) {
     int32_t dx, dy;
     uint8_t dir;
   } cases[] = {
-      {DirFine, "fine", 6144, -6144, 0},  {DirFine, "fine", 6145, 0, 3},     {DirFine, "fine", 0, -6145, 1},
-      {DirFine, "fine", -7000, 0, 6},     {DirFine, "fine", 1000, 8000, 2},  {DirFine, "fine", 7000, 7000, 5},
-      {DirFine, "fine", 7000, -7000, 4},  {DirFine, "fine", -7000, 7000, 8}, {DirFine, "fine", 7000, 6144, 3},
-      {DirSector, "sector", 0, 0, 1},     {DirSector, "sector", 10000, 0, 3}, {DirSector, "sector", 0, 10000, 2},
-      {DirSector, "sector", -9000, -9000, 7}, {DirSector, "sector", 1000, 0, 1}, {DirSector, "sector", 0, -3073, 1},
-      {DirSectorNear, "near", 0, 0, 0},   {DirSectorNear, "near", 2000, 0, 3}, {DirSectorNear, "near", 0, -2000, 1},
+      {DirFine, "fine", 6144, -6144, 0},      {DirFine, "fine", 6145, 0, 3},
+      {DirFine, "fine", 0, -6145, 1},         {DirFine, "fine", -7000, 0, 6},
+      {DirFine, "fine", 1000, 8000, 2},       {DirFine, "fine", 7000, 7000, 5},
+      {DirFine, "fine", 7000, -7000, 4},      {DirFine, "fine", -7000, 7000, 8},
+      {DirFine, "fine", 7000, 6144, 3},       {DirSector, "sector", 0, 0, 1},
+      {DirSector, "sector", 10000, 0, 3},     {DirSector, "sector", 0, 10000, 2},
+      {DirSector, "sector", -9000, -9000, 7}, {DirSector, "sector", 1000, 0, 1},
+      {DirSector, "sector", 0, -3073, 1},     {DirSectorNear, "near", 0, 0, 0},
+      {DirSectorNear, "near", 2000, 0, 3},    {DirSectorNear, "near", 0, -2000, 1},
       {DirSectorNear, "near", 2000, 2000, 5}, {DirSectorNear, "near", 1024, 0, 0},
-      {DirCoarse, "coarse", 5000, -5000, 4}, {DirCoarse, "coarse", 4096, -4097, 1},
+      {DirCoarse, "coarse", 5000, -5000, 4},  {DirCoarse, "coarse", 4096, -4097, 1},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.fn(1000000, 1000000, 1000000 + c.dx, 1000000 + c.dy), c.dir) << c.name << " " << c.dx << "," << c.dy;
+    EXPECT_EQ(c.fn(1000000, 1000000, 1000000 + c.dx, 1000000 + c.dy), c.dir)
+        << c.name << " " << c.dx << "," << c.dy;
 }
 
 TEST_F(World, SectorTests) {
@@ -156,11 +160,11 @@ TEST_F(World, AttributesFromRatingsAndSkill) {
   EXPECT_EQ(cpu.Speed, 93);        // 89 * 105 / 100
   EXPECT_EQ(cpu.BallControl, 88);  // (94 + 200) * 90 / 300
   EXPECT_EQ(cpu.Tackling, 75);
-  EXPECT_EQ(cpu.Strength, 130);    // (75 + 88) * 4 / 5
+  EXPECT_EQ(cpu.Strength, 130);  // (75 + 88) * 4 / 5
 
   EXPECT_EQ(Players[0][7]->Strength, (200 + 200) % 256);  // kept to a byte
 
-  EXPECT_EQ(Keepers[0]->BallControl, 97);   // 100 * 190 / 200 + 2
+  EXPECT_EQ(Keepers[0]->BallControl, 97);  // 100 * 190 / 200 + 2
   EXPECT_EQ(Keepers[0]->Strength, 192);
   EXPECT_EQ(Keepers[1]->BallControl, 110);  // 89 * 290 / 200 + 2, capped
   EXPECT_EQ(Keepers[1]->Speed, 90);         // 89 * 102 / 100

@@ -28,7 +28,7 @@ TEST_F(Proximity, EqualDistancesGoToTheLowerIndex) {
 }
 
 TEST_F(Proximity, GoalkeeperIsNeverActive) {
-  Put(*Keepers[1], Ball.X, Ball.Y);  // on the ball
+  Put(*Keepers[1], Ball.X, Ball.Y);                  // on the ball
   Put(*Players[1][9], Ball.X + 300 * 1024, Ball.Y);  // beyond 216 units
   UpdateProximity();
   EXPECT_EQ(BallDist[1][0], 1);
@@ -86,15 +86,13 @@ TEST_F(Proximity, GoalAndRefereeDistances) {
 TEST_F(Proximity, LooseBallRule) {
   struct Case {
     const char* what;
-    int32_t speed_vy;        // ball velocity along y
+    int32_t speed_vy;  // ball velocity along y
     uint8_t loose_before;
     int32_t side0_units, side1_units;  // nearest outfield distance to the ball
     uint8_t loose_after;
   } cases[] = {
-      {"side 1 nearer, side 0 far", 0, 0, 30, 10, 1},
-      {"side 0 nearer", 0, 1, 10, 30, 0},
-      {"holder still within 24 units", 0, 0, 23, 5, 0},
-      {"holder at 24 units loses it", 0, 0, 24, 5, 1},
+      {"side 1 nearer, side 0 far", 0, 0, 30, 10, 1},        {"side 0 nearer", 0, 1, 10, 30, 0},
+      {"holder still within 24 units", 0, 0, 23, 5, 0},      {"holder at 24 units loses it", 0, 0, 24, 5, 1},
       {"fast ball keeps the value", 12 * 1024, 0, 40, 5, 0},
   };
   for (const auto& c : cases) {

@@ -107,9 +107,9 @@ TEST(AudioDsp, NormaliseHitsThePeakAndKeepsSilenceSilent) {
 TEST(AudioDsp, WavHeaderIsTheCanonicalPcmOne) {
   const auto bytes = EncodeWav({1, -2, 0x1234});
   ASSERT_EQ(bytes.size(), 44u + 6u);
-  const uint8_t want[44] = {'R', 'I', 'F', 'F', 42, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                            16,  0,   0,   0,   1,  0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0,
-                            2,   0,   16,  0,   'd', 'a', 't', 'a', 6, 0, 0, 0};
+  const uint8_t want[44] = {'R', 'I', 'F', 'F', 42, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+                            ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC,
+                            0,   0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  6,    0,   0,   0};
   EXPECT_EQ(std::memcmp(bytes.data(), want, 44), 0);
   EXPECT_EQ(bytes[44], 1);
   EXPECT_EQ(bytes[46], 0xFE);

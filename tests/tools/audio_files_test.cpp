@@ -30,7 +30,9 @@ struct WavInfo {
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
 }
-uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
 
 std::optional<WavInfo> ParseWav(const std::vector<uint8_t>& b) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
@@ -51,7 +53,8 @@ std::optional<WavInfo> ParseWav(const std::vector<uint8_t>& b) {
       info.bits = Le16(b, at + 22);
       have_fmt = true;
     } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-      for (size_t i = 0; i + 1 < size; i += 2) info.samples.push_back(static_cast<int16_t>(Le16(b, at + 8 + i)));
+      for (size_t i = 0; i + 1 < size; i += 2)
+        info.samples.push_back(static_cast<int16_t>(Le16(b, at + 8 + i)));
       have_data = true;
     }
     at += 8 + size + (size & 1);
@@ -73,7 +76,7 @@ struct Expected {
 
 // The game's load order, with the lengths that make sense for each use.
 const Expected kExpected[] = {
-    {"Audio/whistle1.wav", false, 250, 1200},      {"Audio/whistle2.wav", false, 250, 1200},
+    {"Audio/whistle1.wav", false, 250, 1200},       {"Audio/whistle2.wav", false, 250, 1200},
     {"Audio/finalwhistle1.wav", false, 1500, 4500}, {"Audio/kick1.wav", false, 100, 500},
     {"Audio/kick2.wav", false, 100, 600},           {"Audio/bounce1.wav", false, 80, 500},
     {"Audio/mu1x.wav", true, 4000, 12000},          {"Audio/mu2x.wav", true, 4000, 12000},
@@ -152,7 +155,8 @@ TEST_F(AudioFiles, SynthesisIsDeterministicAndInLoadOrder) {
 TEST_F(AudioFiles, MusicSynthesisIsDeterministic) {
   const SoundFile music = makedata::audio::SynthesiseMusic();
   EXPECT_EQ(music.path, "Audio/music.wav");
-  EXPECT_TRUE(ReadBytes(std::string(GV_GAME_DIR) + "/Audio/music.wav") == makedata::audio::EncodeWav(music.samples));
+  EXPECT_TRUE(ReadBytes(std::string(GV_GAME_DIR) + "/Audio/music.wav") ==
+              makedata::audio::EncodeWav(music.samples));
 }
 
 TEST_F(AudioFiles, EveryFileIsPcm16MonoAt22050WithItsLength) {
@@ -215,11 +219,10 @@ TEST_F(AudioFiles, LoopsJoinWithoutAJump) {
 }
 
 TEST_F(AudioFiles, PairsAreDifferentSounds) {
-  for (const auto& [a, b] : {std::pair{"Audio/mu1x.wav", "Audio/mu2x.wav"},
-                             std::pair{"Audio/gl1_Lc.wav", "Audio/gl1_Rc.wav"},
-                             std::pair{"Audio/whistle1.wav", "Audio/whistle2.wav"},
-                             std::pair{"Audio/kick1.wav", "Audio/kick2.wav"},
-                             std::pair{"Audio/menu_L.wav", "Audio/menu_R.wav"}}) {
+  for (const auto& [a, b] :
+       {std::pair{"Audio/mu1x.wav", "Audio/mu2x.wav"}, std::pair{"Audio/gl1_Lc.wav", "Audio/gl1_Rc.wav"},
+        std::pair{"Audio/whistle1.wav", "Audio/whistle2.wav"},
+        std::pair{"Audio/kick1.wav", "Audio/kick2.wav"}, std::pair{"Audio/menu_L.wav", "Audio/menu_R.wav"}}) {
     SCOPED_TRACE(a);
     EXPECT_NE(Get(a).samples, Get(b).samples);
   }

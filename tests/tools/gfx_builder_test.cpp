@@ -50,14 +50,14 @@ TEST(GfxBuilderRle, EncoderOutputDecodesBackExactly) {
   std::vector<uint8_t> long_run(600, 9), noise;
   for (int i = 0; i < 600; ++i) noise.push_back(static_cast<uint8_t>((i * 37 + i / 3) & 0xFF));
   const std::vector<std::vector<std::vector<uint8_t>>> cases = {
-      {{5}},                                  // one pixel
-      {{1, 2}},                               // tail too short for a literal
-      {{1, 2, 3}},                            // odd literal: padded
-      {{1, 2, 3, 4}},                         // even literal
-      {{7, 7, 1, 2, 3, 3, 3, 3, 4, 5}},       // runs and literals mixed
-      {{0, 0, 0}, {0, 1, 0}, {2, 2, 2}},      // several rows, end-of-line codes
-      {long_run},                             // runs longer than 255
-      {noise},                                // literals longer than 255
+      {{5}},                              // one pixel
+      {{1, 2}},                           // tail too short for a literal
+      {{1, 2, 3}},                        // odd literal: padded
+      {{1, 2, 3, 4}},                     // even literal
+      {{7, 7, 1, 2, 3, 3, 3, 3, 4, 5}},   // runs and literals mixed
+      {{0, 0, 0}, {0, 1, 0}, {2, 2, 2}},  // several rows, end-of-line codes
+      {long_run},                         // runs longer than 255
+      {noise},                            // literals longer than 255
   };
   for (const auto& rows : cases) {
     const Image8 image = FromRows(rows);
@@ -206,6 +206,5 @@ TEST(GfxBuilderRun, OutputIsByteIdenticalAcrossRuns) {
     ++compared;
   }
   EXPECT_GE(compared, 10u);
-  for (const auto& f : Files())
-    EXPECT_EQ(first.Get(f.name), f.bytes) << f.name << " as written";
+  for (const auto& f : Files()) EXPECT_EQ(first.Get(f.name), f.bytes) << f.name << " as written";
 }

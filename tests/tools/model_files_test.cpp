@@ -27,13 +27,16 @@ struct Qvo {
   std::vector<P> v;
   size_t FaceAt(int f) const { return 40 + 12 * static_cast<size_t>(verts) + 36 * static_cast<size_t>(f); }
   int Type(int f) const { return bytes[FaceAt(f) + 28]; }
-  int Index(int f, int k) const { return static_cast<int8_t>(bytes[FaceAt(f) + 29 + static_cast<size_t>(k)]); }
+  int Index(int f, int k) const {
+    return static_cast<int8_t>(bytes[FaceAt(f) + 29 + static_cast<size_t>(k)]);
+  }
   P Corner(int f, int k) const { return v.at(static_cast<size_t>(Index(f, k))); }
   // The face normal as the model preparation computes it.
   P Normal(int f) const { return Cross(Sub(Corner(f, 1), Corner(f, 0)), Sub(Corner(f, 2), Corner(f, 0))); }
   P Centre(int f) const {
     P c{0, 0, 0};
-    for (int k = 0; k < 4; ++k) c = {c.x + Corner(f, k).x / 4, c.y + Corner(f, k).y / 4, c.z + Corner(f, k).z / 4};
+    for (int k = 0; k < 4; ++k)
+      c = {c.x + Corner(f, k).x / 4, c.y + Corner(f, k).y / 4, c.z + Corner(f, k).z / 4};
     return c;
   }
   double LowestZ() const {
@@ -57,9 +60,9 @@ Qvo Read(const std::string& stem) {
   return m;
 }
 
-const std::vector<std::string> kPoses = {"ply",           "plyhr",        "plyfr",       "plyhrr",
-                                         "plyfrr",        "plyslide",     "plygoally",   "plygoallyhigh",
-                                         "plygoallylow",  "plydive",      "plythrowback", "plythrowforw"};
+const std::vector<std::string> kPoses = {"ply",          "plyhr",    "plyfr",        "plyhrr",
+                                         "plyfrr",       "plyslide", "plygoally",    "plygoallyhigh",
+                                         "plygoallylow", "plydive",  "plythrowback", "plythrowforw"};
 
 std::map<std::string, Qvo> AllPoses() {
   std::map<std::string, Qvo> all;
@@ -80,7 +83,8 @@ TEST(ModelFiles, EveryPoseHasTheSameFacesInTheCompactForm) {
     ASSERT_EQ(m.faces, base.faces) << name;
     ASSERT_EQ(m.verts, base.verts) << name;
     ASSERT_EQ(m.v.size(), static_cast<size_t>(m.verts)) << name;
-    for (size_t at = 0; at < 36; ++at) EXPECT_EQ(m.bytes[at], base.bytes[at]) << name << " header byte " << at;
+    for (size_t at = 0; at < 36; ++at)
+      EXPECT_EQ(m.bytes[at], base.bytes[at]) << name << " header byte " << at;
     for (int f = 0; f < m.faces; ++f) {
       EXPECT_EQ(m.Type(f), 1) << name << " face " << f;
       // Everything but the centre (bytes 12..23) is shared by all poses.
@@ -115,7 +119,8 @@ TEST(ModelFiles, PosesAreDistinct) {
       const Qvo& a = all.at(kPoses[i]);
       const Qvo& b = all.at(kPoses[j]);
       double moved = 0;
-      for (size_t k = 0; k < a.v.size() && k < b.v.size(); ++k) moved = std::max(moved, Length(Sub(a.v[k], b.v[k])));
+      for (size_t k = 0; k < a.v.size() && k < b.v.size(); ++k)
+        moved = std::max(moved, Length(Sub(a.v[k], b.v[k])));
       EXPECT_GT(moved, 60.0) << kPoses[i] << " and " << kPoses[j];
     }
 }
@@ -126,7 +131,7 @@ TEST(ModelFiles, StandingFaceNormalsPointOutward) {
   const Qvo m = Read("ply");
   ASSERT_EQ(m.faces, 21);
   const P front{0, -1, 0}, back{0, 1, 0}, up{0, 0, 1}, left{1, 0, 0}, right{-1, 0, 0};
-  const P expected[21] = {front, front, up,   up,    front, front, front, front, left, right, front,
+  const P expected[21] = {front, front, up,   up,    front, front, front, front, left,  right, front,
                           up,    front, back, front, front, back,  back,  up,    right, left};
   for (int f = 0; f < 21; ++f) {
     const P n = m.Normal(f);
@@ -174,7 +179,8 @@ TEST(ModelFiles, HandsAreWhereThePosesNeedThem) {
     const int hand_face[2] = {4, 5};
     for (int h = 0; h < 2; ++h) {
       double nearest = 1e9;
-      for (int k = 0; k < 4; ++k) nearest = std::min(nearest, Length(Sub(m.v[8 + h], m.Corner(hand_face[h], k))));
+      for (int k = 0; k < 4; ++k)
+        nearest = std::min(nearest, Length(Sub(m.v[8 + h], m.Corner(hand_face[h], k))));
       EXPECT_LT(nearest, 60.0) << name << " hand " << 8 + h;
     }
   }
@@ -184,11 +190,11 @@ TEST(ModelFiles, HandsAreWhereThePosesNeedThem) {
     double min_z, max_z;
   };
   const Case cases[] = {
-      {"plygoally", -120, -420, -100},       // ready at the waist, in front
-      {"plygoallyhigh", -400, -400, 400},    // stretched far ahead
-      {"plygoallylow", -400, -620, -350},    // along the grass, far ahead
-      {"plythrowback", 200, 120, 260},       // above the head (the ball is held at 180)
-      {"plythrowforw", -150, -150, 150},     // released ahead
+      {"plygoally", -120, -420, -100},     // ready at the waist, in front
+      {"plygoallyhigh", -400, -400, 400},  // stretched far ahead
+      {"plygoallylow", -400, -620, -350},  // along the grass, far ahead
+      {"plythrowback", 200, 120, 260},     // above the head (the ball is held at 180)
+      {"plythrowforw", -150, -150, 150},   // released ahead
   };
   const auto all = AllPoses();
   for (const Case& c : cases) {

@@ -8,7 +8,8 @@
 // The builder program, run twice into fresh folders, writes the same bytes
 // for the people, tactics and model files.
 TEST(PeopleDeterminism, TwoRunsOfTheBuilderGiveIdenticalFiles) {
-  const auto base = std::filesystem::temp_directory_path() / ("gv_people_twice_" + std::to_string(::getpid()));
+  const auto base =
+      std::filesystem::temp_directory_path() / ("gv_people_twice_" + std::to_string(::getpid()));
   std::filesystem::remove_all(base);
   std::map<std::string, std::vector<uint8_t>> runs[2];
   for (int run = 0; run < 2; ++run) {
@@ -18,7 +19,8 @@ TEST(PeopleDeterminism, TwoRunsOfTheBuilderGiveIdenticalFiles) {
     for (const char* folder : {"Team Data", "sys", "tactics", "objects"})
       for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / folder))
         if (entry.is_regular_file())
-          runs[run][std::filesystem::relative(entry.path(), dir).string()] = peopletest::ReadBytes(entry.path());
+          runs[run][std::filesystem::relative(entry.path(), dir).string()] =
+              peopletest::ReadBytes(entry.path());
   }
   std::filesystem::remove_all(base);
   EXPECT_GE(runs[0].size(), 2u + 3u + 8u + 13u);

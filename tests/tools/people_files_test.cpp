@@ -41,10 +41,16 @@ Rgb Grass() {
   const auto c = makedata::pal::GamePalette()[makedata::kGrassReference];
   return {c.r, c.g, c.b};
 }
-bool IsSkin(int index) { return index >= makedata::pal::kSkinFirst && index < makedata::pal::kSkinFirst + makedata::pal::kSkinCount; }
-bool IsHair(int index) { return index >= makedata::pal::kHairFirst && index < makedata::pal::kHairFirst + makedata::pal::kHairCount; }
+bool IsSkin(int index) {
+  return index >= makedata::pal::kSkinFirst && index < makedata::pal::kSkinFirst + makedata::pal::kSkinCount;
+}
+bool IsHair(int index) {
+  return index >= makedata::pal::kHairFirst && index < makedata::pal::kHairFirst + makedata::pal::kHairCount;
+}
 
-double Distance(Rgb a, Rgb b) { return std::sqrt(double((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b))); }
+double Distance(Rgb a, Rgb b) {
+  return std::sqrt(double((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)));
+}
 
 // The kit painter's colour pair of one kit: the shirt as seen (mixed with
 // the pattern for stripes, hoops and the band) and the pattern colour.
@@ -146,7 +152,9 @@ TEST_F(PeopleFiles, SquadsHaveKeepersStartersAndBench) {
       const std::string name = ShortString(b, at, 16);
       EXPECT_TRUE(names.insert(name).second) << team << ": " << name;
       EXPECT_GE(name.size(), 4u);
-      EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '.'; })) << name;
+      EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == '.';
+      })) << name;
       EXPECT_TRUE(IsSkin(b[at + 21])) << name;
       EXPECT_TRUE(IsHair(b[at + 22])) << name;
       for (size_t rating : {23u, 24u, 25u, 26u, 27u, 29u}) {
@@ -155,8 +163,10 @@ TEST_F(PeopleFiles, SquadsHaveKeepersStartersAndBench) {
       }
       EXPECT_EQ(b[at + 30], b[at + 24]) << name;  // base speed
       for (size_t counter : {31u, 33u, 34u, 35u}) EXPECT_EQ(b[at + counter], 0) << name;
-      if (roles[e] == makedata::SquadRole::Keeper) worst_keeper = std::min<int>(worst_keeper, b[at + 25]);
-      else best_outfield_keep = std::max<int>(best_outfield_keep, b[at + 25]);
+      if (roles[e] == makedata::SquadRole::Keeper)
+        worst_keeper = std::min<int>(worst_keeper, b[at + 25]);
+      else
+        best_outfield_keep = std::max<int>(best_outfield_keep, b[at + 25]);
     }
     EXPECT_GE(worst_keeper, 60) << team;
     EXPECT_GT(worst_keeper, best_outfield_keep) << team;
@@ -183,8 +193,10 @@ TEST_F(PeopleFiles, RatingsMakeStrongAndWeakTeamsAndFitThePositions) {
   const auto [weakest, strongest] = std::minmax_element(team_means.begin(), team_means.end());
   EXPECT_GE(*strongest - *weakest, 20.0);
   using R = makedata::SquadRole;
-  EXPECT_GT(shoot_tack[R::Forward][0] / count[R::Forward], shoot_tack[R::Defender][0] / count[R::Defender] + 10);
-  EXPECT_GT(shoot_tack[R::Defender][1] / count[R::Defender], shoot_tack[R::Forward][1] / count[R::Forward] + 10);
+  EXPECT_GT(shoot_tack[R::Forward][0] / count[R::Forward],
+            shoot_tack[R::Defender][0] / count[R::Defender] + 10);
+  EXPECT_GT(shoot_tack[R::Defender][1] / count[R::Defender],
+            shoot_tack[R::Forward][1] / count[R::Forward] + 10);
 }
 
 TEST(PeopleReferees, SixteenRefereesFromLenientToStrict) {
@@ -220,13 +232,19 @@ TEST(PeopleOptions, FirstRunOptionsAreOfferedValues) {
     const char* what;
   };
   const Field fields[] = {
-      {0, 8, "main menu rows"}, {32, 2, "controls rows"}, {40, 1, "team 1 on Keys 1"},
-      {42, 5, "team 2 on Computer"}, {64, 2, "team markers"}, {72, 0, "home team"}, {74, 1, "away team"},
-      {96, 10, "option rows"}, {104, 4, "Textured"}, {106, 2, "60 FPS"}, {108, 3, "Normal pitch"},
-      {110, 1, "no wind"}, {112, 1, "01:00"}, {114, 1, "sound on"}, {116, 1, "crowd on"},
-      {118, 16, "random referee"}, {120, 1, "Low skill"}, {122, 1, "Exit"}, {128, 6, "keys 1 rows"},
-      {160, 6, "keys 2 rows"}, {192, 5, "joystick rows"}, {200, 1, "joy 1 buttons"}, {202, 1, "joy 1 rotation"},
-      {204, 1, "joy 2 buttons"}, {206, 1, "joy 2 rotation"}, {208, 1, "joystick Exit"},
+      {0, 8, "main menu rows"},    {32, 2, "controls rows"},
+      {40, 1, "team 1 on Keys 1"}, {42, 5, "team 2 on Computer"},
+      {64, 2, "team markers"},     {72, 0, "home team"},
+      {74, 1, "away team"},        {96, 10, "option rows"},
+      {104, 4, "Textured"},        {106, 2, "60 FPS"},
+      {108, 3, "Normal pitch"},    {110, 1, "no wind"},
+      {112, 1, "01:00"},           {114, 1, "sound on"},
+      {116, 1, "crowd on"},        {118, 16, "random referee"},
+      {120, 1, "Low skill"},       {122, 1, "Exit"},
+      {128, 6, "keys 1 rows"},     {160, 6, "keys 2 rows"},
+      {192, 5, "joystick rows"},   {200, 1, "joy 1 buttons"},
+      {202, 1, "joy 1 rotation"},  {204, 1, "joy 2 buttons"},
+      {206, 1, "joy 2 rotation"},  {208, 1, "joystick Exit"},
   };
   for (const Field& f : fields) {
     const int value = f.at % 32 < 8 ? I32(b, f.at) : I16(b, f.at);
@@ -274,7 +292,8 @@ TEST(PeopleFilesOwnership, PlayerFilesSurviveARebuildUnlessReset) {
     const char* file;
     bool players;
   };
-  const Case cases[] = {{"Team Data/default.tdt", true}, {"sys/soccer.opt", true}, {"sys/referee.dat", false}};
+  const Case cases[] = {
+      {"Team Data/default.tdt", true}, {"sys/soccer.opt", true}, {"sys/referee.dat", false}};
   for (const Case& c : cases) {
     std::ofstream(dir / c.file, std::ios::binary | std::ios::trunc) << "played";
   }
@@ -299,11 +318,13 @@ TEST(PeopleLoaders, TeamSetAndRefereesLoadThroughTheGame) {
   EXPECT_EQ(TeamCountQuarter, (TeamCount + 3) / 4);
   for (int32_t t = 0; t < TeamCount; ++t) {
     const TTeam& team = TeamSet[t];
-    EXPECT_EQ(::ShortString(team.Name, sizeof team.Name), ShortString(raw, static_cast<size_t>(t) * kTeam, 25));
+    EXPECT_EQ(::ShortString(team.Name, sizeof team.Name),
+              ShortString(raw, static_cast<size_t>(t) * kTeam, 25));
     EXPECT_LE(team.PlayStyle, 4);
     for (int e = 0; e < SquadSize; ++e) {
       const TPlayerEntry& entry = team.Squad[e];
-      EXPECT_EQ(::ShortString(entry.Name, sizeof entry.Name), ShortString(raw, EntryAt(static_cast<size_t>(t), e), 16));
+      EXPECT_EQ(::ShortString(entry.Name, sizeof entry.Name),
+                ShortString(raw, EntryAt(static_cast<size_t>(t), e), 16));
       EXPECT_EQ(entry.BaseSpeed, entry.Speed);
     }
   }

@@ -39,7 +39,8 @@ TEST(TacticsFiles, TheNamedFilesShipWithExactSize) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(PeopleDataFolder() / "tactics"))
     names.insert(entry.path().filename().string());
-  for (const char* required : {"default.tac", "433.tac", "442.tac"}) EXPECT_TRUE(names.count(required)) << required;
+  for (const char* required : {"default.tac", "433.tac", "442.tac"})
+    EXPECT_TRUE(names.count(required)) << required;
   EXPECT_GE(names.size(), 3u + 5u);
   EXPECT_LE(names.size(), 17u);  // the tactics screen lists at most 16 besides "default"
   for (const char* cpu : {"sys/cpu433.tac", "sys/cpu442.tac"})
@@ -142,8 +143,10 @@ TEST(TacticsFiles, SetPiecesCrowdTheRightBox) {
     int at_least;
   };
   const Case cases[] = {
-      {0, makedata::tsCornerLow, true, 5},      {1, makedata::tsCornerLow, false, 7},
-      {0, makedata::tsFreeKickWall, true, 4},   {1, makedata::tsFreeKickWall, false, 6},
+      {0, makedata::tsCornerLow, true, 5},
+      {1, makedata::tsCornerLow, false, 7},
+      {0, makedata::tsFreeKickWall, true, 4},
+      {1, makedata::tsFreeKickWall, false, 6},
   };
   for (const auto& [path, file] : ShippedFiles())
     for (const Case& c : cases) {
@@ -155,8 +158,9 @@ TEST(TacticsFiles, SetPiecesCrowdTheRightBox) {
       EXPECT_GE(count, c.at_least) << path << " block " << c.block << " shape " << c.shape;
       // Somebody always stays back (or up, when defending) for the break.
       int far = 0;
-      for (int row = 1; row <= 10; ++row) far += c.their_box ? At(file, c.block, row, c.shape).y < 1900
-                                                             : At(file, c.block, row, c.shape).y > 800;
+      for (int row = 1; row <= 10; ++row)
+        far +=
+            c.their_box ? At(file, c.block, row, c.shape).y < 1900 : At(file, c.block, row, c.shape).y > 800;
       EXPECT_GE(far, 1) << path << " block " << c.block << " shape " << c.shape;
     }
 }

@@ -9,14 +9,14 @@
 namespace makedata {
 
 struct Options {
-  std::filesystem::path root;  // the data folder to write into
+  std::filesystem::path root;       // the data folder to write into
   bool reset_player_files = false;  // overwrite the team set and options too
 };
 
 // Writes bytes to root/relative (folders made as needed). Player files are
 // skipped when they exist, unless the options ask for a reset.
-void WriteDataFile(const Options& options, const std::string& relative,
-                   const std::vector<uint8_t>& bytes, bool player_file = false);
+void WriteDataFile(const Options& options, const std::string& relative, const std::vector<uint8_t>& bytes,
+                   bool player_file = false);
 
 // Pictures, texture pages, palette and font: "gfx".
 void MakeGraphics(const Options& options);

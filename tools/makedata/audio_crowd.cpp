@@ -11,7 +11,9 @@ namespace makedata::audio {
 
 namespace {
 
-constexpr int32_t Q16(int32_t thousandths) { return static_cast<int32_t>(int64_t{thousandths} * kOne / 1000); }
+constexpr int32_t Q16(int32_t thousandths) {
+  return static_cast<int32_t>(int64_t{thousandths} * kOne / 1000);
+}
 constexpr int32_t kBlock = 32;  // samples between control updates
 
 struct Vowel {
@@ -75,7 +77,8 @@ std::vector<Voice> MakeVoices(int count, const VoiceRange& r, Noise& rng) {
   voices.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const bool female = rng.Range(0, 1000) < r.female_share;
-    const int64_t hz = female ? rng.Range(r.female_lo_hz, r.female_hi_hz) : rng.Range(r.male_lo_hz, r.male_hi_hz);
+    const int64_t hz =
+        female ? rng.Range(r.female_lo_hz, r.female_hi_hz) : rng.Range(r.male_lo_hz, r.male_hi_hz);
     voices.emplace_back(rng.Next(), hz * 1000 + rng.Range(0, 1000), female ? Q16(1160) : Q16(1000), r.breath);
   }
   return voices;
@@ -179,7 +182,8 @@ Signal Applause(size_t n, int32_t per_second, Noise& rng) {
     const size_t at = static_cast<size_t>(rng.Range(0, static_cast<int32_t>(n)));
     const int32_t gain = Q16(rng.Range(300, 1000));
     Strike env(3, rng.Range(4000, 9000));
-    for (size_t i = at; i < std::min(n, at + static_cast<size_t>(Ms(40))); ++i) e[i] += Mul(rng.White(), Mul(env.Next(), gain));
+    for (size_t i = at; i < std::min(n, at + static_cast<size_t>(Ms(40))); ++i)
+      e[i] += Mul(rng.White(), Mul(env.Next(), gain));
   }
   constexpr std::array<int64_t, 3> kBands = {1050000, 1600000, 2350000};
   Signal out(n, 0);
@@ -254,8 +258,8 @@ struct Move {
   int32_t amp_tau_ms;
 };
 
-Signal React(std::vector<Voice>& voices, const std::vector<Move>& script, int32_t start_pitch, int32_t spread_ms,
-             int32_t late_ms, size_t n, Noise& rng) {
+Signal React(std::vector<Voice>& voices, const std::vector<Move>& script, int32_t start_pitch,
+             int32_t spread_ms, int32_t late_ms, size_t n, Noise& rng) {
   Signal out(n + kBlock, 0);
   struct Cue {
     int32_t start, late, next = 0, level;
@@ -312,9 +316,8 @@ Signal Reaction(bool jeer, uint32_t seed) {
       v.f2 = Glide(760, 760, 50000);
       v.wander_depth = 900;
     }
-    mix = React(voices,
-                {{0, Q16(880), 1600, 320, 730, 1000, 140}, {1500, 0, 0, 0, 0, 0, 300}},
-                kOne, 300, 600, n, rng);
+    mix = React(voices, {{0, Q16(880), 1600, 320, 730, 1000, 140}, {1500, 0, 0, 0, 0, 0, 300}}, kOne, 300,
+                600, n, rng);
   }
   // The same shape in the mass of the crowd behind the voices.
   Signal bed = Bed(n, 420000, 900, 700000, rng);

@@ -33,7 +33,8 @@ struct SineTable {
       quarter[static_cast<size_t>(i)] = static_cast<int32_t>(TaylorSin(kHalfPiQ30 * i / kQuarter));
     for (int32_t i = 0; i < kSineSize; ++i) {
       const int32_t q = i / kQuarter, r = i % kQuarter;
-      const int32_t s = (q & 1) ? quarter[static_cast<size_t>(kQuarter - r)] : quarter[static_cast<size_t>(r)];
+      const int32_t s =
+          (q & 1) ? quarter[static_cast<size_t>(kQuarter - r)] : quarter[static_cast<size_t>(r)];
       v[static_cast<size_t>(i)] = q >= 2 ? -s : s;
     }
     v[kSineSize] = v[0];
@@ -48,8 +49,9 @@ const SineTable& Sines() {
 // Band-limited saw and square tables, one per harmonic count.
 constexpr int32_t kWaveBits = 11;
 constexpr int32_t kWaveSize = 1 << kWaveBits;
-constexpr std::array<int32_t, 28> kHarmonicLevels = {1,  2,  3,  4,  5,  6,   7,   8,   10,  12,  14,  16,  20,  24,
-                                                    28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256};
+constexpr std::array<int32_t, 28> kHarmonicLevels = {1,  2,  3,   4,   5,   6,   7,   8,  10, 12,
+                                                     14, 16, 20,  24,  28,  32,  40,  48, 56, 64,
+                                                     80, 96, 112, 128, 160, 192, 224, 256};
 
 struct WaveTables {
   using Table = std::array<int32_t, kWaveSize + 1>;
@@ -68,7 +70,8 @@ struct WaveTables {
       if (k == kHarmonicLevels[level]) {
         for (int32_t i = 0; i < kWaveSize; ++i) {
           // Scaled so the Gibbs overshoot stays near unity.
-          saw[level][static_cast<size_t>(i)] = static_cast<int32_t>((saw_sum[static_cast<size_t>(i)] * 36044) >> 30);
+          saw[level][static_cast<size_t>(i)] =
+              static_cast<int32_t>((saw_sum[static_cast<size_t>(i)] * 36044) >> 30);
           square[level][static_cast<size_t>(i)] =
               static_cast<int32_t>((square_sum[static_cast<size_t>(i)] * 72089) >> 30);
         }
@@ -174,7 +177,8 @@ void Biquad::Bandpass(int64_t milli_hz, int32_t q_milli) {
 }
 
 int32_t Biquad::Run(int32_t x) {
-  const int64_t acc = int64_t{b0} * x + int64_t{b1} * x1 + int64_t{b2} * x2 - int64_t{a1} * y1 - int64_t{a2} * y2;
+  const int64_t acc =
+      int64_t{b0} * x + int64_t{b1} * x1 + int64_t{b2} * x2 - int64_t{a1} * y1 - int64_t{a2} * y2;
   // Held well inside 32 bits so a runaway filter cannot overflow later sums.
   const int32_t y = static_cast<int32_t>(std::clamp<int64_t>((acc + (1 << 27)) >> 28, -(1 << 28), 1 << 28));
   x2 = x1;
@@ -191,7 +195,9 @@ void OnePole::Lowpass(int64_t milli_hz) {
 }
 
 int32_t SawAt(uint32_t phase, uint32_t step) { return Lookup(Waves().saw[LevelFor(step)].data(), phase); }
-int32_t SquareAt(uint32_t phase, uint32_t step) { return Lookup(Waves().square[LevelFor(step)].data(), phase); }
+int32_t SquareAt(uint32_t phase, uint32_t step) {
+  return Lookup(Waves().square[LevelFor(step)].data(), phase);
+}
 
 int32_t Osc::Saw(uint32_t step) {
   if (!saw_ || step != saw_step_) {
@@ -248,7 +254,8 @@ void FadeOut(Signal& s, int32_t n) {
   const size_t len = std::min(s.size(), static_cast<size_t>(std::max(n, 1)));
   const size_t start = s.size() - len;
   for (size_t i = 0; i < len; ++i)
-    s[start + i] = static_cast<int32_t>(int64_t{s[start + i]} * static_cast<int64_t>(len - 1 - i) / static_cast<int64_t>(len));
+    s[start + i] = static_cast<int32_t>(int64_t{s[start + i]} * static_cast<int64_t>(len - 1 - i) /
+                                        static_cast<int64_t>(len));
 }
 
 void FadeIn(Signal& s, int32_t n) {
@@ -258,7 +265,8 @@ void FadeIn(Signal& s, int32_t n) {
 }
 
 Signal LoopJoin(const Signal& rendered, size_t length, size_t overlap) {
-  Signal out(rendered.begin(), rendered.begin() + static_cast<std::ptrdiff_t>(std::min(length, rendered.size())));
+  Signal out(rendered.begin(),
+             rendered.begin() + static_cast<std::ptrdiff_t>(std::min(length, rendered.size())));
   out.resize(length, 0);
   overlap = std::min({overlap, length, rendered.size() > length ? rendered.size() - length : size_t{0}});
   for (size_t i = 0; i < overlap; ++i) {

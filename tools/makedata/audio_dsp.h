@@ -83,7 +83,8 @@ struct Strike {
   int32_t attack;  // samples
   int32_t t = 0;
   Glide fall;
-  Strike(int32_t attack_samples, int32_t tau_us) : attack(attack_samples > 0 ? attack_samples : 1), fall(kOne, 0, tau_us) {}
+  Strike(int32_t attack_samples, int32_t tau_us)
+      : attack(attack_samples > 0 ? attack_samples : 1), fall(kOne, 0, tau_us) {}
   int32_t Next() {
     if (t < attack) return static_cast<int32_t>(static_cast<int64_t>(kOne) * t++ / attack);  // from silence
     return fall.Next();

@@ -13,7 +13,9 @@ namespace makedata::audio {
 
 namespace {
 
-constexpr int32_t Q16(int32_t thousandths) { return static_cast<int32_t>(int64_t{thousandths} * kOne / 1000); }
+constexpr int32_t Q16(int32_t thousandths) {
+  return static_cast<int32_t>(int64_t{thousandths} * kOne / 1000);
+}
 
 constexpr int32_t kBars = 32;
 constexpr int32_t kStepsPerBar = 16;  // sixteenth notes
@@ -25,7 +27,7 @@ int32_t StepsToSamples(int32_t steps) { return static_cast<int32_t>(StepSample(s
 
 // Equal temperament, octave 4 (C4 .. B4), in milli-hertz.
 constexpr std::array<int64_t, 12> kOctave4 = {261626, 277183, 293665, 311127, 329628, 349228,
-                                               369994, 391995, 415305, 440000, 466164, 493883};
+                                              369994, 391995, 415305, 440000, 466164, 493883};
 
 int64_t NoteMilliHz(int32_t midi) {
   const int32_t octave = midi / 12 - 1, semitone = midi % 12;
@@ -81,16 +83,16 @@ constexpr std::string_view kChorus =
 constexpr std::string_view kEnding = "B5:6 A5:2 G5:4 E5:4 | A5:6 G5:2 F#5:4 E5:4 | D5:24";
 
 struct Chord {
-  int32_t root;                 // bass note
+  int32_t root;                  // bass note
   std::array<int32_t, 3> tones;  // voiced close together
 };
-constexpr Chord kD = {38, {62, 66, 69}}, kBm = {47, {59, 62, 66}}, kG = {43, {59, 62, 67}}, kA = {45, {61, 64, 69}},
-                kFsm = {42, {61, 66, 69}};
-constexpr std::array<Chord, kBars> kChords = {kD, kBm, kG, kA,                            // intro
-                                              kD, kA, kBm, kG,  kD, kA, kG,  kA,          // verse
-                                              kG, kA, kFsm, kBm, kG, kA, kD, kD,          // chorus
-                                              kD, kA, kBm, kG,  kD, kA, kG,  kA,          // verse
-                                              kG, kA, kD,  kD};                           // ending
+constexpr Chord kD = {38, {62, 66, 69}}, kBm = {47, {59, 62, 66}}, kG = {43, {59, 62, 67}},
+                kA = {45, {61, 64, 69}}, kFsm = {42, {61, 66, 69}};
+constexpr std::array<Chord, kBars> kChords = {kD, kBm, kG,   kA,                   // intro
+                                              kD, kA,  kBm,  kG,  kD, kA, kG, kA,  // verse
+                                              kG, kA,  kFsm, kBm, kG, kA, kD, kD,  // chorus
+                                              kD, kA,  kBm,  kG,  kD, kA, kG, kA,  // verse
+                                              kG, kA,  kD,   kD};                  // ending
 
 enum Section { scIntro, scVerse, scChorus, scVerse2, scEnding };
 Section SectionOf(int32_t bar) {
@@ -110,8 +112,12 @@ struct Adsr {
   int32_t t = 0;
   bool released = false;
   Adsr(int32_t attack_ms, int32_t decay_ms, int32_t sustain_q16, int32_t release_ms, int32_t length)
-      : attack(std::max(1, Ms(attack_ms))), hold(length), level(0, 0, 1000), sustain(sustain_q16),
-        decay_us(decay_ms * 1000), release_us(release_ms * 1000) {}
+      : attack(std::max(1, Ms(attack_ms))),
+        hold(length),
+        level(0, 0, 1000),
+        sustain(sustain_q16),
+        decay_us(decay_ms * 1000),
+        release_us(release_ms * 1000) {}
   int32_t Next() {
     if (!released && t >= hold) {
       released = true;
@@ -174,7 +180,8 @@ void Bass(Signal& bus, const Note& n) {
 
 // Chords: a soft pad of detuned saws, or short bright stabs.
 void ChordNote(Signal& bus, const Note& n, bool stab, Noise& rng) {
-  const int32_t len = stab ? StepsToSamples(n.len) * 7 / 10 : StepsToSamples(n.len), tail = Ms(stab ? 120 : 420);
+  const int32_t len = stab ? StepsToSamples(n.len) * 7 / 10 : StepsToSamples(n.len),
+                tail = Ms(stab ? 120 : 420);
   const size_t at = static_cast<size_t>(StepSample(n.step));
   if (bus.size() < at + static_cast<size_t>(len + tail)) bus.resize(at + static_cast<size_t>(len + tail), 0);
   const int64_t f = NoteMilliHz(n.midi);
@@ -204,7 +211,8 @@ void Pluck(Signal& bus, const Note& n) {
   low.Lowpass(3200000, 800);
   const uint32_t step = PhaseStep(NoteMilliHz(n.midi));
   const int32_t gain = Q16(n.velocity);
-  for (int32_t i = 0; i < len; ++i) bus[at + static_cast<size_t>(i)] += Mul(Mul(low.Run(sq.Square(step)), amp.Next()), gain);
+  for (int32_t i = 0; i < len; ++i)
+    bus[at + static_cast<size_t>(i)] += Mul(Mul(low.Run(sq.Square(step)), amp.Next()), gain);
 }
 
 // --- Drums. ---
@@ -236,7 +244,8 @@ void Hit(Signal& bus, Drum drum, int32_t step, int32_t velocity, Noise& rng) {
       f2.Bandpass(4200000, 800);
       for (int32_t i = 0; i < len; ++i) {
         const int32_t w = rng.White();
-        const int32_t body = Mul(osc.Sine(PhaseStep(188000)) + Mul(osc2.Sine(PhaseStep(332000)), Q16(500)), tone.Next());
+        const int32_t body =
+            Mul(osc.Sine(PhaseStep(188000)) + Mul(osc2.Sine(PhaseStep(332000)), Q16(500)), tone.Next());
         const int32_t noise = Mul(f1.Run(w) + Mul(f2.Run(w), Q16(500)), rattle.Next());
         bus[at + static_cast<size_t>(i)] += Mul(Mul(body, Q16(650)) + noise, gain);
       }
@@ -278,7 +287,8 @@ SoundFile SynthesiseMusic() {
   Noise rng(0x7e4e0001u);
   Signal lead, chords, bass, drums;
   // Room for the whole piece up front: notes are added one by one.
-  for (Signal* bus : {&lead, &chords, &bass, &drums}) bus->reserve(static_cast<size_t>(StepSample(kBars * kStepsPerBar) + Ms(3000)));
+  for (Signal* bus : {&lead, &chords, &bass, &drums})
+    bus->reserve(static_cast<size_t>(StepSample(kBars * kStepsPerBar) + Ms(3000)));
 
   // Lead melody: verse, chorus, verse with a lifted ending, coda.
   std::vector<Note> melody = ParseLine(kVerse, 4, 900);
@@ -307,7 +317,8 @@ SoundFile SynthesiseMusic() {
     } else if (bar == 19) {
       constexpr std::array<int32_t, 4> kWalk = {0, 2, 4, 7};  // D E F# A
       Bass(bass, {s0, 8, chord.root, 950});
-      for (int32_t k = 0; k < 4; ++k) Bass(bass, {s0 + 8 + 2 * k, 2, chord.root + kWalk[static_cast<size_t>(k)], 900});
+      for (int32_t k = 0; k < 4; ++k)
+        Bass(bass, {s0 + 8 + 2 * k, 2, chord.root + kWalk[static_cast<size_t>(k)], 900});
     } else {
       for (int32_t k = 0; k < 8; ++k) {
         const bool octave = k == 3 || k == 7;
@@ -369,7 +380,8 @@ SoundFile SynthesiseMusic() {
   Echo(lead, StepsToSamples(3), Q16(300), Q16(280));
 
   // The mix, with a room on the melodic parts.
-  Signal mix(std::max({lead.size(), chords.size(), bass.size(), drums.size()}) + static_cast<size_t>(Ms(1200)), 0);
+  Signal mix(
+      std::max({lead.size(), chords.size(), bass.size(), drums.size()}) + static_cast<size_t>(Ms(1200)), 0);
   MixInto(mix, lead, 0, Q16(900));
   MixInto(mix, chords, 0, Q16(520));
   MixInto(mix, bass, 0, Q16(600));

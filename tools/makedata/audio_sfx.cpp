@@ -10,7 +10,9 @@ namespace makedata::audio {
 
 namespace {
 
-constexpr int32_t Q16(int32_t thousandths) { return static_cast<int32_t>(int64_t{thousandths} * kOne / 1000); }
+constexpr int32_t Q16(int32_t thousandths) {
+  return static_cast<int32_t>(int64_t{thousandths} * kOne / 1000);
+}
 
 // One blast of a pea whistle: a bright tone around 3 kHz, trilled by the pea
 // rattling in the chamber (fast amplitude and pitch flutter), with a little
@@ -114,11 +116,20 @@ Signal BallThump(const Thump& k, uint32_t seed) {
 // ring beats as it decays.
 Signal PostClang(uint32_t seed) {
   Noise rng(seed);
-  Signal s = BallThump({.ms = 260, .from_mhz = 170000, .to_mhz = 95000, .pitch_tau_us = 12000,
-                         .body_tau_us = 50000, .body_gain = Q16(800),
-                         .slap_mhz = 1200000, .slap_q = 1000, .slap_tau_us = 14000, .slap_gain = Q16(700),
-                         .click_mhz = 3500000, .click_tau_us = 2500, .click_gain = Q16(500),
-                         .ring_gain = Q16(150)},
+  Signal s = BallThump({.ms = 260,
+                        .from_mhz = 170000,
+                        .to_mhz = 95000,
+                        .pitch_tau_us = 12000,
+                        .body_tau_us = 50000,
+                        .body_gain = Q16(800),
+                        .slap_mhz = 1200000,
+                        .slap_q = 1000,
+                        .slap_tau_us = 14000,
+                        .slap_gain = Q16(700),
+                        .click_mhz = 3500000,
+                        .click_tau_us = 2500,
+                        .click_gain = Q16(500),
+                        .ring_gain = Q16(150)},
                        seed ^ 0x5a5a5a5au);
   struct Partial {
     int64_t mhz;
@@ -141,8 +152,7 @@ Signal PostClang(uint32_t seed) {
       const uint32_t step = PhaseStep(mhz);
       Strike env(6, p.tau_ms * (twin ? 870 : 1000));
       const int32_t gain = Q16(p.gain * (twin ? 300 : 450) / 1000);
-      for (int32_t i = 0; i < n; ++i)
-        s[static_cast<size_t>(i)] += Mul(osc.Sine(step), Mul(env.Next(), gain));
+      for (int32_t i = 0; i < n; ++i) s[static_cast<size_t>(i)] += Mul(osc.Sine(step), Mul(env.Next(), gain));
     }
   }
   // The sharp metallic tick of the strike itself.
@@ -157,7 +167,8 @@ Signal PostClang(uint32_t seed) {
 }
 
 // Menu sounds: air swept through a band-pass, with or without a click.
-Signal Swish(int32_t ms, int64_t from_mhz, int64_t to_mhz, int32_t rise_ms, int32_t click_gain, uint32_t seed) {
+Signal Swish(int32_t ms, int64_t from_mhz, int64_t to_mhz, int32_t rise_ms, int32_t click_gain,
+             uint32_t seed) {
   Noise rng(seed);
   const int32_t n = Ms(ms);
   Signal s(static_cast<size_t>(n), 0);
@@ -190,7 +201,8 @@ std::vector<int16_t> Whistle1() {
 
 std::vector<int16_t> Whistle2() {
   // Two quick toots, a little lower than the first whistle.
-  return Normalise(Whistle({{{170, 3050000, 31000, kOne}, 95}, {{310, 3080000, 31000, kOne}, 0}}, 0x2b0a7c3u), 26000);
+  return Normalise(Whistle({{{170, 3050000, 31000, kOne}, 95}, {{310, 3080000, 31000, kOne}, 0}}, 0x2b0a7c3u),
+                   26000);
 }
 
 std::vector<int16_t> FinalWhistle() {
@@ -203,31 +215,58 @@ std::vector<int16_t> FinalWhistle() {
 }
 
 std::vector<int16_t> Kick() {
-  return Normalise(BallThump({.ms = 240, .from_mhz = 190000, .to_mhz = 92000, .pitch_tau_us = 14000,
-                               .body_tau_us = 42000, .body_gain = kOne,
-                               .slap_mhz = 850000, .slap_q = 1100, .slap_tau_us = 11000, .slap_gain = Q16(550),
-                               .click_mhz = 3000000, .click_tau_us = 1800, .click_gain = Q16(350),
-                               .ring_gain = Q16(120)},
+  return Normalise(BallThump({.ms = 240,
+                              .from_mhz = 190000,
+                              .to_mhz = 92000,
+                              .pitch_tau_us = 14000,
+                              .body_tau_us = 42000,
+                              .body_gain = kOne,
+                              .slap_mhz = 850000,
+                              .slap_q = 1100,
+                              .slap_tau_us = 11000,
+                              .slap_gain = Q16(550),
+                              .click_mhz = 3000000,
+                              .click_tau_us = 1800,
+                              .click_gain = Q16(350),
+                              .ring_gain = Q16(120)},
                              0x41c0001u),
                    28000);
 }
 
 std::vector<int16_t> HardKick() {
-  return Normalise(BallThump({.ms = 340, .from_mhz = 235000, .to_mhz = 96000, .pitch_tau_us = 16000,
-                               .body_tau_us = 55000, .body_gain = kOne,
-                               .slap_mhz = 1350000, .slap_q = 900, .slap_tau_us = 17000, .slap_gain = Q16(850),
-                               .click_mhz = 2800000, .click_tau_us = 2800, .click_gain = Q16(650),
-                               .ring_gain = Q16(160)},
+  return Normalise(BallThump({.ms = 340,
+                              .from_mhz = 235000,
+                              .to_mhz = 96000,
+                              .pitch_tau_us = 16000,
+                              .body_tau_us = 55000,
+                              .body_gain = kOne,
+                              .slap_mhz = 1350000,
+                              .slap_q = 900,
+                              .slap_tau_us = 17000,
+                              .slap_gain = Q16(850),
+                              .click_mhz = 2800000,
+                              .click_tau_us = 2800,
+                              .click_gain = Q16(650),
+                              .ring_gain = Q16(160)},
                              0x41c0002u),
                    31000);
 }
 
 std::vector<int16_t> Bounce() {
-  return Normalise(BallThump({.ms = 210, .from_mhz = 140000, .to_mhz = 84000, .pitch_tau_us = 12000,
-                               .body_tau_us = 34000, .body_gain = kOne,
-                               .slap_mhz = 480000, .slap_q = 900, .slap_tau_us = 9000, .slap_gain = Q16(300),
-                               .click_mhz = 1600000, .click_tau_us = 1200, .click_gain = Q16(80),
-                               .ring_gain = Q16(160)},
+  return Normalise(BallThump({.ms = 210,
+                              .from_mhz = 140000,
+                              .to_mhz = 84000,
+                              .pitch_tau_us = 12000,
+                              .body_tau_us = 34000,
+                              .body_gain = kOne,
+                              .slap_mhz = 480000,
+                              .slap_q = 900,
+                              .slap_tau_us = 9000,
+                              .slap_gain = Q16(300),
+                              .click_mhz = 1600000,
+                              .click_tau_us = 1200,
+                              .click_gain = Q16(80),
+                              .ring_gain = Q16(160)},
                              0xb0b0001u),
                    24000);
 }

@@ -41,8 +41,8 @@ double CosDeg(double degrees) { return SinDeg(degrees + 90.0); }
 namespace {
 
 uint32_t Hash(uint32_t seed, int x, int y) {
-  uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^
-               static_cast<uint32_t>(y) * 0xC2B2AE3Du;
+  uint32_t h =
+      seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^ static_cast<uint32_t>(y) * 0xC2B2AE3Du;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
@@ -79,8 +79,8 @@ void Canvas::Blend(int x, int y, Colour c, double alpha) {
 }
 
 void Canvas::FillRect(double x0, double y0, double x1, double y1, Colour c, double alpha) {
-  FillShape(x0, y0, x1, y1, [&](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; },
-            c, alpha);
+  FillShape(
+      x0, y0, x1, y1, [&](double x, double y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, c, alpha);
 }
 
 void Canvas::VerticalGradient(int y0, int y1, Colour top, Colour bottom) {
@@ -91,8 +91,7 @@ void Canvas::VerticalGradient(int y0, int y1, Colour top, Colour bottom) {
 }
 
 void Canvas::FillShape(double x0, double y0, double x1, double y1,
-                       const std::function<bool(double, double)>& inside, Colour c,
-                       double alpha) {
+                       const std::function<bool(double, double)>& inside, Colour c, double alpha) {
   const int px0 = std::max(0, static_cast<int>(std::floor(x0)));
   const int py0 = std::max(0, static_cast<int>(std::floor(y0)));
   const int px1 = std::min(width_ - 1, static_cast<int>(std::ceil(x1)));
@@ -108,12 +107,13 @@ void Canvas::FillShape(double x0, double y0, double x1, double y1,
 }
 
 void Canvas::FillEllipse(double cx, double cy, double rx, double ry, Colour c, double alpha) {
-  FillShape(cx - rx, cy - ry, cx + rx, cy + ry,
-            [&](double x, double y) {
-              const double dx = (x - cx) / rx, dy = (y - cy) / ry;
-              return dx * dx + dy * dy <= 1.0;
-            },
-            c, alpha);
+  FillShape(
+      cx - rx, cy - ry, cx + rx, cy + ry,
+      [&](double x, double y) {
+        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+        return dx * dx + dy * dy <= 1.0;
+      },
+      c, alpha);
 }
 
 void Canvas::FillPolygon(const std::vector<Point>& pts, Colour c, double alpha) {
@@ -123,17 +123,17 @@ void Canvas::FillPolygon(const std::vector<Point>& pts, Colour c, double alpha) 
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
     y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   }
-  FillShape(x0, y0, x1, y1,
-            [&](double x, double y) {
-              bool in = false;
-              for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                const Point a = pts[i], b = pts[j];
-                if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                  in = !in;
-              }
-              return in;
-            },
-            c, alpha);
+  FillShape(
+      x0, y0, x1, y1,
+      [&](double x, double y) {
+        bool in = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+          const Point a = pts[i], b = pts[j];
+          if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+        }
+        return in;
+      },
+      c, alpha);
 }
 
 namespace {
@@ -157,14 +157,15 @@ void Canvas::Stroke(const std::vector<Point>& pts, double hw, Colour c, double a
     y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   }
   const double hw2 = hw * hw;
-  FillShape(x0 - hw, y0 - hw, x1 + hw, y1 + hw,
-            [&](double x, double y) {
-              if (pts.size() == 1) return SegmentDistance2({x, y}, pts[0], pts[0]) <= hw2;
-              for (size_t i = 1; i < pts.size(); ++i)
-                if (SegmentDistance2({x, y}, pts[i - 1], pts[i]) <= hw2) return true;
-              return false;
-            },
-            c, alpha);
+  FillShape(
+      x0 - hw, y0 - hw, x1 + hw, y1 + hw,
+      [&](double x, double y) {
+        if (pts.size() == 1) return SegmentDistance2({x, y}, pts[0], pts[0]) <= hw2;
+        for (size_t i = 1; i < pts.size(); ++i)
+          if (SegmentDistance2({x, y}, pts[i - 1], pts[i]) <= hw2) return true;
+        return false;
+      },
+      c, alpha);
 }
 
 namespace {
@@ -192,18 +193,16 @@ LetterPath DisplayLetter(char c) {
   switch (c) {
     case 'A': return {{P{{0, 10}, {4, 0}, {8, 10}}, P{{1.6, 6.6}, {6.4, 6.6}}}, 8};
     case 'B':
-      return {{P{{0, 0}, {0, 10}},
-               Join(Join(P{{0, 0}, {3.6, 0}}, Arc(3.6, 2.5, 2.5, 2.5, -90, 90)), P{{0, 5}}),
-               Join(Join(P{{0, 5}, {4.0, 5}}, Arc(4.0, 7.5, 2.5, 2.5, -90, 90)), P{{0, 10}})},
-              6.5};
+      return {
+          {P{{0, 0}, {0, 10}}, Join(Join(P{{0, 0}, {3.6, 0}}, Arc(3.6, 2.5, 2.5, 2.5, -90, 90)), P{{0, 5}}),
+           Join(Join(P{{0, 5}, {4.0, 5}}, Arc(4.0, 7.5, 2.5, 2.5, -90, 90)), P{{0, 10}})},
+          6.5};
     case 'C': return {{Arc(4.6, 5, 4.6, 5, -40, -320)}, 8.2};
     case 'D':
-      return {{Join(Join(P{{0, 0}, {0, 10}, {2.5, 10}}, Arc(2.5, 5, 4.5, 5, 90, -90)), P{{0, 0}})},
-              7};
+      return {{Join(Join(P{{0, 0}, {0, 10}, {2.5, 10}}, Arc(2.5, 5, 4.5, 5, 90, -90)), P{{0, 0}})}, 7};
     case 'E': return {{P{{6, 0}, {0, 0}, {0, 10}, {6, 10}}, P{{0, 5}, {5, 5}}}, 6};
     case 'F': return {{P{{6, 0}, {0, 0}, {0, 10}}, P{{0, 5}, {5, 5}}}, 6};
-    case 'G':
-      return {{Join(Arc(4.7, 5, 4.7, 5, -40, -360), P{{9.4, 5.4}, {5.4, 5.4}})}, 9.4};
+    case 'G': return {{Join(Arc(4.7, 5, 4.7, 5, -40, -360), P{{9.4, 5.4}, {5.4, 5.4}})}, 9.4};
     case 'H': return {{P{{0, 0}, {0, 10}}, P{{7, 0}, {7, 10}}, P{{0, 5}, {7, 5}}}, 7};
     case 'I': return {{P{{0, 0}, {0, 10}}}, 0};
     case 'J': return {{Join(P{{5, 0}, {5, 7}}, Arc(2.5, 7, 2.5, 3, 0, 170))}, 5};
@@ -213,18 +212,14 @@ LetterPath DisplayLetter(char c) {
     case 'N': return {{P{{0, 10}, {0, 0}, {7, 10}, {7, 0}}}, 7};
     case 'O': return {{Arc(4.8, 5, 4.8, 5, 0, 360)}, 9.6};
     case 'P':
-      return {{Join(Join(P{{0, 10}, {0, 0}, {3.5, 0}}, Arc(3.5, 2.75, 2.75, 2.75, -90, 90)),
-                    P{{0, 5.5}})},
+      return {{Join(Join(P{{0, 10}, {0, 0}, {3.5, 0}}, Arc(3.5, 2.75, 2.75, 2.75, -90, 90)), P{{0, 5.5}})},
               6.25};
     case 'Q': return {{Arc(4.8, 5, 4.8, 5, 0, 360), P{{5.6, 7}, {9.4, 10.6}}}, 9.6};
     case 'R':
-      return {{Join(Join(P{{0, 10}, {0, 0}, {3.5, 0}}, Arc(3.5, 2.75, 2.75, 2.75, -90, 90)),
-                    P{{0, 5.5}}),
+      return {{Join(Join(P{{0, 10}, {0, 0}, {3.5, 0}}, Arc(3.5, 2.75, 2.75, 2.75, -90, 90)), P{{0, 5.5}}),
                P{{3.2, 5.5}, {6.5, 10}}},
               6.5};
-    case 'S':
-      return {{Join(Arc(3.3, 2.55, 3.0, 2.55, -25, -270), Arc(3.3, 7.55, 3.2, 2.45, -90, 155))},
-              6.5};
+    case 'S': return {{Join(Arc(3.3, 2.55, 3.0, 2.55, -25, -270), Arc(3.3, 7.55, 3.2, 2.45, -90, 155))}, 6.5};
     case 'T': return {{P{{0, 0}, {7, 0}}, P{{3.5, 0}, {3.5, 10}}}, 7};
     case 'U': return {{Join(Join(P{{0, 0}, {0, 6.5}}, Arc(3.5, 6.5, 3.5, 3.5, 180, 0)), P{{7, 0}})}, 7};
     case 'V': return {{P{{0, 0}, {4, 10}, {8, 0}}}, 8};
@@ -245,8 +240,8 @@ double DisplayWidth(std::string_view text, double weight, double spacing) {
   return w;
 }
 
-void DrawDisplayText(Canvas& canvas, std::string_view text, double x, double y, double size,
-                     double weight, double spacing, double slant, Colour colour, double grow) {
+void DrawDisplayText(Canvas& canvas, std::string_view text, double x, double y, double size, double weight,
+                     double spacing, double slant, Colour colour, double grow) {
   const double unit = size / 10.0;
   double pen = weight;
   for (char ch : text) {
@@ -282,8 +277,7 @@ uint8_t Nearest(Colour c, const std::vector<uint8_t>& candidates) {
   return best;
 }
 
-Image8 Quantise(const Canvas& canvas, const std::vector<uint8_t>& candidates, double dither,
-                bool keyed) {
+Image8 Quantise(const Canvas& canvas, const std::vector<uint8_t>& candidates, double dither, bool keyed) {
   static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   Image8 out(canvas.Width(), canvas.Height());
   std::unordered_map<uint32_t, uint8_t> cache;

@@ -57,13 +57,11 @@ class Canvas {
   void VerticalGradient(int y0, int y1, Colour top, Colour bottom);
   // Any shape given by an inside test, sampled 4x4 per pixel over a box.
   void FillShape(double x0, double y0, double x1, double y1,
-                 const std::function<bool(double, double)>& inside, Colour c,
-                 double alpha = 1.0);
+                 const std::function<bool(double, double)>& inside, Colour c, double alpha = 1.0);
   void FillEllipse(double cx, double cy, double rx, double ry, Colour c, double alpha = 1.0);
   void FillPolygon(const std::vector<Point>& points, Colour c, double alpha = 1.0);
   // A round-capped thick line through the points.
-  void Stroke(const std::vector<Point>& points, double half_width, Colour c,
-              double alpha = 1.0);
+  void Stroke(const std::vector<Point>& points, double half_width, Colour c, double alpha = 1.0);
 
  private:
   int width_, height_;
@@ -81,16 +79,15 @@ LetterPath DisplayLetter(char c);
 double DisplayWidth(std::string_view text, double weight, double spacing);
 // Sets a word: x, y the top-left of the cap line; size the cap height in
 // pixels; slant moves the top right by slant * height.
-void DrawDisplayText(Canvas& canvas, std::string_view text, double x, double y, double size,
-                     double weight, double spacing, double slant, Colour colour,
-                     double grow = 0.0);
+void DrawDisplayText(Canvas& canvas, std::string_view text, double x, double y, double size, double weight,
+                     double spacing, double slant, Colour colour, double grow = 0.0);
 
 // Picks, for every pixel, the nearest palette colour among the candidates
 // (all indices 1..255 when empty). Dither adds a small ordered pattern that
 // breaks up bands in gradients.
 // When keyed, near-black pixels become index 0 (transparent in keyed pages).
-Image8 Quantise(const Canvas& canvas, const std::vector<uint8_t>& candidates = {},
-                double dither = 0.0, bool keyed = false);
+Image8 Quantise(const Canvas& canvas, const std::vector<uint8_t>& candidates = {}, double dither = 0.0,
+                bool keyed = false);
 // Nearest palette index to a colour.
 uint8_t Nearest(Colour c, const std::vector<uint8_t>& candidates = {});
 

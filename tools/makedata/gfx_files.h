@@ -40,8 +40,7 @@ inline constexpr int kKitAreaW = 21, kKitAreaH = 53;
 // coordinates): net mesh (white cords every 8 texels on black, keyed) at
 // (0, 0); corner flag (red and yellow quarters) at (128, 0); painted goal
 // post (white, rounded shading across) at (0, 128); concrete at (128, 128).
-inline constexpr int kTileNetX = 0, kTileNetY = 0, kTileFlagX = 128, kTileFlagY = 0,
-                     kTilePostX = 0, kTilePostY = 128, kTileConcreteX = 128,
-                     kTileConcreteY = 128, kTileQuarter = 128;
+inline constexpr int kTileNetX = 0, kTileNetY = 0, kTileFlagX = 128, kTileFlagY = 0, kTilePostX = 0,
+                     kTilePostY = 128, kTileConcreteX = 128, kTileConcreteY = 128, kTileQuarter = 128;
 
 }  // namespace makedata

@@ -14,8 +14,7 @@ struct GlyphArt {
 };
 
 // Glyph order of the two bands, as the font scan numbers them.
-inline constexpr std::string_view kCapitalsOrder =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-=:.,@\xA3$";
+inline constexpr std::string_view kCapitalsOrder = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-=:.,@\xA3$";
 inline constexpr std::string_view kLowerOrder = "abcdefghijklmnopqrstuvwxyz?()\xA9!&";
 
 // Proportional glyphs in band order: capitals band then lower-case band.

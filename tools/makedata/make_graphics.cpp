@@ -44,8 +44,8 @@ void DrawBall(Canvas& canvas, double cx, double cy, double r, double spin = 18.0
   pentagon(cx + 0.08 * r, cy + 0.06 * r, 0.34 * r, spin - 90);
   for (int k = 0; k < 5; ++k) {
     const double a = spin - 90 + 36 + k * 72.0;
-    pentagon(cx + 0.08 * r + 0.92 * r * gfx::CosDeg(a), cy + 0.06 * r + 0.92 * r * gfx::SinDeg(a),
-             0.3 * r, a + 180 + 36);
+    pentagon(cx + 0.08 * r + 0.92 * r * gfx::CosDeg(a), cy + 0.06 * r + 0.92 * r * gfx::SinDeg(a), 0.3 * r,
+             a + 180 + 36);
   }
   auto in_polygon = [](const std::vector<Point>& pts, double x, double y) {
     bool in = false;
@@ -81,8 +81,8 @@ void DrawBall(Canvas& canvas, double cx, double cy, double r, double spin = 18.0
 }
 
 // The name lettering: gold face, dark outline and a drop shadow.
-void DrawNameplate(Canvas& canvas, std::string_view text, double x, double y, double size,
-                   double weight, double spacing, double slant) {
+void DrawNameplate(Canvas& canvas, std::string_view text, double x, double y, double size, double weight,
+                   double spacing, double slant) {
   const double unit = size / 10.0;
   gfx::DrawDisplayText(canvas, text, x + 0.45 * unit, y + 0.55 * unit, size, weight, spacing, slant,
                        {4, 8, 20}, 0.9);
@@ -119,7 +119,8 @@ void DrawBitmapText(Canvas& canvas, std::string_view text, int x, int y, Colour 
     for (size_t r = 0; r < g->rows.size(); ++r) {
       width = std::max(width, static_cast<int>(g->rows[r].size()));
       for (size_t k = 0; k < g->rows[r].size(); ++k)
-        if (g->rows[r][k] == '#') canvas.Blend(x + static_cast<int>(k), y + g->top + static_cast<int>(r), colour, 1.0);
+        if (g->rows[r][k] == '#')
+          canvas.Blend(x + static_cast<int>(k), y + g->top + static_cast<int>(r), colour, 1.0);
     }
     x += width + 1;
   }
@@ -135,14 +136,20 @@ void DrawFigure(Canvas& canvas, double x, double feet_y, double height, int pose
   canvas.FillEllipse(x + 6 * u, feet_y, 22 * u, 4.5 * u, {10, 30, 10}, 0.45);
   std::vector<std::vector<Point>> limbs;
   if (pose == 0) {
-    limbs = {{P(-2, 52), P(-14, 30), P(-30, 14)}, {P(2, 52), P(12, 28), P(6, 2)},
-             {P(0, 84), P(-14, 70), P(-8, 58)},   {P(2, 84), P(14, 74), P(24, 80)}};
+    limbs = {{P(-2, 52), P(-14, 30), P(-30, 14)},
+             {P(2, 52), P(12, 28), P(6, 2)},
+             {P(0, 84), P(-14, 70), P(-8, 58)},
+             {P(2, 84), P(14, 74), P(24, 80)}};
   } else if (pose == 1) {
-    limbs = {{P(-2, 52), P(-6, 28), P(-8, 2)},   {P(2, 52), P(20, 36), P(36, 30)},
-             {P(0, 84), P(-18, 80), P(-30, 70)}, {P(2, 84), P(18, 88), P(26, 98)}};
+    limbs = {{P(-2, 52), P(-6, 28), P(-8, 2)},
+             {P(2, 52), P(20, 36), P(36, 30)},
+             {P(0, 84), P(-18, 80), P(-30, 70)},
+             {P(2, 84), P(18, 88), P(26, 98)}};
   } else {
-    limbs = {{P(-3, 52), P(-6, 28), P(-7, 2)}, {P(3, 52), P(6, 28), P(8, 2)},
-             {P(-3, 84), P(-9, 68), P(-10, 56)}, {P(3, 84), P(9, 68), P(10, 56)}};
+    limbs = {{P(-3, 52), P(-6, 28), P(-7, 2)},
+             {P(3, 52), P(6, 28), P(8, 2)},
+             {P(-3, 84), P(-9, 68), P(-10, 56)},
+             {P(3, 84), P(9, 68), P(10, 56)}};
   }
   const double lean = pose == 0 ? 8 : (pose == 1 ? -4 : 0);
   std::vector<Point> torso = {P(-9 + lean, 88), P(9 + lean, 88), P(7, 50), P(-7, 50)};
@@ -162,8 +169,8 @@ void DrawFigure(Canvas& canvas, double x, double feet_y, double height, int pose
 }
 
 // Crowd on a terrace: rows of little people in varied clothes.
-void DrawCrowdRows(Canvas& canvas, int x0, int x1, int y0, int y1, int row_h, uint32_t seed,
-                   double shade_top, double shade_bottom, bool wrap) {
+void DrawCrowdRows(Canvas& canvas, int x0, int x1, int y0, int y1, int row_h, uint32_t seed, double shade_top,
+                   double shade_bottom, bool wrap) {
   gfx::ArtRandom rng(seed);
   const Colour step_light = FromIndex(pal::kStadiumFirst + 5), step_dark = FromIndex(pal::kStadiumFirst + 1);
   const int rows = (y1 - y0) / row_h;
@@ -183,9 +190,12 @@ void DrawCrowdRows(Canvas& canvas, int x0, int x1, int y0, int y1, int row_h, ui
       if (rng.Below(100) < 9) continue;  // an empty seat
       const double cx = x0 + (k + 0.5) * pitch + (rng.Unit() - 0.5) * pitch * 0.3;
       const double jump = rng.Below(100) < 12 ? row_h * 0.15 : 0.0;
-      const Colour shirt = gfx::Scale(FromIndex(static_cast<uint8_t>(pal::kCrowdFirst + rng.Below(pal::kCrowdCount))), shade);
-      const Colour skin = gfx::Scale(FromIndex(static_cast<uint8_t>(pal::kSkinFirst + rng.Below(pal::kSkinCount))), shade);
-      const Colour hair = gfx::Scale(FromIndex(static_cast<uint8_t>(pal::kHairFirst + rng.Below(pal::kHairCount))), shade);
+      const Colour shirt =
+          gfx::Scale(FromIndex(static_cast<uint8_t>(pal::kCrowdFirst + rng.Below(pal::kCrowdCount))), shade);
+      const Colour skin =
+          gfx::Scale(FromIndex(static_cast<uint8_t>(pal::kSkinFirst + rng.Below(pal::kSkinCount))), shade);
+      const Colour hair =
+          gfx::Scale(FromIndex(static_cast<uint8_t>(pal::kHairFirst + rng.Below(pal::kHairCount))), shade);
       const double body_top = top + row_h * 0.38 - jump;
       const double bw = pitch * (0.34 + rng.Unit() * 0.1);
       for (int copy = 0; copy < (wrap ? 3 : 1); ++copy) {
@@ -194,11 +204,16 @@ void DrawCrowdRows(Canvas& canvas, int x0, int x1, int y0, int y1, int row_h, ui
         canvas.FillRect(cx + ox - bw, body_top + row_h * 0.3, cx + ox + bw, top + row_h - 1.5, shirt);
         const int mood = rng.Below(100);
         if (mood < 14) {  // arms up
-          canvas.Stroke({{cx + ox - bw * 0.8, body_top + row_h * 0.2}, {cx + ox - bw * 1.3, body_top - row_h * 0.25}}, row_h * 0.07, skin);
-          canvas.Stroke({{cx + ox + bw * 0.8, body_top + row_h * 0.2}, {cx + ox + bw * 1.3, body_top - row_h * 0.25}}, row_h * 0.07, skin);
+          canvas.Stroke(
+              {{cx + ox - bw * 0.8, body_top + row_h * 0.2}, {cx + ox - bw * 1.3, body_top - row_h * 0.25}},
+              row_h * 0.07, skin);
+          canvas.Stroke(
+              {{cx + ox + bw * 0.8, body_top + row_h * 0.2}, {cx + ox + bw * 1.3, body_top - row_h * 0.25}},
+              row_h * 0.07, skin);
         } else if (mood < 24) {  // a scarf held up
           const Colour scarf = FromIndex(static_cast<uint8_t>(pal::kKitFirst + rng.Below(pal::kKitCount)));
-          canvas.FillRect(cx + ox - bw * 1.6, body_top - row_h * 0.12, cx + ox + bw * 1.6, body_top - row_h * 0.02, gfx::Scale(scarf, shade));
+          canvas.FillRect(cx + ox - bw * 1.6, body_top - row_h * 0.12, cx + ox + bw * 1.6,
+                          body_top - row_h * 0.02, gfx::Scale(scarf, shade));
         }
         // Head above the shoulders, a shadow under the chin keeps it apart
         // from a shirt of a similar tone.
@@ -218,7 +233,8 @@ void DrawCrowdRows(Canvas& canvas, int x0, int x1, int y0, int y1, int row_h, ui
 void DrawTitleStadium(Canvas& c, int roof_y, int crowd_y, int boards_y, int pitch_y) {
   c.FillRect(0, roof_y, 640, crowd_y, FromIndex(pal::kStadiumFirst + 12));
   c.FillRect(0, crowd_y - 4, 640, crowd_y, FromIndex(pal::kStadiumFirst + 14));
-  for (int x = 10; x < 640; x += 40) c.FillRect(x, roof_y + 2, x + 3, crowd_y - 4, FromIndex(pal::kStadiumFirst + 13));
+  for (int x = 10; x < 640; x += 40)
+    c.FillRect(x, roof_y + 2, x + 3, crowd_y - 4, FromIndex(pal::kStadiumFirst + 13));
   DrawCrowdRows(c, 0, 640, crowd_y, boards_y, 9, 777, 0.55, 1.0, false);
   const uint8_t boards[] = {176, 177, 185, 178, 179, 184, 186, 181};
   for (int k = 0; k < 8; ++k) {
@@ -250,17 +266,20 @@ void DrawTitlePitch(Canvas& c, int top, int bottom) {
   auto screen_x = [&](double world_x, double y) { return 320 + world_x * (y - horizon) / 150.0; };
   // Far touchline, halfway line and centre circle.
   c.FillRect(0, top, 640, top + 1.6, line, 0.9);
-  c.FillPolygon({{screen_x(-1.2, top), double(top)}, {screen_x(1.2, top), double(top)},
-                 {screen_x(2.2, bottom), double(bottom)}, {screen_x(-2.2, bottom), double(bottom)}},
+  c.FillPolygon({{screen_x(-1.2, top), double(top)},
+                 {screen_x(1.2, top), double(top)},
+                 {screen_x(2.2, bottom), double(bottom)},
+                 {screen_x(-2.2, bottom), double(bottom)}},
                 line, 0.9);
   const double cy = top + 92, ry = 40, rx = 190;
-  c.FillShape(320 - rx - 4, cy - ry - 4, 320 + rx + 4, cy + ry + 4,
-              [&](double x, double y) {
-                const double ox = (x - 320) / rx, oy = (y - cy) / ry;
-                const double ix = (x - 320) / (rx - 3.2), iy = (y - cy) / (ry - 1.6);
-                return ox * ox + oy * oy <= 1.0 && ix * ix + iy * iy > 1.0;
-              },
-              line, 0.9);
+  c.FillShape(
+      320 - rx - 4, cy - ry - 4, 320 + rx + 4, cy + ry + 4,
+      [&](double x, double y) {
+        const double ox = (x - 320) / rx, oy = (y - cy) / ry;
+        const double ix = (x - 320) / (rx - 3.2), iy = (y - cy) / (ry - 1.6);
+        return ox * ox + oy * oy <= 1.0 && ix * ix + iy * iy > 1.0;
+      },
+      line, 0.9);
   c.FillEllipse(320, cy, 4, 1.6, line);
 }
 
@@ -299,8 +318,7 @@ Image8 MakeTitlePicture() {
   const double width = gfx::DisplayWidth("GRASSVANE", weight, spacing) * size / 10.0;
   DrawNameplate(c, "GRASSVANE", 320 - width / 2 - 4, 38, size, weight, spacing, slant);
   // A darker strip at the foot for the "press space" line.
-  for (int y = 446; y < 480; ++y)
-    c.FillRect(0, y, 640, y + 1, {0, 0, 0}, 0.55 * (y - 446) / 34.0);
+  for (int y = 446; y < 480; ++y) c.FillRect(0, y, 640, y + 1, {0, 0, 0}, 0.55 * (y - 446) / 34.0);
   return gfx::Quantise(c, {}, 3.0);
 }
 
@@ -318,12 +336,13 @@ Image8 MakeLoadingPicture() {
   // Centre circle and halfway line, faint.
   const Colour line{236, 240, 232};
   c.FillRect(318.5, 0, 321.5, 480, line, 0.18);
-  c.FillShape(180, 110, 460, 390,
-              [](double x, double y) {
-                const double d = std::sqrt((x - 320) * (x - 320) + (y - 250) * (y - 250));
-                return d <= 130 && d > 127;
-              },
-              line, 0.18);
+  c.FillShape(
+      180, 110, 460, 390,
+      [](double x, double y) {
+        const double d = std::sqrt((x - 320) * (x - 320) + (y - 250) * (y - 250));
+        return d <= 130 && d > 127;
+      },
+      line, 0.18);
   DrawBall(c, 320, 170, 34);
   const double size = 44, weight = 1.25, spacing = 1.6, slant = 0.12;
   const double width = gfx::DisplayWidth("GRASSVANE", weight, spacing) * size / 10.0;
@@ -369,7 +388,10 @@ Image8 MakeGrassPage() {
       level = std::clamp(level, 0.0, 0.999);
       const double pos = level * (pal::kGrassCount - 1);
       c.At(x, y) = FromIndex(static_cast<uint8_t>(pal::kGrassFirst + static_cast<int>(pos)));
-      c.At(x, y) = Mix(c.At(x, y), FromIndex(static_cast<uint8_t>(pal::kGrassFirst + std::min(pal::kGrassCount - 1, static_cast<int>(pos) + 1))), pos - std::floor(pos));
+      c.At(x, y) = Mix(c.At(x, y),
+                       FromIndex(static_cast<uint8_t>(
+                           pal::kGrassFirst + std::min(pal::kGrassCount - 1, static_cast<int>(pos) + 1))),
+                       pos - std::floor(pos));
     }
   return gfx::Quantise(c, greens, 2.0);
 }
@@ -378,9 +400,10 @@ Image8 MakeCrowdPage() {
   Canvas c(256, 256);
   // Back rows (top of the page) sit under the roof's shadow.
   DrawCrowdRows(c, 0, 256, 0, 256, 16, 2024, 0.55, 1.0, true);
-  return gfx::Quantise(c, Concat(Concat(Range(1, 10), Range(pal::kStadiumFirst, pal::kStadiumCount)),
-                                 Concat(Concat(Range(pal::kCrowdFirst, pal::kCrowdCount), Range(pal::kSkinFirst, 16)),
-                                        Range(pal::kKitFirst, pal::kKitCount))));
+  return gfx::Quantise(
+      c, Concat(Concat(Range(1, 10), Range(pal::kStadiumFirst, pal::kStadiumCount)),
+                Concat(Concat(Range(pal::kCrowdFirst, pal::kCrowdCount), Range(pal::kSkinFirst, 16)),
+                       Range(pal::kKitFirst, pal::kKitCount))));
 }
 
 Image8 MakeAdvertPage() {
@@ -404,15 +427,21 @@ Image8 MakeAdvertPage() {
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 256; ++x) {
         const double t = std::clamp((x + y * 0.6 - 40) / 300.0, 0.0, 1.0);
-        c.At(x, static_cast<int>(top) + y) = Mix(FromIndex(b.back), Mix(FromIndex(b.back), FromIndex(b.back2), 0.35), t);
+        c.At(x, static_cast<int>(top) + y) =
+            Mix(FromIndex(b.back), Mix(FromIndex(b.back), FromIndex(b.back2), 0.35), t);
       }
     c.FillRect(0, top, 256, top + 3, FromIndex(b.accent));
     c.FillRect(0, top + 61, 256, top + 64, FromIndex(b.accent));
     // Emblem at the left, brand, tagline under it.
     const double ex = 26, ey = top + 30;
     if (k == 0) {
-      c.FillPolygon({{ex - 6, ey - 16}, {ex + 10, ey - 16}, {ex + 1, ey - 2}, {ex + 9, ey - 2},
-                     {ex - 8, ey + 18}, {ex - 2, ey + 3}, {ex - 10, ey + 3}},
+      c.FillPolygon({{ex - 6, ey - 16},
+                     {ex + 10, ey - 16},
+                     {ex + 1, ey - 2},
+                     {ex + 9, ey - 2},
+                     {ex - 8, ey + 18},
+                     {ex - 2, ey + 3},
+                     {ex - 10, ey + 3}},
                     FromIndex(b.accent));
     } else if (k == 1) {
       c.FillEllipse(ex, ey, 16, 16, FromIndex(b.ink));
@@ -420,12 +449,13 @@ Image8 MakeAdvertPage() {
       c.FillEllipse(ex, ey, 4, 4, FromIndex(b.ink));
     } else if (k == 2) {
       for (int ring = 0; ring < 3; ++ring)
-        c.FillShape(ex - 18, ey - 18, ex + 18, ey + 18,
-                    [&, ring](double x, double y) {
-                      const double d = std::sqrt((x - ex) * (x - ex) + (y - ey) * (y - ey));
-                      return d > 5 + ring * 5 && d <= 7.5 + ring * 5 && x > ex - 2;
-                    },
-                    FromIndex(b.ink));
+        c.FillShape(
+            ex - 18, ey - 18, ex + 18, ey + 18,
+            [&, ring](double x, double y) {
+              const double d = std::sqrt((x - ex) * (x - ex) + (y - ey) * (y - ey));
+              return d > 5 + ring * 5 && d <= 7.5 + ring * 5 && x > ex - 2;
+            },
+            FromIndex(b.ink));
       c.FillEllipse(ex - 4, ey, 3.5, 3.5, FromIndex(b.accent));
     } else {
       c.FillPolygon({{ex - 9, ey - 14}, {ex + 9, ey - 14}, {ex + 7, ey + 16}, {ex - 7, ey + 16}},
@@ -441,7 +471,8 @@ Image8 MakeAdvertPage() {
     gfx::DrawDisplayText(c, b.brand, bx, by, size, 1.2, 1.2, 0.1, FromIndex(b.ink));
     int tw = 0;
     for (const char* p = b.tagline; *p; ++p) tw += 6;
-    DrawBitmapText(c, b.tagline, static_cast<int>(bx + w - tw + 4), static_cast<int>(top + 44), FromIndex(b.ink));
+    DrawBitmapText(c, b.tagline, static_cast<int>(bx + w - tw + 4), static_cast<int>(top + 44),
+                   FromIndex(b.ink));
   }
   return gfx::Quantise(c, {}, 0.0);
 }
@@ -507,7 +538,8 @@ void PaintSmallFont(Image8& page) {
   for (const auto& glyph : SmallGlyphs()) {
     for (size_t r = 0; r < glyph.rows.size(); ++r)
       for (size_t k = 0; k < glyph.rows[r].size(); ++k)
-        if (glyph.rows[r][k] == '#') page.At(4 * g + static_cast<int>(k), kSmallFontTop + static_cast<int>(r)) = 15;
+        if (glyph.rows[r][k] == '#')
+          page.At(4 * g + static_cast<int>(k), kSmallFontTop + static_cast<int>(r)) = 15;
     ++g;
   }
 }
@@ -534,23 +566,25 @@ Image8 MakeMenuStrip() {
   auto inside = [](double x, double y) {
     const double r = 6.5, cy = 7.5;
     if (x < r + 0.5) return (x - r - 0.5) * (x - r - 0.5) + (y - cy) * (y - cy) <= r * r;
-    if (x > kMenuStripW - r - 0.5) return (x - (kMenuStripW - r - 0.5)) * (x - (kMenuStripW - r - 0.5)) + (y - cy) * (y - cy) <= r * r;
+    if (x > kMenuStripW - r - 0.5)
+      return (x - (kMenuStripW - r - 0.5)) * (x - (kMenuStripW - r - 0.5)) + (y - cy) * (y - cy) <= r * r;
     return std::fabs(y - cy) <= r;
   };
   for (int stripe = 0; stripe < 9; ++stripe) {
     const double x0 = stripe * kMenuStripW / 9.0, x1 = (stripe + 1) * kMenuStripW / 9.0;
-    c.FillShape(x0, 0, x1, kMenuStripH,
-                [&](double x, double y) { return x >= x0 && x < x1 && inside(x, y); },
-                FromIndex(static_cast<uint8_t>(pal::kGrassFirst + (stripe % 2 ? 12 : 18))));
+    c.FillShape(
+        x0, 0, x1, kMenuStripH, [&](double x, double y) { return x >= x0 && x < x1 && inside(x, y); },
+        FromIndex(static_cast<uint8_t>(pal::kGrassFirst + (stripe % 2 ? 12 : 18))));
   }
   const Colour line{236, 240, 232};
   c.FillRect(51.5, 1, 52.5, 14, line);
-  c.FillShape(40, 0, 64, 15,
-              [](double x, double y) {
-                const double d = std::sqrt((x - 52) * (x - 52) + (y - 7.5) * (y - 7.5));
-                return d <= 5.2 && d > 4.2;
-              },
-              line);
+  c.FillShape(
+      40, 0, 64, 15,
+      [](double x, double y) {
+        const double d = std::sqrt((x - 52) * (x - 52) + (y - 7.5) * (y - 7.5));
+        return d <= 5.2 && d > 4.2;
+      },
+      line);
   DrawBall(c, 72, 9, 3.2);
   return gfx::Quantise(c, {}, 0.0, true);
 }

@@ -23,32 +23,41 @@ namespace {
 // body of the pattern colour), shorts, socks.
 const std::vector<TeamDesign> kTeams = {
     {"Harrowfield Athletic", 92, 3, "433", KIT(Red, White, 0, White, Red), KIT(White, Navy, 0, Navy, White)},
-    {"Kestrel Bay Rovers", 89, 2, "442", KIT(Royal, White, 4, White, Royal), KIT(Yellow, Navy, 0, Navy, Yellow)},
+    {"Kestrel Bay Rovers", 89, 2, "442", KIT(Royal, White, 4, White, Royal),
+     KIT(Yellow, Navy, 0, Navy, Yellow)},
     {"Morlan City", 87, 2, "4231", KIT(Sky, White, 0, White, Sky), KIT(Black, Sky, 0, Black, Black)},
     {"Eastmere United", 85, 3, "442", KIT(Claret, Sky, 0, White, Claret), KIT(Sky, White, 0, Sky, Sky)},
     {"Vantry Town", 84, 2, "451", KIT(Yellow, Navy, 1, Navy, Yellow), KIT(Navy, Yellow, 0, Navy, Navy)},
-    {"Caldor Wanderers", 82, 1, "532", KIT(White, Black, 5, Black, White), KIT(Orange, Black, 0, Black, Orange)},
+    {"Caldor Wanderers", 82, 1, "532", KIT(White, Black, 5, Black, White),
+     KIT(Orange, Black, 0, Black, Orange)},
     {"Brindlemoor FC", 81, 2, "433", KIT(Red, Navy, 1, Navy, Red), KIT(White, Navy, 4, White, Navy)},
     {"Oskerby Albion", 80, 4, "343", KIT(Orange, Black, 2, Black, Orange), KIT(Sky, White, 0, White, Sky)},
-    {"Penhallow Harriers", 78, 2, "442", KIT(Purple, White, 3, White, Purple), KIT(Gold, Purple, 0, Purple, Gold)},
-    {"Tarrin Valley", 77, 2, "41212", KIT(Gold, Maroon, 6, Maroon, Gold), KIT(White, Maroon, 0, White, Maroon)},
+    {"Penhallow Harriers", 78, 2, "442", KIT(Purple, White, 3, White, Purple),
+     KIT(Gold, Purple, 0, Purple, Gold)},
+    {"Tarrin Valley", 77, 2, "41212", KIT(Gold, Maroon, 6, Maroon, Gold),
+     KIT(White, Maroon, 0, White, Maroon)},
     {"Dunmarsh Rangers", 76, 1, "442", KIT(Navy, Sky, 0, Navy, Sky), KIT(Red, White, 0, White, Red)},
     {"Gellow Park", 75, 2, "4231", KIT(Pink, Black, 0, Black, Pink), KIT(Black, Pink, 0, Black, Black)},
     {"Stavebridge", 74, 3, "352", KIT(Black, Red, 1, Black, Red), KIT(White, Red, 0, White, White)},
     {"Larkspur Borough", 73, 2, "442", KIT(Gold, Black, 4, Black, Gold), KIT(White, Black, 0, Black, White)},
-    {"Quenby Dynamo", 72, 2, "433", KIT(Royal, Yellow, 0, White, Royal), KIT(Yellow, Royal, 0, Royal, Yellow)},
+    {"Quenby Dynamo", 72, 2, "433", KIT(Royal, Yellow, 0, White, Royal),
+     KIT(Yellow, Royal, 0, Royal, Yellow)},
     {"Redwater Saints", 71, 3, "442", KIT(Red, White, 5, Black, Red), KIT(Sky, Navy, 0, Navy, Sky)},
     {"Felsham Forest", 70, 1, "451", KIT(Cream, Maroon, 4, Maroon, Maroon), KIT(Sky, Maroon, 0, Sky, Sky)},
     {"Ambercombe", 69, 2, "4231", KIT(Orange, Navy, 0, Navy, Orange), KIT(White, Orange, 1, White, White)},
-    {"Norrith Celtic", 68, 2, "442", KIT(Black, White, 4, White, Black), KIT(Yellow, Black, 0, Black, Yellow)},
-    {"Whitlow Sporting", 67, 3, "343", KIT(White, Purple, 1, Purple, White), KIT(Purple, White, 0, Purple, Purple)},
+    {"Norrith Celtic", 68, 2, "442", KIT(Black, White, 4, White, Black),
+     KIT(Yellow, Black, 0, Black, Yellow)},
+    {"Whitlow Sporting", 67, 3, "343", KIT(White, Purple, 1, Purple, White),
+     KIT(Purple, White, 0, Purple, Purple)},
     {"Corvain Olympic", 66, 2, "433", KIT(Sky, Navy, 3, Navy, Sky), KIT(Red, Navy, 0, Navy, Red)},
     {"Ironbrook", 65, 1, "532", KIT(Grey, Black, 0, Black, Grey), KIT(Yellow, Black, 6, Black, Yellow)},
     {"Sallowmere", 64, 2, "442", KIT(Teal, White, 0, White, Teal), KIT(White, Teal, 4, White, White)},
     {"Veltrup Athletic", 63, 2, "4231", KIT(Red, Yellow, 2, Red, Yellow), KIT(Navy, White, 0, White, Navy)},
     {"Hollin Green", 62, 1, "442", KIT(Sky, White, 5, White, Sky), KIT(Maroon, White, 0, Maroon, Maroon)},
-    {"Marrowby United", 61, 3, "433", KIT(Claret, Sky, 4, White, Claret), KIT(White, Claret, 0, White, Claret)},
-    {"Tollgate Rovers", 60, 2, "442", KIT(Orange, White, 2, White, Orange), KIT(Royal, White, 0, Royal, White)},
+    {"Marrowby United", 61, 3, "433", KIT(Claret, Sky, 4, White, Claret),
+     KIT(White, Claret, 0, White, Claret)},
+    {"Tollgate Rovers", 60, 2, "442", KIT(Orange, White, 2, White, Orange),
+     KIT(Royal, White, 0, Royal, White)},
     {"Westerly Mariners", 59, 2, "451", KIT(White, Navy, 6, Navy, White), KIT(Red, Navy, 0, Navy, Red)},
     {"Real Ondria", 58, 4, "41212", KIT(White, Gold, 0, White, White), KIT(Purple, Gold, 0, Purple, Purple)},
     {"Brackwater Town", 57, 1, "532", KIT(Cream, Brown, 0, Brown, Cream), KIT(Navy, Cream, 1, Navy, Cream)},
@@ -60,14 +69,14 @@ const std::vector<TeamDesign> kTeams = {
 
 // Surnames are built from three syllable tables: a start, sometimes a
 // middle, an end.
-constexpr const char* kStarts[] = {
-    "Bar", "Cor", "Dal", "Fen", "Gar", "Hol", "Jor", "Kel", "Lan", "Mar", "Nor", "Pel", "Quin",
-    "Ros", "Sal", "Tor", "Val", "Wes", "Bren", "Cal", "Dun", "Ew", "Hask", "Ist", "Mor", "Ad",
-    "Bel", "Dor", "Elm", "Fal", "Grim", "Har", "Ot", "Rad", "Sev", "Tam", "Ul", "Var", "Yar", "Zel"};
+constexpr const char* kStarts[] = {"Bar",  "Cor", "Dal",  "Fen", "Gar", "Hol", "Jor", "Kel", "Lan",  "Mar",
+                                   "Nor",  "Pel", "Quin", "Ros", "Sal", "Tor", "Val", "Wes", "Bren", "Cal",
+                                   "Dun",  "Ew",  "Hask", "Ist", "Mor", "Ad",  "Bel", "Dor", "Elm",  "Fal",
+                                   "Grim", "Har", "Ot",   "Rad", "Sev", "Tam", "Ul",  "Var", "Yar",  "Zel"};
 constexpr const char* kMiddles[] = {"a", "e", "i", "o", "an", "el", "in", "or", "ar", "u"};
-constexpr const char* kEnds[] = {
-    "son", "ley", "ton", "vic", "ard", "ick", "ell", "ski", "mo", "as", "en", "ez", "ri", "ov",
-    "berg", "stad", "ini", "wick", "by", "more", "ros", "dal", "sen", "quist", "tti", "nak"};
+constexpr const char* kEnds[] = {"son", "ley",  "ton", "vic", "ard", "ick",   "ell",  "ski", "mo",
+                                 "as",  "en",   "ez",  "ri",  "ov",  "berg",  "stad", "ini", "wick",
+                                 "by",  "more", "ros", "dal", "sen", "quist", "tti",  "nak"};
 constexpr const char kInitials[] = "ABCDEFGHIJKLMNOPRSTVW";
 
 // lo .. hi inclusive.
@@ -120,8 +129,8 @@ constexpr RoleProfile kProfiles[4] = {
 
 uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
-void WritePlayer(TPlayerEntry& entry, const std::string& name, int skin, int hair, SquadRole role,
-                 int level, gfx::ArtRandom& rng) {
+void WritePlayer(TPlayerEntry& entry, const std::string& name, int skin, int hair, SquadRole role, int level,
+                 gfx::ArtRandom& rng) {
   const RoleProfile& p = kProfiles[static_cast<int>(role)];
   // Two thirds of the role's bias plus a little spread keeps the best teams
   // off the top of the scale and the weakest off the bottom.
@@ -169,15 +178,15 @@ std::vector<SquadRole> SquadRoles(const std::string& tactics) {
                     : line == Line::Midfield ? SquadRole::Midfielder
                                              : SquadRole::Forward);
   }
-  for (SquadRole r : {SquadRole::Keeper, SquadRole::Defender, SquadRole::Midfielder,
-                      SquadRole::Midfielder, SquadRole::Forward})
+  for (SquadRole r : {SquadRole::Keeper, SquadRole::Defender, SquadRole::Midfielder, SquadRole::Midfielder,
+                      SquadRole::Forward})
     roles.push_back(r);
   return roles;
 }
 
 std::vector<uint8_t> BuildTeamSet() {
   std::vector<TTeam> teams(kTeams.size());  // zeroed: reserved bytes and counters start at 0
-  gfx::ArtRandom rng(0x67726173u);  // one fixed seed: the same squads every build
+  gfx::ArtRandom rng(0x67726173u);          // one fixed seed: the same squads every build
   std::set<std::string> used;
   for (size_t t = 0; t < kTeams.size(); ++t) {
     const TeamDesign& design = kTeams[t];
@@ -192,7 +201,8 @@ std::vector<uint8_t> BuildTeamSet() {
       // Team strengths 55..92 become starter levels 60..88; the bench is a
       // little weaker.
       const int level = 60 + (design.strength - 55) * 28 / 37 - (e >= 11 ? 4 : 0);
-      WritePlayer(team.Squad[e], PersonName(rng, used), skin, hair, roles[static_cast<size_t>(e)], level, rng);
+      WritePlayer(team.Squad[e], PersonName(rng, used), skin, hair, roles[static_cast<size_t>(e)], level,
+                  rng);
     }
     team.PlayStyle = Byte(design.play_style);
     SetShortString(team.Tactics, sizeof team.Tactics, design.tactics);
@@ -233,9 +243,9 @@ std::vector<uint8_t> BuildOptions() {
       c += 2;
     }
   };
-  menu(0, 8, {});                    // main menu
-  menu(32, 2, {1, 5});               // "Keys 1" against "Computer"
-  menu(64, 2, {0, 1});               // the first two teams
+  menu(0, 8, {});       // main menu
+  menu(32, 2, {1, 5});  // "Keys 1" against "Computer"
+  menu(64, 2, {0, 1});  // the first two teams
   PutI32(b, 92, 1);
   // Pitch Mode "Textured", Target FPS "60", Pitch Type "Normal", Wind "None",
   // Half Length "01:00", sounds "On", crowd "On ", referee random,

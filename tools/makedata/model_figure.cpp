@@ -98,7 +98,7 @@ class FigureBuilder {
     Quad(right.sock, right.sock_hint);  // 0, 1 socks
     Quad(left.sock, left.sock_hint);
     hands_ = {right_arm.hand, left_arm.hand};  // 8, 9
-    Quad(right.boot, right.boot_hint);  // 2, 3 boots
+    Quad(right.boot, right.boot_hint);         // 2, 3 boots
     Quad(left.boot, left.boot_hint);
     Quad(right_arm.forearm, right_arm.forearm_hint);  // 4, 5 forearms
     Quad(left_arm.forearm, left_arm.forearm_hint);
@@ -250,41 +250,82 @@ const NamedPose kPoses[] = {
     {"plyhrr", Mirrored(kPassingRight)},
     {"plyfrr", Mirrored(kStrideRight)},
     // Sliding tackle: on the hip, leading leg out, studs up.
-    {"plyslide", {.pitch = -62, .roll = -18, .lean = 20, .head = 25,
-                  .right_leg = {32, 6, 0, -30}, .left_leg = {-6, 10, 105, 20},
-                  .right_arm = {-35, 40, 10}, .left_arm = {30, 70, 25}, .lowest = 4}},
+    {"plyslide",
+     {.pitch = -62,
+      .roll = -18,
+      .lean = 20,
+      .head = 25,
+      .right_leg = {32, 6, 0, -30},
+      .left_leg = {-6, 10, 105, 20},
+      .right_arm = {-35, 40, 10},
+      .left_arm = {30, 70, 25},
+      .lowest = 4}},
     // Goalkeeper: crouched, weight forward, hands ready at the waist.
-    {"plygoally", {.lean = 25, .head = -12,
-                   .right_leg = {22, 14, 48, 0}, .left_leg = {22, 14, 48, 0},
-                   .right_arm = {42, 28, 50}, .left_arm = {42, 28, 50}}},
+    {"plygoally",
+     {.lean = 25,
+      .head = -12,
+      .right_leg = {22, 14, 48, 0},
+      .left_leg = {22, 14, 48, 0},
+      .right_arm = {42, 28, 50},
+      .left_arm = {42, 28, 50}}},
     // High dive: airborne, stretched out, both hands high ahead.
-    {"plygoallyhigh", {.pitch = 68, .roll = 12, .lean = 0, .head = -30,
-                       .right_leg = {-8, 8, 28, 40}, .left_leg = {-22, 12, 55, 40},
-                       .right_arm = {168, 14, 8}, .left_arm = {168, 8, 8}, .lowest = 180}},
+    {"plygoallyhigh",
+     {.pitch = 68,
+      .roll = 12,
+      .lean = 0,
+      .head = -30,
+      .right_leg = {-8, 8, 28, 40},
+      .left_leg = {-22, 12, 55, 40},
+      .right_arm = {168, 14, 8},
+      .left_arm = {168, 8, 8},
+      .lowest = 180}},
     // Low dive: full length along the grass, hands reaching ahead.
-    {"plygoallylow", {.pitch = 82, .roll = 10, .lean = 0, .head = -30,
-                      .right_leg = {-4, 8, 15, 60}, .left_leg = {-10, 10, 35, 60},
-                      .right_arm = {165, 14, 5}, .left_arm = {165, 8, 5}, .lowest = 4}},
+    {"plygoallylow",
+     {.pitch = 82,
+      .roll = 10,
+      .lean = 0,
+      .head = -30,
+      .right_leg = {-4, 8, 15, 60},
+      .left_leg = {-10, 10, 35, 60},
+      .right_arm = {165, 14, 5},
+      .left_arm = {165, 8, 5},
+      .lowest = 4}},
     // Fallen: flat on his face, arms out.
-    {"plydive", {.pitch = 86, .lean = 0, .head = -25,
-                 .right_leg = {0, 10, 18, 70}, .left_leg = {4, 8, 30, 70},
-                 .right_arm = {125, 40, 25}, .left_arm = {125, 40, 25}, .lowest = 2}},
+    {"plydive",
+     {.pitch = 86,
+      .lean = 0,
+      .head = -25,
+      .right_leg = {0, 10, 18, 70},
+      .left_leg = {4, 8, 30, 70},
+      .right_arm = {125, 40, 25},
+      .left_arm = {125, 40, 25},
+      .lowest = 2}},
     // Throw-in: the ball held behind the head with both hands, back arched,
     // one foot ahead; then the follow-through, arms ahead, leaning in.
-    {"plythrowback", {.lean = -12, .head = -15,
-                      .right_leg = {14, 4, 10, -5}, .left_leg = {-12, 4, 14, 10},
-                      .right_arm = {165, -6, 75}, .left_arm = {165, -6, 75}}},
-    {"plythrowforw", {.lean = 22, .head = 5,
-                      .right_leg = {20, 4, 14, -5}, .left_leg = {-16, 4, 20, 20},
-                      .right_arm = {95, -4, 8}, .left_arm = {95, -4, 8}}},
+    {"plythrowback",
+     {.lean = -12,
+      .head = -15,
+      .right_leg = {14, 4, 10, -5},
+      .left_leg = {-12, 4, 14, 10},
+      .right_arm = {165, -6, 75},
+      .left_arm = {165, -6, 75}}},
+    {"plythrowforw",
+     {.lean = 22,
+      .head = 5,
+      .right_leg = {20, 4, 14, -5},
+      .left_leg = {-16, 4, 20, 20},
+      .right_arm = {95, -4, 8},
+      .left_arm = {95, -4, 8}}},
 };
 
 // Starting colours by face (the kit code repaints every face of every
 // figure): white socks, black boots, skin, white shirt, dark hair and shorts.
 constexpr uint16_t kSkin = pal::kSkinFirst + 2, kShorts = pal::kKitNavy, kWhite = pal::kWhite;
 constexpr uint16_t kFaceColour[FigureFaceCount] = {
-    kWhite, kWhite, pal::kBlack, pal::kBlack, kSkin,   kSkin,   kSkin,  kSkin,   kWhite, kWhite, kSkin,
-    pal::kHairDarkBrown, kWhite, kWhite, kShorts, kShorts, kShorts, kShorts, kWhite, kWhite, kWhite};
+    kWhite, kWhite, pal::kBlack, pal::kBlack, kSkin,   kSkin,
+    kSkin,  kSkin,  kWhite,      kWhite,      kSkin,   pal::kHairDarkBrown,
+    kWhite, kWhite, kShorts,     kShorts,     kShorts, kShorts,
+    kWhite, kWhite, kWhite};
 
 int32_t Nearest(double v) { return static_cast<int32_t>(std::lround(v)); }
 

@@ -10,16 +10,30 @@
 namespace makedata {
 
 enum KitColour : int {
-  kcBlack, kcWhite, kcRed, kcMaroon, kcOrange, kcYellow, kcSky, kcRoyal, kcNavy,
-  kcPurple, kcClaret, kcGrey, kcPink, kcGold, kcCream, kcTeal, kcBrown,
+  kcBlack,
+  kcWhite,
+  kcRed,
+  kcMaroon,
+  kcOrange,
+  kcYellow,
+  kcSky,
+  kcRoyal,
+  kcNavy,
+  kcPurple,
+  kcClaret,
+  kcGrey,
+  kcPink,
+  kcGold,
+  kcCream,
+  kcTeal,
+  kcBrown,
   KitColourCount
 };
 
 inline constexpr uint8_t kKitIndex[KitColourCount] = {
-    pal::kKitBlack,    pal::kKitWhite,    pal::kKitRed,     pal::kKitMaroon,    pal::kKitOrange,
-    pal::kKitYellow,   pal::kKitSkyBlue,  pal::kKitRoyalBlue, pal::kKitNavy,    pal::kKitPurple,
-    pal::kKitClaret,   pal::kKitLightGrey, pal::kKitPink,   pal::kKitGold,
-    pal::kKitSand,     pal::kKitTeal,     pal::kKitBrown,
+    pal::kKitBlack,   pal::kKitWhite,     pal::kKitRed,  pal::kKitMaroon, pal::kKitOrange, pal::kKitYellow,
+    pal::kKitSkyBlue, pal::kKitRoyalBlue, pal::kKitNavy, pal::kKitPurple, pal::kKitClaret, pal::kKitLightGrey,
+    pal::kKitPink,    pal::kKitGold,      pal::kKitSand, pal::kKitTeal,   pal::kKitBrown,
 };
 
 // The grass the kits are seen on (the middle of the grass greens), for the

@@ -19,7 +19,7 @@ constexpr int HalfwayUnits = 1376;
 
 // Set-piece shapes after the twelve ball zones.
 enum TacticsShape : int {
-  tsCornerLow = 12,    // corner from the low-x side
+  tsCornerLow = 12,  // corner from the low-x side
   tsKickOff = 13,
   tsCornerHigh = 14,   // corner from the high-x side
   tsGoalKickLow = 15,  // goal kick or keeper's ball on the low-x half
@@ -40,7 +40,7 @@ struct FormationRole {
 };
 
 struct Formation {
-  const char* name;  // tactics file name without folder and extension
+  const char* name;                     // tactics file name without folder and extension
   std::array<FormationRole, 10> roles;  // squad entries 1..10
 };
 

@@ -8,8 +8,8 @@
 
 namespace makedata {
 
-void WriteDataFile(const Options& options, const std::string& relative,
-                   const std::vector<uint8_t>& bytes, bool player_file) {
+void WriteDataFile(const Options& options, const std::string& relative, const std::vector<uint8_t>& bytes,
+                   bool player_file) {
   const auto path = options.root / relative;
   if (player_file && !options.reset_player_files && std::filesystem::exists(path)) return;
   std::filesystem::create_directories(path.parent_path());
