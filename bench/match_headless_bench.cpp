@@ -21,9 +21,9 @@ void BM_HeadlessMatch(benchmark::State& state) {
     return;
   }
   THeadlessOptions options;
-  options.HalfLength = "01:00";
-  options.Pitch = 5;
-  options.Wind = 4;
+  options.Match.HalfLength = "01:00";
+  options.Match.Pitch = 5;
+  options.Match.Wind = 4;
   int64_t frames = 0;
   uint64_t seed = 1;
   for (auto _ : state) {

@@ -1,30 +1,38 @@
-// Speed of the match simulation's per-frame step with the rules that exist:
-// proximity, separation, the phase machine, actors and ball.
+// Speed of the match simulation's per-frame step with every rule: proximity,
+// separation, the phase machine with the formations, both computer sides,
+// player control, the goalkeepers, the restarts and the referee, the
+// officials, the actors and the ball.
 #include <benchmark/benchmark.h>
 
+#include "base/Random.h"
+#include "data/Tactics.h"
 #include "data/TeamSet.h"
 #include "input/Control.h"
-#include "shell/Random.h"
+#include "match/Match.h"
+#include "platform/Files.h"
 #include "sim/Phases.h"
 #include "sim/SimEvents.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 #include "sim/WorldSteps.h"
 
 namespace {
 
-void SetUpMatch() {
+// Two shipped teams, computer-controlled, with their formations.
+bool SetUpMatch() {
   SeedRandom(2024);
-  ResetTeamData();
+  plat::SetDataFolder(plat::ExecutableFolder() / "game");
+  if (!LoadTeamSet("Team Data\\default.tdt") || TeamCount < 2) return false;
   ResetControls();
   BindSimEvents(nullptr);
-  SimParts = TSimParts{};
-  for (TTeam& team : MatchTeams) {
-    team.SkillFactor = 100;
-    for (TPlayerEntry& e : team.Squad) e.Ctrl = e.Speed = e.Keep = e.Shoot = e.Pass = e.Tack = 75;
-  }
+  MatchTeams[0] = TeamSet[0];
+  MatchTeams[1] = TeamSet[1];
+  for (TControl& c : Controls) c.ControllerType = ctComputer;
+  ApplyComputerSkill(3);
+  for (TTeam& team : MatchTeams) team.SkillFactor = static_cast<uint8_t>(Controls[0].SkillFactor);
   ResetMatchWorld();
+  LoadMatchTactics();
   PlaceActorsForMatch();
+  return true;
 }
 
 // Both teams bunched around the ball in open play, running about, so the
@@ -50,7 +58,7 @@ void KickAbout() {
 }
 
 void BM_SimulationStep(benchmark::State& state) {
-  SetUpMatch();
+  if (!SetUpMatch()) return state.SkipWithError("game data not found");
   KickAbout();
   int frames = 0;
   for (auto _ : state) {
@@ -67,7 +75,7 @@ BENCHMARK(BM_SimulationStep);
 
 // From the walk-on until the kick-off is taken (about 600 frames).
 void BM_WalkOnToKickOff(benchmark::State& state) {
-  SetUpMatch();
+  if (!SetUpMatch()) return state.SkipWithError("game data not found");
   int64_t frames = 0;
   for (auto _ : state) {
     PlaceActorsForMatch();

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#include "base/Random.h"
 #include "data/TeamSet.h"
 #include "input/Control.h"
 #include "platform/Files.h"
-#include "shell/Random.h"
 
 TTeamTactics TeamTactics[2];
 std::string TacticsNames[MaxTacticsNames];

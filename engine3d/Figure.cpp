@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/Arena.h"
-#include "shell/Random.h"
-#include "sim/World.h"
+#include "base/Arena.h"
+#include "base/Random.h"
 
 Vec3* FrameTable[MaxFrames];
 uint16_t FrameSize[MaxFrames];
@@ -110,21 +109,6 @@ bool LoadFigureModels() {
   }
   for (const TFrameSet& set : PlayerFrameSets)
     if (!BuildFrames(Prototypes[set.from], Prototypes[set.to], set.n, Prototypes[psPly])) return false;
-  return true;
-}
-
-bool CreateActorFigures() {
-  CreateActors();
-  for (int n = 0; n < ActorCount; ++n) {
-    TActor& a = Actors[n];
-    const int slot = a.Kind;  // 0 ball, 1 goalkeeper, 2 outfield player or official
-    a.Figure = CreateInstance(slot, a.X >> 6, a.Y >> 6, Prototypes[slot].Pos.z);
-    if (!a.Figure) return false;
-    if (n >= 22 && n < 25) OfficialReferee[n - 22] = Random(RefereeCount);
-  }
-  Model& marker = *Actors[PenaltyMarkerSlot].Figure;
-  marker.Pos.z = 266;
-  if (marker.FaceCount > 0) marker.Faces[0].Colour = 251;
   return true;
 }
 

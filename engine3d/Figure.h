@@ -8,6 +8,8 @@
 #include "engine3d/Model.h"
 
 constexpr int MaxFrames = 128;
+// A player figure's origin stands this far above its feet (scene units).
+constexpr int32_t FigureOriginHeight = 620;
 constexpr int32_t FigureFrameCount = 105;  // frames after the figure set-up
 
 extern Vec3* FrameTable[MaxFrames];
@@ -39,12 +41,6 @@ void ApplyFaceOrder(Model& model);
 // slots 1..12, their faces into the common order, then the nine player
 // frame sets. False when a model file is missing or damaged.
 bool LoadFigureModels();
-
-// Creates the match actors and a figure instance for each (ball, goalkeeper
-// or outfield prototype), picks the officials' referee records and sets up
-// the penalty aiming marker. Needs the prototypes; returns false when the
-// instance list is full.
-bool CreateActorFigures();
 
 // Frame table, face order and markers forgotten (tests).
 void ResetFigures();

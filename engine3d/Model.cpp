@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Arena.h"
 #include "platform/Files.h"
-#include "shell/Arena.h"
 
 Model Prototypes[PrototypeCount];
 Model Instances[MaxInstances];

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/IntMath.h"
 #include "graphics/Display.h"
 
 int32_t SinTable[4096];
@@ -22,13 +23,7 @@ namespace {
 
 // Products and sums are 32-bit in the design; keep the wrap explicit so an
 // out-of-range input is a wrong number, never undefined behaviour.
-int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
 int64_t Mul(int32_t a, int32_t b) { return static_cast<int64_t>(a) * b; }
-
-// Nearest integer, ties to even (the default rounding mode).
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-int32_t NearestF(float v) { return static_cast<int32_t>(std::nearbyintf(v)); }
 
 }  // namespace
 
@@ -55,8 +50,9 @@ Vec3 NormalizeVec(const Vec3& v) {
   const float z = static_cast<float>(v.z) / 256.0f;
   const float len = std::sqrt(x * x + y * y + z * z);
   if (len == 0.0f) return {0, 0, 0};  // no model face is degenerate; keep it harmless
-  return {NearestF(static_cast<float>(Mul(32, v.x)) / len), NearestF(static_cast<float>(Mul(32, v.y)) / len),
-          NearestF(static_cast<float>(Mul(32, v.z)) / len)};
+  return {RoundToInt(static_cast<float>(Mul(32, v.x)) / len),
+          RoundToInt(static_cast<float>(Mul(32, v.y)) / len),
+          RoundToInt(static_cast<float>(Mul(32, v.z)) / len)};
 }
 
 Vec3 FaceNormal(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
@@ -130,8 +126,8 @@ Vec3 ScreenToGround(int32_t sx, int32_t sy) {
 
 Vec3 NearPlaneCut(const Vec3& a, const Vec3& b) {
   const float t = static_cast<float>(NearPlane - a.y) / static_cast<float>(b.y - a.y);
-  return {a.x + NearestF(static_cast<float>(b.x - a.x) * t), NearPlane,
-          a.z + NearestF(t * static_cast<float>(b.z - a.z))};
+  return {a.x + RoundToInt(static_cast<float>(b.x - a.x) * t), NearPlane,
+          a.z + RoundToInt(t * static_cast<float>(b.z - a.z))};
 }
 
 Vec3 ShadowPoint(const Vec3& v) {
@@ -160,16 +156,16 @@ void UpdateCamera() {
 void BuildTrigTables() {
   for (int i = 0; i < 2048; ++i) {
     const double a = i * std::numbers::pi / 1024.0;
-    SinTable[i] = Nearest(std::sin(a) * FixOne);
-    CosTable[i] = Nearest(std::cos(a) * FixOne);
+    SinTable[i] = RoundToInt(std::sin(a) * FixOne);
+    CosTable[i] = RoundToInt(std::cos(a) * FixOne);
   }
   for (int i = 0; i <= 65536; ++i)
-    SqrtTable[i] = static_cast<uint8_t>(Nearest(std::sqrt(static_cast<double>(i))) & 0xFF);
+    SqrtTable[i] = static_cast<uint8_t>(RoundToInt(std::sqrt(static_cast<double>(i))) & 0xFF);
   for (uint32_t i = 0; i < 256; ++i) ByteFill[i] = i * 0x01010101u;
 }
 
 namespace {
 // The tables are filled before anything runs: the simulation reads them in
 // headless matches and tools, where no display is ever opened to build them.
-const bool TablesBuiltAtLoad = (BuildTrigTables(), true);
+const bool TablesBuiltAtLoad = (BuildTrigTables(), LightDir = NormalizeVec(SetVec3(1, 1, 1)), true);
 }  // namespace

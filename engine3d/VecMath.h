@@ -37,7 +37,7 @@ extern int32_t CamDistance;   // 0: at the pivot; negative: back along the view 
 extern Vec3 CamPos;           // derived
 extern ViewRotation CamRot;   // derived
 extern bool PerspectiveMode;  // false: the top-down match view
-extern Vec3 LightDir;         // normalise(1, 1, 1), set by display set-up
+extern Vec3 LightDir;         // normalise(1, 1, 1), set when the program loads
 
 // A fixed-point sum divided by 16384, truncating toward zero. The sum is
 // taken as the 32-bit value the products add up to.

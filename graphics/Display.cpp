@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine3d/VecMath.h"
+#include "base/Arena.h"
+#include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
 #include "graphics/Images.h"
 #include "platform/Clock.h"
 #include "platform/DisplayHost.h"
 #include "platform/Win.h"
-#include "shell/Arena.h"
-#include "shell/FrameClock.h"
 
 int32_t ScreenWidth = 0;
 int32_t ScreenHeight = 0;
@@ -82,7 +81,6 @@ bool OpenDisplay(int32_t width, int32_t height) {
   ProjScale = ScreenWidth * 10 / 9;
   HalfWidth = ScreenWidth / 2;
   HalfHeight = ScreenHeight / 2;
-  BuildTrigTables();
   SlotCount = 0;
   // The object-instance count of the models goes back to 0 here too.
   if (!InitAccelerator()) {
@@ -96,7 +94,6 @@ bool OpenDisplay(int32_t width, int32_t height) {
   if (MonitorRate >= 60 && MonitorRate <= 64) MonitorRate = 60;
   DisplayOpen = true;
   ScreenPixels = ScreenWidth * ScreenHeight;
-  LightDir = NormalizeVec(SetVec3(1, 1, 1));
   return true;
 }
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Arena.h"
 #include "graphics/Blit.h"
 #include "graphics/Checksums.h"
 #include "graphics/Display.h"
 #include "graphics/Glide.h"
 #include "platform/Files.h"
-#include "shell/Arena.h"
 
 TPictureSlot PictureSlots[SlotLimit];
 int32_t SlotCount = 0;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/DebugLog.h"
+#include "base/DebugLog.h"
 
 constexpr int32_t SlotLimit = 32;
 constexpr int32_t PageSize = 256;  // texture pages are 256 x 256

@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
+#include "input/Keys.h"
 #include "platform/Win.h"
-#include "shell/Hooks.h"
-#include "shell/Messages.h"
 
 uint8_t KeyBindings[2][6];
 char KeyNames[256][KeyNameLength + 1];
-TInputParts InputParts;
 
 namespace {
 
@@ -84,18 +82,13 @@ void ReadJoystick(int side, int id) {
   ButtonEdges((buttons & c.PassButtons) != 0, c.PassPressed, c.PassHeld, c.PassReleased);
 }
 
-void ReadControls() {
-  for (int t = 0; t < 2; ++t) {
-    switch (Controls[t].ControllerType) {
-      case ctKeys1: ReadKeyboard(t, 1); break;
-      case ctKeys2: ReadKeyboard(t, 2); break;
-      case ctJoystick1: ReadJoystick(t, 0); break;
-      case ctJoystick2: ReadJoystick(t, 1); break;
-      case ctComputer:
-        if (InputParts.ComputerControl) InputParts.ComputerControl(t);
-        break;
-      default: break;
-    }
+void ReadDevice(int side) {
+  switch (Controls[side].ControllerType) {
+    case ctKeys1: ReadKeyboard(side, 1); break;
+    case ctKeys2: ReadKeyboard(side, 2); break;
+    case ctJoystick1: ReadJoystick(side, 0); break;
+    case ctJoystick2: ReadJoystick(side, 1); break;
+    default: break;
   }
 }
 
@@ -157,5 +150,3 @@ void ClearControlInputs() {
     c.Trapping = false;
   }
 }
-
-void InstallControls() { ShellHooks.ClearControlInputs = ClearControlInputs; }

@@ -1,8 +1,8 @@
-// Filling the two control records from the devices: the two keyboard key
-// sets and the two joysticks give the same eight-way direction and two
-// buttons with press and release edges; a computer side is filled by the
-// computer controller through a seam. Also the key bindings and the key
-// names the redefinition screens show.
+// Filling the control records from the devices: the two keyboard key sets
+// and the two joysticks give the same eight-way direction and two buttons
+// with press and release edges (a computer side is filled by the computer
+// controller in the simulation). Also the key bindings and the key names
+// the redefinition screens show.
 #pragma once
 #include <cstdint>
 
@@ -23,16 +23,10 @@ extern uint8_t KeyBindings[2][6];
 constexpr int KeyNameLength = 23;
 extern char KeyNames[256][KeyNameLength + 1];
 
-// Seams to the rest of the program. One left empty does nothing.
-struct TInputParts {
-  // Fills Controls[side] for a computer-controlled side.
-  void (*ComputerControl)(int side) = nullptr;
-};
-extern TInputParts InputParts;
-
-// Once per frame before any use of the records: slot 0, then slot 1, by
-// ControllerType (key set 1 or 2, joystick 0 or 1, or the computer).
-void ReadControls();
+// Fills Controls[side] from its device by ControllerType: key set 1 or 2,
+// joystick 0 or 1. A computer side or one without a controller is left as
+// it is.
+void ReadDevice(int side);
 // set is 1 or 2.
 void ReadKeyboard(int side, int set);
 // id is 0 or 1.
@@ -52,6 +46,3 @@ void BuildKeyNames();
 // When the program loses the focus no button may stay held: both records'
 // direction, Pressed and Held flags and trapping are cleared.
 void ClearControlInputs();
-
-// Binds ClearControlInputs to the message pump's hook.
-void InstallControls();

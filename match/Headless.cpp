@@ -1,30 +1,21 @@
 #include "match/Headless.h"
 
+#include "base/Arena.h"
+#include "base/Counter.h"
+#include "base/Random.h"
 #include "engine3d/Figure.h"
-#include "match/MatchParts.h"
-#include "shell/Arena.h"
-#include "shell/FrameClock.h"
-#include "shell/Random.h"
+#include "match/FigureSync.h"
 #include "sim/World.h"
 
-namespace {
-
-const THeadlessOptions* Running = nullptr;
-int64_t FramesRun = 0;
-bool CutOff = false;
-
-void HeadlessFrameEnd() {
-  FramesRun += 1;
-  // Every headless frame stands for a paced one; the computer reads the count.
+void HeadlessPresentation::FrameEnd() {
+  frames_ += 1;
   FrameCount = static_cast<int32_t>(static_cast<uint32_t>(FrameCount) + 1u);
-  if (Running->OnFrame) Running->OnFrame(Running->Context);
-  if (Running->MaxFrames > 0 && FramesRun >= Running->MaxFrames && !QuitMatch) {
+  if (options_->OnFrame) options_->OnFrame(options_->Context);
+  if (options_->MaxFrames > 0 && frames_ >= options_->MaxFrames && !QuitMatch) {
     QuitMatch = true;
-    CutOff = true;
+    cut_off_ = true;
   }
 }
-
-}  // namespace
 
 bool PrepareHeadlessFigures() {
   if (FrameTotal == FigureFrameCount && Actors[BallFigureSlot].Figure) return true;
@@ -44,29 +35,25 @@ THeadlessResult RunHeadlessMatch(const THeadlessOptions& options) {
   THeadlessResult result;
   result.Figures = options.BuildFigures && PrepareHeadlessFigures();
 
-  const TMatchParts saved = MatchParts;
-  MatchParts = TMatchParts{};
-  MatchParts.FrameEnd = HeadlessFrameEnd;
-  MatchParts.SaveTeams = options.SaveTeamSet ? SaveTeamSet : nullptr;
-  MatchParts.Presentation = options.Presentation;
-  Running = &options;
-  FramesRun = 0;
-  CutOff = false;
+  MatchPresentation& saved = Presentation();
+  HeadlessPresentation plain;
+  HeadlessPresentation& headless = options.Presentation ? *options.Presentation : plain;
+  headless.options_ = &options;
+  headless.frames_ = 0;
+  headless.cut_off_ = false;
+  BindPresentation(&headless);
 
   // Every match starts from the same world, so a seed replays it exactly.
   ResetMatchWorld();
   ResetControls();
   SeedRandom(options.Seed);
   FrameCount = 0;
-  result.Result.Home = options.Home;
-  result.Result.Away = options.Away;
-  result.Played = PlayMatch(options.Home, options.Away, result.Result, options.Kind, options.HomeController,
-                            options.AwayController, options.Pitch, options.Wind, options.Referee,
-                            options.Skill, options.HalfLength, false, false);
-  result.Completed = result.Played && !CutOff;
-  result.Frames = FramesRun;
+  result.Result.Home = options.Match.Home;
+  result.Result.Away = options.Match.Away;
+  result.Played = PlayMatch(options.Match, result.Result);
+  result.Completed = result.Played && !headless.cut_off_;
+  result.Frames = headless.frames_;
 
-  Running = nullptr;
-  MatchParts = saved;
+  BindPresentation(&saved);
   return result;
 }

@@ -3,45 +3,52 @@
 // the simulation runs. For tests, tools and benchmarks.
 #pragma once
 #include <cstdint>
-#include <string>
 
-#include "input/Control.h"
 #include "match/Match.h"
+#include "match/Presentation.h"
 
-class SimEvents;
-
-struct THeadlessOptions {
-  uint8_t Home = 0, Away = 1;  // team set indexes
-  uint8_t HomeController = ctComputer, AwayController = ctComputer;
-  int32_t Pitch = 3;     // 1..4, 5 random
-  int32_t Wind = 1;      // 1 none, 2, 3, 4 random
-  int32_t Referee = 16;  // 0..15, 16 random
-  int32_t Skill = 3;     // 1..4
-  std::string HalfLength = "01:00";
-  uint8_t Kind = mkFriendly;
-  uint64_t Seed = 1;
-  // Frames after which the match is abandoned (a golden goal that nobody
-  // scores would run for ever); 0 for no limit.
-  int64_t MaxFrames = 0;
-  bool SaveTeamSet = false;  // write the team set back as the game does
-  bool BuildFigures = true;  // figures and frames from the model files, once
-  SimEvents* Presentation = nullptr;
-  // Called at the end of every match frame.
-  void (*OnFrame)(void* context) = nullptr;
-  void* Context = nullptr;
-};
+struct THeadlessOptions;
 
 struct THeadlessResult {
-  bool Played = false;     // false: a team index is not in the team set
+  bool Played = false;     // false: a team index is not in the team set, or both are one team
   bool Completed = false;  // ended at full time, not cut off
   bool Figures = false;    // the figures and their frames were in place
   int64_t Frames = 0;
   TMatchResult Result{};
 };
 
-// Sets up and plays one match through PlayMatch. The team set (and, for
-// named referees, the referee file) must be loaded and the data folder set.
-// Whatever rules are plugged into the simulation's seams stay plugged in.
+// A headless match's presentation: each frame end counts the frame (the
+// computer reads the count as it would a paced one), reports it and cuts
+// the match off at its frame limit. Tests and tools that want to hear the
+// rest override the other calls.
+class HeadlessPresentation : public MatchPresentation {
+ public:
+  void FrameEnd() final;
+
+ private:
+  friend THeadlessResult RunHeadlessMatch(const THeadlessOptions& options);
+  const THeadlessOptions* options_ = nullptr;
+  int64_t frames_ = 0;
+  bool cut_off_ = false;
+};
+
+struct THeadlessOptions {
+  TMatchOptions Match{.SaveTeamSet = false};  // a headless match leaves the file alone unless asked
+  uint64_t Seed = 1;
+  // Frames after which the match is abandoned (a golden goal that nobody
+  // scores would run for ever); 0 for no limit.
+  int64_t MaxFrames = 0;
+  bool BuildFigures = true;  // figures and frames from the model files, once
+  // What the match tells the presentation goes here; nothing when empty.
+  HeadlessPresentation* Presentation = nullptr;
+  // Called at the end of every match frame.
+  void (*OnFrame)(void* context) = nullptr;
+  void* Context = nullptr;
+};
+
+// Sets up and plays one match through PlayMatch from a fresh match world.
+// The team set (and, for named referees, the referee file) must be loaded
+// and the data folder set.
 THeadlessResult RunHeadlessMatch(const THeadlessOptions& options);
 
 // The data arena, the figure models, the frame table and the actors'

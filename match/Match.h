@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/TeamSet.h"
+#include "input/Control.h"
 
 // ---- Per-match values ----
 constexpr size_t HalfLengthTextSize = 12;        // room for "Golden Goal"
@@ -32,9 +33,25 @@ extern int32_t ZoomLevel;        // match camera zoom; larger is lower and close
 extern int32_t ReplayView;       // 0 top-down .. 9
 constexpr int32_t ReplayViewCount = 10;
 
+// How a match is to be played: the teams, who controls them, and the
+// choices of the options screen.
+struct TMatchOptions {
+  uint8_t Home = 0, Away = 1;  // team set indexes, different
+  uint8_t Kind = mkFriendly;
+  uint8_t HomeController = ctComputer, AwayController = ctComputer;
+  int32_t Pitch = 3;                                      // 1..4, anything else drawn
+  int32_t Wind = 1;                                       // 1 none, 2, 3, anything else a drawn strength
+  int32_t Referee = 16;                                   // 0..15, anything else drawn
+  int32_t Skill = 3;                                      // computer skill 1..4
+  std::string HalfLength = "01:00";                       // "MM:SS" or "Golden Goal"
+  bool Joy1Alternative = false, Joy2Alternative = false;  // "1-Pass 2-Kick"
+  bool SaveTeamSet = true;                                // write what the match changed back to the file
+};
+
 struct TMatchResult {
-  uint8_t Home, Away;  // team indexes, filled by the caller
+  uint8_t Home, Away;  // team indexes
   uint8_t HomeGoals, AwayGoals;
+  bool TeamSetSaved;  // false when the team set was to be written and could not be
 };
 
 // ---- Set-up tables ----
@@ -63,11 +80,9 @@ void ExchangeKitPairs(TTeam& team);
 void ApplyJoystickButtons(bool joy1_alternative, bool joy2_alternative);
 
 // The whole match. False without playing when a team index is not in the
-// team set. Returns once the team set has been written back.
-bool PlayMatch(uint8_t home, uint8_t away, TMatchResult& result, uint8_t match_kind, uint8_t home_controller,
-               uint8_t away_controller, int32_t pitch_option, int32_t wind_option, int32_t referee_option,
-               int32_t computer_skill, const std::string& half_length, bool joy1_alternative,
-               bool joy2_alternative);
+// team set or both are the same team. Returns once the team set has been
+// written back; a failed write is logged and told to the player.
+bool PlayMatch(const TMatchOptions& options, TMatchResult& result);
 
 // ---- The loop ----
 // One period of play; true when it ended at full time, false when abandoned.

@@ -1,19 +1,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/IntMath.h"
 #include "data/Tactics.h"
-#include "engine3d/FigureSync.h"
 #include "engine3d/VecMath.h"
 #include "graphics/Display.h"
+#include "graphics/FrameClock.h"
+#include "graphics/Messages.h"
 #include "input/Control.h"
+#include "input/Keys.h"
+#include "match/FigureSync.h"
 #include "match/Match.h"
-#include "match/MatchParts.h"
-#include "shell/FrameClock.h"
-#include "shell/Messages.h"
+#include "match/Presentation.h"
+#include "platform/Win.h"
 #include "sim/Phases.h"
 #include "sim/SimEvents.h"
-#include "sim/WorldSteps.h"
 #include "sim/World.h"
+#include "sim/WorldSteps.h"
 
 bool QuitMatch = false;
 bool Paused = false;
@@ -25,8 +28,8 @@ int32_t ReplayView = 0;
 
 namespace {
 
-constexpr uint8_t vkReturn = 0x0D, vkEscape = 0x1B, vkPageUp = 0x21, vkPageDown = 0x22, vkHome = 0x24,
-                  vkF1 = 0x70, vkF5 = 0x74, vkF7 = 0x76, vkF8 = 0x77, vkF11 = 0x7A, vkF12 = 0x7B;
+using plat::VK_ESCAPE, plat::VK_F1, plat::VK_F11, plat::VK_F12, plat::VK_F5, plat::VK_F7, plat::VK_F8,
+    plat::VK_HOME, plat::VK_NEXT, plat::VK_PRIOR, plat::VK_RETURN;
 
 // The clock runs out only while the ball is this near the halfway line.
 constexpr int32_t HalfEndReach = 614400;
@@ -35,15 +38,7 @@ constexpr int32_t Territory0From = 2075307;
 constexpr int32_t Territory1Below = 1135957;
 constexpr int32_t PossessionReach = 14400;  // 120 pitch units, squared
 
-constexpr int32_t StatsPanelWidth = 216;
-constexpr int32_t PanelSlide = 18;
 constexpr int32_t MaxSeenWidth = 30528;
-
-void Call(void (*part)()) {
-  if (part) part();
-}
-
-int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 // The match side of the simulation's events: what belongs to the clock,
 // the panel and the loop is handled here; the rest goes to the presentation.
@@ -51,7 +46,7 @@ class MatchEventsBinding : public SimEvents {
  public:
   void PlayCue(int32_t cue, int32_t volume) override { Presentation().PlayCue(cue, volume); }
   void CrowdReaction(int32_t level) override { Presentation().CrowdReaction(level); }
-  void ScoreChanged() override { Call(MatchParts.BuildScorePage); }
+  void ScoreChanged() override { Presentation().BuildScorePage(); }
   void ShowCard(const char* text, uint8_t colour) override { Presentation().ShowCard(text, colour); }
   void MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) override {
     Presentation().MarkLaid(pool, x, y, yaw);
@@ -77,18 +72,9 @@ class MatchEventsBinding : public SimEvents {
                                            (TacticsRequests & 2) >> 1);
   }
   void QuitMatch() override { ::QuitMatch = true; }
-
- private:
-  static SimEvents& Presentation() { return MatchParts.Presentation ? *MatchParts.Presentation : Silent; }
-  static SimEvents Silent;
 };
 
-SimEvents MatchEventsBinding::Silent;
 MatchEventsBinding MatchEvents;
-
-void SetZoomLevel() {
-  if (MatchParts.SetZoom) MatchParts.SetZoom(ZoomLevel);
-}
 
 // Digit by digit, as the clock is shown: "mm?ss". True when it was already
 // at zero (the time is up).
@@ -116,28 +102,28 @@ void TimeUp() {
 void ServeTacticsRequests() {
   for (int slot = 0; slot < 2; ++slot) {
     if (!(TacticsRequests & (1 << slot))) continue;
-    if (MatchParts.TeamScreen) MatchParts.TeamScreen(slot, true);
-    Call(MatchParts.ColourFigures);
+    Presentation().TeamScreen(slot, true);
+    Presentation().ColourFigures();
     DeriveAttributes();
     LoadMatchTactics();
   }
   TacticsRequests = 0;
-  Call(MatchParts.BuildScorePage);
+  Presentation().BuildScorePage();
   ClearKeys();
 }
 
 void ToggleTacticsRequest(int slot) {
   if (Controls[slot].ControllerType == ctComputer) return;
   TacticsRequests ^= static_cast<uint8_t>(1 << slot);
-  Call(MatchParts.BuildScorePage);
+  Presentation().BuildScorePage();
 }
 
 void ShowReplay() {
   ClearKeys();
-  Call(MatchParts.RewindReplay);
+  Presentation().RewindReplay();
   if (DisplayOpen) FadeOut();
-  Call(MatchParts.RunReplayViewer);
-  if (ShellHooks.DrawMatchView) ShellHooks.DrawMatchView(nullptr);  // once, unpaced
+  Presentation().RunReplayViewer();
+  Shell().DrawMatchView(nullptr);  // once, unpaced
   if (DisplayOpen) FadeIn();
   ReplayRequested = false;
   ResyncFrameClock();
@@ -146,16 +132,16 @@ void ShowReplay() {
 
 void ShowPause() {
   ClearKeys();
-  Call(MatchParts.QuietSounds);
-  Call(MatchParts.MenuOpenSound);
+  Presentation().QuietSounds();
+  Presentation().MenuOpenSound();
   while (Paused) {
-    RunOverlayFrame(ShellHooks.DrawStatsPanel);
-    if (PanelX > ScreenWidth - StatsPanelWidth) PanelX -= PanelSlide;
+    RunOverlayFrame(StatsPanelOverlay);
+    if (PanelX > ScreenWidth - StatsPanelWidth) PanelX -= PanelSlideOut;
     HandleMatchKeys();
     PumpMessages();
   }
-  if (MatchParts.CloseMenu) MatchParts.CloseMenu(ShellHooks.DrawStatsPanel);
-  Call(MatchParts.RestoreSounds);
+  Presentation().CloseMenu(StatsPanelOverlay);
+  Presentation().RestoreSounds();
   ResyncFrameClock();
 }
 
@@ -173,23 +159,23 @@ bool RunMatchLoop() {
   ResyncFrameClock();
 
   while (!QuitMatch) {
-    Call(MatchParts.UpdateSound);
+    Presentation().UpdateSound();
     HandleMatchKeys();
     if (QuitMatch) break;
     if (ReplayRequested) ShowReplay();
     if (Paused) ShowPause();
     // Proximity, separation, phase, officials, actors, ball.
     StepSimulation();
-    Call(MatchParts.RecordReplayFrame);
+    Presentation().RecordReplayFrame();
     TickMatchClock();
     PerspectiveMode = false;
     SyncFigures();
-    Call(MatchParts.FrameEnd);
+    Presentation().FrameEnd();
   }
 
   const bool completed = GamePhase == gpFullTime;
   SetGamePhase(gpFullTime);
-  if (MatchParts.CloseMenu) MatchParts.CloseMenu(ShellHooks.DrawStatsPanel);
+  Presentation().CloseMenu(StatsPanelOverlay);
   // A match left in the second half gives the home side slot 0 back.
   if (HalfNumber == 1) ChangeEnds();
   PanelShown = false;
@@ -213,46 +199,46 @@ void TickMatchClock() {
 }
 
 void HandleMatchKeys() {
-  if (KeyPressed(vkEscape)) {
+  if (KeyPressed(VK_ESCAPE)) {
     if (Paused) {
       Paused = false;
       ClearKeys();
     } else if (GamePhase == gpFullTime) {
       QuitMatch = true;
     } else {
-      Call(MatchParts.QuietSounds);
-      Call(MatchParts.QuitMenu);
-      Call(MatchParts.RestoreSounds);
+      Presentation().QuietSounds();
+      Presentation().QuitMenu();
+      Presentation().RestoreSounds();
       ResyncFrameClock();
     }
   }
-  if (KeyPressed(vkReturn) && GamePhase == gpFullTime) QuitMatch = true;
-  if (KeyPressed(vkF1)) Paused = !Paused;
-  if (KeyPressed(vkF5)) ReplayRequested = true;
+  if (KeyPressed(VK_RETURN) && GamePhase == gpFullTime) QuitMatch = true;
+  if (KeyPressed(VK_F1)) Paused = !Paused;
+  if (KeyPressed(VK_F5)) ReplayRequested = true;
   // F11 belongs to the side that started in slot 0, F12 to the other; after
   // each change of ends that side sits in slot HalfNumber mod 2.
   const int first_side_slot = HalfNumber % 2;
-  if (KeyPressed(vkF11)) ToggleTacticsRequest(first_side_slot);
-  if (KeyPressed(vkF12)) ToggleTacticsRequest(1 - first_side_slot);
+  if (KeyPressed(VK_F11)) ToggleTacticsRequest(first_side_slot);
+  if (KeyPressed(VK_F12)) ToggleTacticsRequest(1 - first_side_slot);
   // Requests wait for a stoppage whose restart is set up.
   if (TacticsRequests != 0 && GamePhase != gpOpenPlay && GamePhase != gpKeeperBall && PhaseStep == 1)
     ServeTacticsRequests();
-  if (KeyPressed(vkHome)) {
+  if (KeyPressed(VK_HOME)) {
     ZoomLevel = DefaultZoomLevel();
-    SetZoomLevel();
+    Presentation().SetZoom(ZoomLevel);
     ResyncFrameClock();
   }
-  if (KeyPressed(vkPageUp) && ZoomLevel + 1 <= HalfHeight) {
+  if (KeyPressed(VK_PRIOR) && ZoomLevel + 1 <= HalfHeight) {
     ZoomLevel += 2;
-    SetZoomLevel();
+    Presentation().SetZoom(ZoomLevel);
   }
-  if (KeyPressed(vkPageDown) && ZoomLevel - 2 > 0 && ProjScale != 0) {
+  if (KeyPressed(VK_NEXT) && ZoomLevel - 2 > 0 && ProjScale != 0) {
     // 32-bit arithmetic as the game has it: the seen width of ground.
     const int32_t seen =
         Wrap32(int64_t{Wrap32(int64_t{ProjScale} * 3072) / (ZoomLevel - 2)} * ScreenWidth) / ProjScale;
     if (seen <= MaxSeenWidth) {
       ZoomLevel -= 2;
-      SetZoomLevel();
+      Presentation().SetZoom(ZoomLevel);
       ResyncFrameClock();
     }
   }
@@ -260,25 +246,25 @@ void HandleMatchKeys() {
 
 void HandleReplayKeys() {
   const int32_t n = ReplayViewCount;
-  if (KeyPressed(vkPageDown)) {
+  if (KeyPressed(VK_NEXT)) {
     ReplayView = (ReplayView + n - 1) % n;
-    if (ReplayView == 0 || ReplayView == n - 1) Call(MatchParts.ApplyReplayView);
+    if (ReplayView == 0 || ReplayView == n - 1) Presentation().ApplyReplayView();
   }
-  if (KeyPressed(vkHome)) {
+  if (KeyPressed(VK_HOME)) {
     ReplayView = 0;
-    Call(MatchParts.ApplyReplayView);
+    Presentation().ApplyReplayView();
   }
-  if (KeyPressed(vkPageUp)) {
+  if (KeyPressed(VK_PRIOR)) {
     ReplayView = (ReplayView + 1) % n;
-    if (ReplayView == 0 || ReplayView == 1) Call(MatchParts.ApplyReplayView);
+    if (ReplayView == 0 || ReplayView == 1) Presentation().ApplyReplayView();
   }
-  if (KeyPressed(vkEscape)) ReplayRequested = false;
-  if (KeyPressed(vkF1)) Paused = !Paused;
-  if (KeyPressed(vkF7)) {
+  if (KeyPressed(VK_ESCAPE)) ReplayRequested = false;
+  if (KeyPressed(VK_F1)) Paused = !Paused;
+  if (KeyPressed(VK_F7)) {
     SlowMotion = !SlowMotion;
     ResyncFrameClock();
   }
-  if (KeyPressed(vkF8)) PlotBall = !PlotBall;
+  if (KeyPressed(VK_F8)) PlotBall = !PlotBall;
 }
 
 void ResetMatchState() {

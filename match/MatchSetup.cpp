@@ -1,20 +1,21 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 
+#include "base/DebugLog.h"
+#include "base/Random.h"
 #include "data/Tactics.h"
 #include "engine3d/Figure.h"
-#include "engine3d/FigureSync.h"
+#include "graphics/FrameClock.h"
+#include "graphics/Messages.h"
 #include "input/Control.h"
 #include "input/Controls.h"
 #include "match/Match.h"
-#include "match/MatchParts.h"
+#include "match/Presentation.h"
 #include "platform/Files.h"
-#include "shell/FrameClock.h"
-#include "shell/Messages.h"
-#include "shell/Random.h"
 #include "sim/Ball.h"
 #include "sim/Referee.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 
 char HalfLengthText[HalfLengthTextSize];
@@ -44,6 +45,19 @@ int32_t ParseClockNumber(const std::string& s) {
     v = std::min(v * 10 + (c - '0'), MaxClockNumber);
   }
   return v;
+}
+
+// The match's changes are kept in memory (a later save may still write
+// them), but the player must know the file does not hold them.
+void ReportUnsavedTeamSet() {
+  const std::string text = "The team set could not be saved: this match's results are not in " + TeamSetFile;
+  std::fprintf(stderr, "Grassvane: %s\n", text.c_str());
+  try {
+    DebugLog(text);
+  } catch (const std::exception&) {
+    // A full disk refuses the log too; the message below still reaches the player.
+  }
+  Presentation().ShowBanner("The team set could not be saved - is the disk full ?");
 }
 
 bool TacticsFileExists(const std::string& name) {
@@ -81,7 +95,7 @@ void ChoosePitch(int32_t pitch_option) {
 
 void ChooseWind(int32_t wind_option) {
   const int32_t w = DrawWind(wind_option >= 1 && wind_option <= 4 ? wind_option : 4);
-  if (w >= 2 && MatchParts.SwayFlags) MatchParts.SwayFlags(6 * WindX, 6 * WindY);
+  if (w >= 2) Presentation().SwayFlags(6 * WindX, 6 * WindY);
 }
 
 void SetHalfLength(const std::string& text) {
@@ -136,26 +150,17 @@ void ApplyJoystickButtons(bool joy1_alternative, bool joy2_alternative) {
     const bool joystick = c.ControllerType == ctJoystick1 || c.ControllerType == ctJoystick2;
     // A side on keys keeps whatever rotation it had: only a stick reads it.
     const uint8_t kept = c.JoyRotation;
-    const int32_t rotation = joystick && MatchParts.JoystickRotation
-                                 ? MatchParts.JoystickRotation(c.ControllerType == ctJoystick1 ? 1 : 2)
-                                 : 1;
+    const int32_t rotation =
+        joystick ? Presentation().JoystickRotation(c.ControllerType == ctJoystick1 ? 1 : 2) : 1;
     SetJoystickOptions(c, alternative ? 2 : 1, rotation);
     if (!joystick) c.JoyRotation = kept;
   }
 }
 
-bool PlayMatch(uint8_t home, uint8_t away, TMatchResult& result, uint8_t match_kind, uint8_t home_controller,
-               uint8_t away_controller, int32_t pitch_option, int32_t wind_option, int32_t referee_option,
-               int32_t computer_skill, const std::string& half_length, bool joy1_alternative,
-               bool joy2_alternative) {
-  if (home >= TeamCount || away >= TeamCount) return false;
-  auto call = [](void (*part)()) {
-    if (part) part();
-  };
-  // The rules this layer owns plug into the simulation.
-  SimParts.ReloadTactics = LoadMatchTactics;
-  SimParts.ShowFigureFrame = ShowFigureFrame;
-  InstallMatchRules();
+bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
+  const uint8_t home = options.Home, away = options.Away;
+  if (home >= TeamCount || away >= TeamCount || home == away) return false;
+  MatchPresentation& show = Presentation();
   ForgetTacticsFiles();
   KeepTacticsFile("*433");
   KeepTacticsFile("*442");
@@ -164,81 +169,84 @@ bool PlayMatch(uint8_t home, uint8_t away, TMatchResult& result, uint8_t match_k
   SetPlayPriority();
   ReplayView = 0;
 
-  ChooseReferee(referee_option);
-  call(MatchParts.ColourReferee);
+  ChooseReferee(options.Referee);
+  show.ColourReferee();
   DeriveAttributes();  // the officials' fixed values
-  call(MatchParts.ParkMarkers);
-  ApplyComputerSkill(computer_skill);
+  show.ParkMarkers();
+  ApplyComputerSkill(options.Skill);
 
   QuitMatch = ReplayRequested = Paused = SlowMotion = PlotBall = false;
   TacticsRequests = 0;
   Score[0] = Score[1] = 0;
 
-  call(MatchParts.ApplyKeyBindings);
-  Controls[0].ControllerType = home_controller;
-  Controls[1].ControllerType = away_controller;
+  show.ApplyKeyBindings();
+  Controls[0].ControllerType = options.HomeController;
+  Controls[1].ControllerType = options.AwayController;
 
   MatchTeams[0] = TeamSet[home];
   MatchTeams[1] = TeamSet[away];
   for (TTeam& team : MatchTeams)
     for (TPlayerEntry& e : team.Squad) {
-      if (match_kind == mkFriendly) e.Suspension = 0;
+      if (options.Kind == mkFriendly) e.Suspension = 0;
       e.Bookings = 0;
       e.Speed = e.BaseSpeed;
       e.MatchGoals = 0;
     }
   for (TTeam& team : MatchTeams) CheckTacticsName(team);
 
-  ChoosePitch(pitch_option);
-  ChooseWind(wind_option);
+  ChoosePitch(options.Pitch);
+  ChooseWind(options.Wind);
 
   SubsLeft[0] = SubsLeft[1] = 127;  // while the pre-match screens are open
-  MatchKind = match_kind;
+  MatchKind = options.Kind;
   ClockTick = 60;
-  SetHalfLength(half_length);
+  SetHalfLength(options.HalfLength);
 
   for (int t = 0; t < 2; ++t) MatchTeams[t].PlayStyle = DefaultPlayStyle;
   for (int t = 0; t < 2; ++t)
-    if (Controls[t].ControllerType != ctComputer && MatchParts.TeamScreen) MatchParts.TeamScreen(t, false);
+    if (Controls[t].ControllerType != ctComputer) show.TeamScreen(t, false);
   for (int t = 0; t < 2; ++t)
     MatchTeams[t].SkillFactor =
         static_cast<uint8_t>(Controls[t].ControllerType == ctComputer ? Controls[t].SkillFactor : 100);
 
-  KitChanged = MatchParts.PaintKits ? MatchParts.PaintKits() : false;
+  KitChanged = show.PaintKits();
   LoadMatchTactics();
-  call(MatchParts.ColourFigures);
+  show.ColourFigures();
   DeriveAttributes();
-  call(MatchParts.BuildScorePage);
-  call(MatchParts.DownloadTextures);
+  show.BuildScorePage();
+  show.DownloadTextures();
 
   SubsLeft[0] = SubsLeft[1] = 2;
   PossessionTime[0] = PossessionTime[1] = 3;
   Territory[0] = Territory[1] = Territory[2] = 2;
   for (auto& row : MatchStats) row[0] = row[1] = 0;
 
-  ApplyJoystickButtons(joy1_alternative, joy2_alternative);
+  ApplyJoystickButtons(options.Joy1Alternative, options.Joy2Alternative);
   PlaceActorsForMatch();
-  call(MatchParts.ResetReplay);
-  call(MatchParts.StartCrowd);
-  call(MatchParts.DeleteHighlightFiles);
+  show.ResetReplay();
+  show.StartCrowd();
+  show.DeleteHighlightFiles();
 
   bool completed = RunMatchLoop();
   if (completed && MatchKind == mkWinnerNeeded && Score[0] == Score[1]) {
-    if (MatchParts.ShowBanner) MatchParts.ShowBanner("Golden goal - next goal wins !");
+    show.ShowBanner("Golden goal - next goal wins !");
     GoldenGoal = true;
     std::memcpy(ClockText, "00:00", 6);
     completed = RunMatchLoop();
   }
   (void)completed;  // an abandoned match is written back all the same
 
-  call(MatchParts.StopCrowd);
+  show.StopCrowd();
   for (TTeam& team : MatchTeams) ApplySuspensions(team);
   if (KitChanged) ExchangeKitPairs(MatchTeams[1]);
   for (TTeam& team : MatchTeams)
     for (TPlayerEntry& e : team.Squad) e.Speed = e.BaseSpeed;
   TeamSet[home] = MatchTeams[0];
   TeamSet[away] = MatchTeams[1];
-  if (MatchParts.SaveTeams) MatchParts.SaveTeams();
+  result.Home = home;
+  result.Away = away;
+  result.TeamSetSaved = !options.SaveTeamSet || SaveTeamSet();
+  if (!result.TeamSetSaved) ReportUnsavedTeamSet();
 
   result.HomeGoals = Score[0];
   result.AwayGoals = Score[1];

@@ -225,7 +225,7 @@ TMatchReport RunReportedMatch(THeadlessOptions options) {
   report.Seed = options.Seed;
   report.Goals.reserve(64);  // nothing allocated while the match runs, as a rule
   TWatch watch{&report};
-  options.SaveTeamSet = false;
+  options.Match.SaveTeamSet = false;
   options.OnFrame = WatchFrame;
   options.Context = &watch;
   report.Run = RunHeadlessMatch(options);

@@ -44,13 +44,13 @@ int main(int argc, char** argv) {
   if (!a.SeedGiven && a.Json) std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
 
   THeadlessOptions o;
-  o.Home = static_cast<uint8_t>(home);
-  o.Away = static_cast<uint8_t>(away);
-  o.Pitch = a.Pitch;
-  o.Wind = a.Wind;
-  o.Referee = a.Referee;
-  o.Skill = a.Skill;
-  o.HalfLength = a.HalfLength;
+  o.Match.Home = static_cast<uint8_t>(home);
+  o.Match.Away = static_cast<uint8_t>(away);
+  o.Match.Pitch = a.Pitch;
+  o.Match.Wind = a.Wind;
+  o.Match.Referee = a.Referee;
+  o.Match.Skill = a.Skill;
+  o.Match.HalfLength = a.HalfLength;
   // Twice the longest match the half length allows: only a match that
   // cannot end is cut off.
   o.MaxFrames = int64_t{4} * 100 * 60 * 60;

@@ -2,21 +2,19 @@
 
 #include <exception>
 
+#include "base/Arena.h"
+#include "base/DebugLog.h"
+#include "base/Random.h"
 #include "data/TeamSet.h"
 #include "graphics/Display.h"
 #include "graphics/Font.h"
+#include "graphics/FrameClock.h"
 #include "graphics/Images.h"
+#include "graphics/Messages.h"
 #include "platform/Registry.h"
 #include "platform/Win.h"
-#include "shell/Arena.h"
-#include "shell/DebugLog.h"
-#include "shell/FrameClock.h"
-#include "shell/Hooks.h"
-#include "shell/Messages.h"
-#include "shell/Random.h"
 
 uint32_t SavedAutoRun = 0;
-bool MusicPlaying = false;
 bool SoundAvailable = false;
 std::string FirstArgument;
 
@@ -116,8 +114,8 @@ void RunFrontEnd() {
     plat::ShowCursor(true);
     ShutDownDevices();
   } catch (const QuitRequested&) {
-    // The window was closed: the same way out as quitting from the menu.
-    ShellHooks.SaveOptions();
+    // The window was closed: the same way out as quitting from the menu
+    // (which writes the options file once the menus are built).
     plat::ShowCursor(true);
     plat::ShowCursor(true);
     ShutDownDevices();
@@ -174,7 +172,7 @@ void ShowTitleScreen() {
   const int32_t x = plat::GetSystemMetrics(plat::SM_CXSCREEN) + Random(50);
   const int32_t y = plat::GetSystemMetrics(plat::SM_CYSCREEN) + Random(50);
   plat::SetCursorPos(x, y);
-  if (MusicPlaying) ShellHooks.StopMusic();
+  if (MusicPlaying) Shell().StopMusic();
   MusicPlaying = false;
   SetPlayPriority();
   FadeOut();
@@ -183,10 +181,9 @@ void ShowTitleScreen() {
 
 void ShutDownDevices() {
   CloseDisplay();
-  if (SoundAvailable) {
-    ShellHooks.FreeSoundObjects();
-    SoundAvailable = false;
-  }
+  // The sound library object and then the audio output object are freed
+  // here once the sound is built; only SoundAvailable says they exist.
+  SoundAvailable = false;
 }
 
 void ResetStartupState() {

@@ -7,8 +7,6 @@
 
 // The autorun policy as found at start (149 when there was none).
 extern uint32_t SavedAutoRun;
-// The title music is playing; cleared when it stops or the program loses the focus.
-extern bool MusicPlaying;
 // Both sound objects were created; only then are they freed at shutdown.
 extern bool SoundAvailable;
 // The first command-line argument ("" when there is none).

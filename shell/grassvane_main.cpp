@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/Random.h"
 #include "graphics/Glide.h"
 #include "platform/Automation.h"
 #include "platform/Files.h"
-#include "shell/Random.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {

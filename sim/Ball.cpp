@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/Random.h"
+#include "base/Random.h"
 #include "sim/SimEvents.h"
 #include "sim/World.h"
 

@@ -4,17 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Counter.h"
+#include "base/Random.h"
 #include "engine3d/VecMath.h"
 #include "input/Control.h"
 #include "input/Controls.h"
-#include "shell/Random.h"
 #include "sim/Passing.h"
 #include "sim/Phases.h"
 #include "sim/World.h"
 
 namespace {
-
-const int32_t NoFrameCount = 0;
 
 struct TPoint {
   int32_t x, y;
@@ -32,8 +31,6 @@ struct TView {
   const TActor* E;
   int32_t H;
 };
-
-int32_t FrameNow() { return *ComputerFrameCount; }
 
 uint8_t Forward(int r) { return r == 0 ? 2 : 1; }
 
@@ -335,7 +332,7 @@ void Chase(const TView& v) {
   const int32_t s = SqrtAt(40 * w);
   TPoint t{Ahead(Ball.X, Ball.VX, s), Ahead(Ball.Y, Ball.VY, s)};
 
-  if (BallTeam == o && Ball.SpeedSq > 10 && Ball.Z < 25600 && FrameNow() % 4 == 0 && v.B + 2304 > v.H &&
+  if (BallTeam == o && Ball.SpeedSq > 10 && Ball.Z < 25600 && FrameCount % 4 == 0 && v.B + 2304 > v.H &&
       v.PB < 9216 && TryChallenge(v.r, t.x, t.y))
     return;
 
@@ -382,7 +379,7 @@ void ClosePlay(const TView& v, bool claims) {
     else
       c.PreferredDir = v.fwd;
     c.RunCounter = 0;
-  } else if (FrameNow() % 64 == 0) {
+  } else if (FrameCount % 64 == 0) {
     c.PreferredDir = v.fwd;
     c.RunCounter = 0;
   }
@@ -458,8 +455,6 @@ void OpenPlay(int r) {
 
 }  // namespace
 
-const int32_t* ComputerFrameCount = &NoFrameCount;
-
 void ComputerControl(int side) {
   TControl& c = Controls[side];
   c.KickPressed = c.KickReleased = false;
@@ -516,9 +511,4 @@ bool TryChallenge(int side, int32_t tx, int32_t ty) {
   PressKick(c);
   c.Dir = e;
   return true;
-}
-
-void InstallComputer(const int32_t* frame_count) {
-  ComputerFrameCount = frame_count ? frame_count : &NoFrameCount;
-  InputParts.ComputerControl = ComputerControl;
 }

@@ -8,7 +8,8 @@
 
 // Fills Controls[side] for this frame: the restart behaviour outside open
 // play, the aftertouch, the delayed view of the ball, shots, pressure play,
-// dribbling, chasing and close play in open play.
+// dribbling, chasing and close play in open play. Its periodic tests read
+// the paced frame count (FrameCount).
 void ComputerControl(int side);
 
 // The first team-mate between 576 and 960 units from the ball in the mid
@@ -21,11 +22,3 @@ bool ThroughBall(int side, uint8_t d);
 // directions and the opponent's active player is not in the way. True when
 // kick was pressed.
 bool TryChallenge(int side, int32_t tx, int32_t ty);
-
-// The frame counter the controller's periodic tests read (the paced frame
-// count of the match loop); unbound, it reads as 0.
-extern const int32_t* ComputerFrameCount;
-
-// Binds ComputerControl to the seam that fills a computer side's record and
-// the frame counter it reads.
-void InstallComputer(const int32_t* frame_count);

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine3d/Model.h"
+#include "base/IntMath.h"
+#include "base/Random.h"
+#include "engine3d/Figure.h"
 #include "engine3d/VecMath.h"
-#include "shell/Random.h"
 #include "sim/Phases.h"
 #include "sim/SimEvents.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 
 namespace {
@@ -129,8 +129,6 @@ void ReachOnFeet(int ks, TActor& k, int32_t bc) {
   Events().PlayCue(cueKick, Random(8) + 24);
 }
 
-int32_t RoundDiv(double num, double den) { return static_cast<int32_t>(std::nearbyint(num / den)); }
-
 // Dives across the line, sized from the present flight.
 void Dive(TActor& k, int32_t bc, int32_t dive_action) {
   KeeperClock = 0;
@@ -145,7 +143,7 @@ void Dive(TActor& k, int32_t bc, int32_t dive_action) {
   k.Dir = cx > k.X ? 3 : 6;
   k.Running = true;
   k.VX = 0;
-  if (k.Figure) k.Figure->Yaw = static_cast<int16_t>(DirAngle[k.Dir]);
+  k.Yaw = DirAngle[k.Dir];  // he turns at once to dive, not eased
   // The dive entry sized to the reach.
   const int32_t l = std::min(reach, 12);
   entry.LastFrame = entry.HoldFrame = entry.FirstFrame + l;
@@ -158,7 +156,7 @@ void InGoal(int ks, TActor& k, int32_t r, int32_t bx, int32_t by, bool have_cx, 
   k.Dir = ks == 0 ? 2 : 1;
   k.Running = false;
   const int32_t q = (k.Y - 0x188000) * r;
-  const int32_t s = RoundDiv(double(bx - 0x108000) * (std::abs(0x188000 - by) + 1), 14000000.0);
+  const int32_t s = RoundToInt(double(bx - 0x108000) * (std::abs(0x188000 - by) + 1) / 14000000.0);
   const auto sideways = [&] {
     if (k.X > 0x108000 + s + 0x9000)
       k.Dir = static_cast<uint8_t>(k.Dir + 6);
@@ -239,16 +237,13 @@ bool RushOut(int ks, TActor& k, int32_t r, int32_t f) {
 }  // namespace
 
 TKeeperHands KeeperHands(const TActor& keeper) {
-  const Model* figure = keeper.Figure;
-  if (!figure || !figure->Verts || figure->VertCount < 10) return {0, 0};
-  const Vec3* v = figure->Verts;
+  const int32_t f = keeper.ShownFrame;
+  if (f < 0 || f >= FrameTotal || !FrameTable[f] || FrameSize[f] < 10) return {0, 0};
+  const Vec3* v = FrameTable[f];
   return {(v[8].y + v[9].y) * 32, (v[8].z + v[9].z) * 32};
 }
 
-int32_t FigureHeight(const TActor& actor) {
-  if (actor.Figure) return actor.Figure->Pos.z;
-  return (actor.Z >> 6) + 620;  // what the figure sync gives it
-}
+int32_t FigureHeight(const TActor& actor) { return (actor.Z >> 6) + FigureOriginHeight; }
 
 void RunGoalkeepers() {
   // A foul given earlier in this frame has stopped play; it stands.
@@ -314,5 +309,3 @@ void RunGoalkeepers() {
   }
   KeeperGoTo(ks, (k.X + GoalBack[ks].x) / 2, (k.Y + GoalBack[ks].y) / 2);
 }
-
-void InstallGoalkeepers() { SimParts.RunGoalkeepers = RunGoalkeepers; }

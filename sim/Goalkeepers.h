@@ -10,16 +10,13 @@ struct TActor;
 
 void RunGoalkeepers();
 
-// Where the goalkeeper's hands hold the ball, from points 8 and 9 of his
-// figure's current frame: the across offset h and the height offset v, fine
-// units. Both 0 for an actor without a figure.
+// Where the goalkeeper's hands hold the ball, from points 8 and 9 of the
+// figure frame he shows (FrameTable[ShownFrame]): the across offset h and
+// the height offset v, fine units. Both 0 without the figure frames.
 struct TKeeperHands {
   int32_t h, v;
 };
 TKeeperHands KeeperHands(const TActor& keeper);
-// The height of the actor's figure origin (scene units), as the figure
-// shows it.
+// The height of the actor's figure origin (scene units) as the figures
+// show it: above the feet, lifted by a jump.
 int32_t FigureHeight(const TActor& actor);
-
-// Binds RunGoalkeepers to the phase machine's seam.
-void InstallGoalkeepers();

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Random.h"
 #include "engine3d/VecMath.h"
-#include "shell/Random.h"
 #include "sim/Phases.h"
 #include "sim/SimEvents.h"
 #include "sim/World.h"

@@ -5,28 +5,15 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/Random.h"
 #include "data/Tactics.h"
-#include "shell/Random.h"
+#include "sim/Formation.h"
+#include "sim/Goalkeepers.h"
+#include "sim/PlayerControl.h"
+#include "sim/SetPieces.h"
 #include "sim/SimEvents.h"
-#include "sim/SimParts.h"
-
-int32_t PassSide = -1;
-int32_t PassReceiver;
-int32_t PassTarget[2];
-int32_t PassDist;
-int32_t PassTimer;
-int32_t FramesSincePass;
-int32_t FramesSinceShot;
-int32_t KeeperClock;
-int32_t KeeperWait;
-int32_t DribbleClock;
-int32_t TackleClock;
 
 namespace {
-
-void TakeFormation(int32_t shape) {
-  if (SimParts.TakeFormation) SimParts.TakeFormation(shape);
-}
 
 void PlaceBall(int32_t x, int32_t y) {
   Ball.X = x;
@@ -68,7 +55,7 @@ void TrackPass() {
 
 void OpenPlayStep() {
   TakeFormation(PitchZone(Ball.X, Ball.Y));
-  if (SimParts.RunControls) SimParts.RunControls();
+  RunControls();
   if (PassSide >= 0) TrackPass();
   PassTimer -= 1;
   FramesSincePass += 1;
@@ -77,7 +64,7 @@ void OpenPlayStep() {
   KeeperWait -= 1;
   KeeperClock += 1;
   TackleClock -= 1;
-  if (SimParts.RunGoalkeepers) SimParts.RunGoalkeepers();
+  RunGoalkeepers();
 }
 
 void GoalSequence() {
@@ -224,9 +211,7 @@ void StepGamePhase() {
     case gpHalfTime:
     case gpFullTime: HalfOrFullTime(); break;
     case gpWalkOn: WalkOn(); break;
-    default:
-      if (SimParts.StepRestart) advance = SimParts.StepRestart();
-      break;
+    default: advance = StepRestart(); break;
   }
   if (advance) PhaseTimer += 1;
 }
@@ -266,29 +251,7 @@ void ChangeEnds() {
   Keepers[0] = Players[0][0];
   Keepers[1] = Players[1][0];
   DeriveAttributes();
-  if (SimParts.ReloadTactics) SimParts.ReloadTactics();
+  LoadMatchTactics();
   Events().ScoreChanged();
   Events().EndsChanged();
-}
-
-void ResetPhaseState() {
-  PassSide = -1;
-  PassReceiver = 0;
-  PassTarget[0] = PassTarget[1] = 0;
-  PassDist = PassTimer = 0;
-  FramesSincePass = FramesSinceShot = 0;
-  KeeperClock = KeeperWait = 0;
-  DribbleClock = TackleClock = 0;
-}
-
-void StartMatchPeriod() {
-  GamePhase = gpWalkOn;
-  PhaseStep = 0;
-  PhaseTimer = 0;
-  BallTeam = 0;
-  BallPlayer = 10;
-  RestartX = 0x108000;
-  RestartY = 0x178000;
-  HalfNumber = 0;
-  PassSide = -1;
 }

@@ -5,19 +5,6 @@
 
 #include "sim/World.h"
 
-// Pass tracking and the open-play counters.
-extern int32_t PassSide;       // team slot of the pass in flight, -1 for none
-extern int32_t PassReceiver;   // index of the player it is aimed at
-extern int32_t PassTarget[2];  // x, y the receiver runs to
-extern int32_t PassDist;       // smoothed squared distance receiver-ball
-extern int32_t PassTimer;      // frames the pass stays tracked
-extern int32_t FramesSincePass;
-extern int32_t FramesSinceShot;
-extern int32_t KeeperClock;
-extern int32_t KeeperWait;
-extern int32_t DribbleClock;
-extern int32_t TackleClock;
-
 void StepGamePhase();
 // A referee's short whistle: one of the two at a random volume.
 void Whistle();
@@ -32,5 +19,3 @@ TKickOffPair PickKickOffPair(int side);
 inline int32_t KickPower(int32_t rating) { return rating / 3 + 109; }
 // Half time: the two team slots exchange everything that belongs to them.
 void ChangeEnds();
-// Pass tracking and counters back to their match-start values.
-void ResetPhaseState();

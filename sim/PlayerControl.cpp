@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Random.h"
 #include "engine3d/VecMath.h"
 #include "input/Controls.h"
-#include "shell/Random.h"
+#include "sim/Computer.h"
 #include "sim/Formation.h"
 #include "sim/Passing.h"
 #include "sim/Phases.h"
+#include "sim/Referee.h"
+#include "sim/SetPieces.h"
 #include "sim/SimEvents.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 
-TControlParts ControlParts;
 int32_t KickCurve[512];
 
 void BuildKickCurve() {
@@ -24,12 +25,7 @@ void BuildKickCurve() {
 namespace {
 
 // The curve is needed by every kick; build it before anything can kick.
-const bool KickCurveBuilt = (BuildKickCurve(), true);
-
-int32_t FigureYaw(const TActor& actor) {
-  if (ControlParts.FigureYaw) return ControlParts.FigureYaw(actor);
-  return DirAngle[actor.Dir];
-}
+[[maybe_unused]] const bool KickCurveBuilt = (BuildKickCurve(), true);
 
 bool Airborne(const TActor& a) { return a.VZ != 0; }
 bool OnGround(const TActor& a) { return a.Z == 0 && a.VZ == 0; }
@@ -81,7 +77,7 @@ void StartSlide(TActor& p) {
   p.Action = acSlide;
   p.Frame = ActionSets[p.Kind][acSlide].FirstFrame;
   p.FrameStep = 1;
-  const int32_t yaw = (FigureYaw(p) + Random(128) - 64) & 2047;
+  const int32_t yaw = (p.Yaw + Random(128) - 64) & 2047;
   Events().MarkLaid(mkSlide, p.X, p.Y, yaw);
 }
 
@@ -123,7 +119,7 @@ bool ProcessSide(int s) {
   if (Airborne(p)) c.KickPressed = c.KickReleased = c.PassPressed = c.PassReleased = false;
 
   if (GamePhase != gpOpenPlay) {
-    if (ControlParts.RestartInput) ControlParts.RestartInput(s);
+    RestartInput(s);
     return false;
   }
 
@@ -137,7 +133,7 @@ bool ProcessSide(int s) {
       BallPlayer = static_cast<uint8_t>(a);
       TackleClock = 0;
     }
-    if (ControlParts.TackleContact) ControlParts.TackleContact(s);
+    TackleContact(s);
     return false;
   }
   if (p.Action == acFallen) {
@@ -223,15 +219,18 @@ bool ProcessSide(int s) {
 
 }  // namespace
 
+void ReadControls() {
+  for (int t = 0; t < 2; ++t) {
+    if (Controls[t].ControllerType == ctComputer)
+      ComputerControl(t);
+    else
+      ReadDevice(t);
+  }
+}
+
 void RunControls() {
   ReadControls();
   const int first = 1 - Random(2);
   if (ProcessSide(first)) return;
   ProcessSide(1 - first);
-}
-
-void InstallPlayerControl() {
-  (void)KickCurveBuilt;
-  SimParts.RunControls = RunControls;
-  SimParts.TakeFormation = TakeFormation;
 }

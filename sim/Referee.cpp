@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Random.h"
 #include "data/TeamSet.h"
 #include "input/Control.h"
 #include "input/Controls.h"
-#include "shell/Random.h"
 #include "sim/Phases.h"
 #include "sim/PlayerControl.h"
 #include "sim/SimEvents.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 
 uint8_t CardRate;
@@ -189,9 +188,4 @@ void MoveOfficials() {
   TActor& l2 = *Officials[2];
   MoveLinesman(l1, 0x2A000, 3, Ball.Y > 0x17C000 && l1.Y > 0x17C000);
   MoveLinesman(l2, 0x1E6000, 6, Ball.Y < 0x194000 && l2.Y < 0x194000);
-}
-
-void InstallReferee() {
-  ControlParts.TackleContact = TackleContact;
-  SimParts.MoveOfficials = MoveOfficials;
 }

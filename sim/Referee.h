@@ -24,6 +24,3 @@ void BookOffender();
 void SendOffOffender();
 // Referee and linesmen, once per frame after the phase step.
 void MoveOfficials();
-
-// Binds TackleContact and MoveOfficials to their seams.
-void InstallReferee();

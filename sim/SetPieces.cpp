@@ -4,30 +4,22 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Random.h"
 #include "input/Control.h"
-#include "shell/Random.h"
 #include "sim/Ball.h"
+#include "sim/Formation.h"
 #include "sim/Goalkeepers.h"
 #include "sim/Passing.h"
 #include "sim/Phases.h"
 #include "sim/PlayerControl.h"
 #include "sim/Referee.h"
 #include "sim/SimEvents.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 
 int32_t WallX, WallY;
 int32_t MarkerSpeed;
 
 namespace {
-
-void TakeFormation(int32_t shape) {
-  if (SimParts.TakeFormation) SimParts.TakeFormation(shape);
-}
-
-void RunControls() {
-  if (SimParts.RunControls) SimParts.RunControls();
-}
 
 void KickCue() { Events().PlayCue(cueKick, Random(8) + 24); }
 
@@ -687,9 +679,4 @@ void RestartInput(int side) {
 void ResetSetPieces() {
   WallX = WallY = 0;
   MarkerSpeed = 0;
-}
-
-void InstallSetPieces() {
-  SimParts.StepRestart = StepRestart;
-  ControlParts.RestartInput = RestartInput;
 }

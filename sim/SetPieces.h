@@ -23,6 +23,3 @@ void RestartInput(int side);
 
 // Wall line and marker speed back to zero.
 void ResetSetPieces();
-
-// Binds StepRestart and RestartInput to their seams.
-void InstallSetPieces();

@@ -1,9 +1,5 @@
 #include "sim/SimEvents.h"
 
-#include "sim/SimParts.h"
-
-TSimParts SimParts;
-
 namespace {
 
 SimEvents Silent;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "sim/Phases.h"
+#include "base/IntMath.h"
 
 const TDirXY DirVec[9] = {{0, 0},       {0, -4500}, {0, 4500},      {4500, 0},    {3182, -3182},
                           {3182, 3182}, {-4500, 0}, {-3182, -3182}, {-3182, 3182}};
@@ -60,6 +60,18 @@ int32_t BounceFactor, RollFactor;
 int32_t WindX, WindY;
 int32_t HalfUnits;
 
+int32_t PassSide = -1;
+int32_t PassReceiver;
+int32_t PassTarget[2];
+int32_t PassDist;
+int32_t PassTimer;
+int32_t FramesSincePass;
+int32_t FramesSinceShot;
+int32_t KeeperClock;
+int32_t KeeperWait;
+int32_t DribbleClock;
+int32_t TackleClock;
+
 void SetGamePhase(uint8_t phase) {
   if (phase == GamePhase) return;
   GamePhase = phase;
@@ -72,12 +84,6 @@ void SetPhaseStep(uint8_t step) {
   PhaseStep = step;
   PhaseTimer = 0;
 }
-
-namespace {
-
-int32_t RoundToInt(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
-}  // namespace
 
 TScaled ScaleVector(int32_t x, int32_t y, int32_t z, int32_t length) {
   if (x == 0 && y == 0) return {0, length, z};
@@ -275,9 +281,13 @@ void FillActionSets() {
 namespace {
 
 void InitActor(TActor& a, int32_t kind) {
+  // The figure and the way it faces carry over from the last match, as the
+  // figures on the pitch do.
   Model* figure = a.Figure;
+  const int32_t yaw = a.Yaw;
   a = TActor{};
   a.Figure = figure;
+  a.Yaw = yaw;
   a.Kind = kind;
   a.Action = acRun;
   a.Dir = 1;
@@ -417,4 +427,26 @@ void ResetMatchWorld() {
   ResetPhaseState();
   FillActionSets();
   CreateActors();
+}
+
+void ResetPhaseState() {
+  PassSide = -1;
+  PassReceiver = 0;
+  PassTarget[0] = PassTarget[1] = 0;
+  PassDist = PassTimer = 0;
+  FramesSincePass = FramesSinceShot = 0;
+  KeeperClock = KeeperWait = 0;
+  DribbleClock = TackleClock = 0;
+}
+
+void StartMatchPeriod() {
+  GamePhase = gpWalkOn;
+  PhaseStep = 0;
+  PhaseTimer = 0;
+  BallTeam = 0;
+  BallPlayer = 10;
+  RestartX = CentreX;
+  RestartY = 0x178000;
+  HalfNumber = 0;
+  PassSide = -1;
 }

@@ -72,8 +72,9 @@ struct TActor {
   int32_t VX, VY;
   int32_t Z, VZ;       // jump height and vertical speed; VZ 0 when not airborne
   int32_t NearestSq;   // squared distance to the nearest other person this frame
-  Model* Figure;       // the figure drawn for this actor
-  int32_t ShownFrame;  // the frame the figure shows since the last StepActors
+  Model* Figure;       // the figure drawn for this actor; the simulation never touches it
+  int32_t ShownFrame;  // the frame of FrameTable shown since the last StepActors
+  int32_t Yaw;         // the facing shown, 0..2047, eased toward Dir's angle each frame
   bool Running;
   uint8_t Strength;     // resistance to being pushed
   uint8_t BallControl;  // for goalkeepers their goalkeeping
@@ -173,6 +174,19 @@ extern int32_t WindX, WindY;
 // set-up and read by the goalkeepers' attributes.
 extern int32_t HalfUnits;
 
+// ---- The phase machine's pass tracking and open-play counters ----
+extern int32_t PassSide;       // team slot of the pass in flight, -1 for none
+extern int32_t PassReceiver;   // index of the player it is aimed at
+extern int32_t PassTarget[2];  // x, y the receiver runs to
+extern int32_t PassDist;       // smoothed squared distance receiver-ball
+extern int32_t PassTimer;      // frames the pass stays tracked
+extern int32_t FramesSincePass;
+extern int32_t FramesSinceShot;
+extern int32_t KeeperClock;
+extern int32_t KeeperWait;
+extern int32_t DribbleClock;
+extern int32_t TackleClock;
+
 // ---- Procedures ----
 void SetGamePhase(uint8_t phase);  // a phase never restarts itself
 void SetPhaseStep(uint8_t step);
@@ -221,6 +235,8 @@ void CreateActors();
 void PlaceActorsForMatch();
 // Each run of the match loop begins here: walk-on, no pass in flight.
 void StartMatchPeriod();
+// Pass tracking and the open-play counters back to their match-start values.
+void ResetPhaseState();
 // Attribute bytes of every player from MatchTeams and the sides' skill
 // factors, and the officials' fixed values.
 void DeriveAttributes();

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
-#include "shell/Random.h"
+#include "base/Random.h"
 #include "sim/Ball.h"
 #include "sim/Phases.h"
-#include "sim/SimParts.h"
+#include "sim/Referee.h"
 #include "sim/World.h"
 
 namespace {
@@ -22,11 +23,6 @@ int32_t Sq(int32_t dx, int32_t dy) {
 int32_t Units(int32_t fine) { return fine >> 10; }
 
 int32_t DistTo(const TActor& a, int32_t px, int32_t py) { return Sq(Units(a.X) - px, Units(a.Y) - py) + 1; }
-
-void ShowFrame(TActor& a, int32_t frame) {
-  a.ShownFrame = frame;
-  if (SimParts.ShowFigureFrame) SimParts.ShowFigureFrame(a, frame);
-}
 
 }  // namespace
 
@@ -163,7 +159,7 @@ void StepActors() {
     }
 
     if (a.Frame < 0) {
-      ShowFrame(a, e.HoldFrame);
+      a.ShownFrame = e.HoldFrame;
       a.Frame += 1;
       if (a.Frame == 0) {
         a.Action = acRun;
@@ -173,7 +169,7 @@ void StepActors() {
       }
     } else {
       if (!a.Running) a.Frame = e.HoldFrame;
-      ShowFrame(a, a.Frame);
+      a.ShownFrame = a.Frame;
       a.Frame += a.FrameStep;
       if (a.Frame < e.FirstFrame || a.Frame > e.LastFrame) {
         if (e.EndMode < 0) {
@@ -202,11 +198,28 @@ void StepActors() {
   }
 }
 
+void EaseYaw(TActor& actor) {
+  int32_t a = DirAngle[actor.Dir];
+  int32_t y = actor.Yaw;
+  if (std::abs(y - a) > 1024) {
+    if (y < 1024)
+      y += 2048;
+    else
+      a += 2048;
+  }
+  int32_t eased = (6 * y + a) / 7;
+  if (eased >= 2048) eased -= 2048;
+  actor.Yaw = eased;
+}
+
 void StepSimulation() {
   UpdateProximity();
   SeparateActors();
   StepGamePhase();
-  if (SimParts.MoveOfficials) SimParts.MoveOfficials();
+  MoveOfficials();
   StepActors();
   StepBall();
+  for (TActor* o : Officials) EaseYaw(*o);
+  for (auto& side : Players)
+    for (TActor* p : side) EaseYaw(*p);
 }

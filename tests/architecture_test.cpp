@@ -1,8 +1,10 @@
-// Layering rules that keep the simulation headless and SDL in one place.
+// The folder order: no folder includes one above it, the simulation reads
+// only plain data, and SDL stays in the platform layer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -40,27 +42,57 @@ bool StartsWithAny(const std::string& s, const std::vector<std::string>& prefixe
   return false;
 }
 
+// Each folder's rank: a folder includes only folders of lower rank (and
+// itself). Where the design has a higher part called from a lower one, the
+// lower part declares an interface that the higher one binds.
+const std::map<std::string, int>& Ranks() {
+  static const std::map<std::string, int> ranks = {
+      {"platform", 1}, {"base", 2}, {"input", 3}, {"data", 4},      {"graphics", 5}, {"engine3d", 6},
+      {"audio", 7},    {"sim", 8},  {"match", 9}, {"frontend", 10}, {"shell", 11}};
+  return ranks;
+}
+
+std::string FolderOf(const std::string& header) {
+  const size_t slash = header.find('/');
+  return slash == std::string::npos ? std::string() : header.substr(0, slash);
+}
+
 }  // namespace
 
-TEST(Architecture, SimulationNeverIncludesPresentation) {
-  const std::vector<std::string> forbidden = {"graphics/", "audio/",    "frontend/", "match/",
-                                              "shell/",    "platform/", "SDL"};
+TEST(Architecture, NoFolderIncludesAHigherOne) {
+  for (const auto& [folder, rank] : Ranks())
+    for (const auto& inc : IncludesUnder(folder)) {
+      const auto found = Ranks().find(FolderOf(inc.header));
+      if (found == Ranks().end()) continue;  // the standard library and SDL
+      EXPECT_LE(found->second, rank) << inc.file << " (" << folder << ") includes " << inc.header;
+    }
+}
+
+TEST(Architecture, SimulationReadsOnlyPlainDataBelowIt) {
+  // Of the 3D engine the simulation reads the math tables and the figure
+  // frame table; it never draws, plays or shows anything.
+  const std::vector<std::string> allowed = {
+      "base/", "input/", "data/", "sim/", "engine3d/VecMath.h", "engine3d/Figure.h"};
   for (const auto& inc : IncludesUnder("sim")) {
-    if (inc.header == "shell/Random.h") continue;  // the one generator serves everybody
-    EXPECT_FALSE(StartsWithAny(inc.header, forbidden)) << inc.file << " includes " << inc.header;
+    if (inc.header.find('/') == std::string::npos) continue;  // the standard library
+    EXPECT_TRUE(StartsWithAny(inc.header, allowed)) << inc.file << " includes " << inc.header;
+  }
+}
+
+TEST(Architecture, TheDataBuilderSharesOnlyTheFileFormats) {
+  for (const auto& inc : IncludesUnder("tools")) {
+    if (inc.header.find('/') == std::string::npos) continue;
+    EXPECT_TRUE(StartsWithAny(inc.header, {"tools/", "data/", "platform/"}))
+        << inc.file << " includes " << inc.header;
   }
 }
 
 TEST(Architecture, OnlyPlatformSeesSdl) {
-  for (const char* folder :
-       {"shell", "graphics", "engine3d", "audio", "input", "frontend", "data", "match", "sim", "tools"})
+  for (const auto& [folder, rank] : Ranks()) {
+    if (folder == "platform") continue;
     for (const auto& inc : IncludesUnder(folder))
       EXPECT_FALSE(inc.header.rfind("SDL", 0) == 0) << inc.file << " includes " << inc.header;
-}
-
-TEST(Architecture, PlatformDependsOnNothingOfTheGame) {
-  const std::vector<std::string> game = {"shell/",    "graphics/", "engine3d/", "audio/", "input/",
-                                         "frontend/", "data/",     "match/",    "sim/"};
-  for (const auto& inc : IncludesUnder("platform"))
-    EXPECT_FALSE(StartsWithAny(inc.header, game)) << inc.file << " includes " << inc.header;
+  }
+  for (const auto& inc : IncludesUnder("tools"))
+    EXPECT_FALSE(inc.header.rfind("SDL", 0) == 0) << inc.file << " includes " << inc.header;
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Random.h"
 #include "data/Tactics.h"
 #include "data/TeamSet.h"
 #include "input/Control.h"
 #include "platform/Files.h"
-#include "shell/Random.h"
 #include "tests/shell/TempFolder.h"
 
 namespace {

@@ -1,14 +1,14 @@
-// Figure frames, the common face order, easing of headings and the copy of
-// the actors into their figures.
+// Figure frames, the common face order and the copy of the actors into
+// their figures.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "base/Arena.h"
+#include "base/Random.h"
 #include "engine3d/Figure.h"
-#include "engine3d/FigureSync.h"
+#include "match/FigureSync.h"
 #include "platform/Files.h"
-#include "shell/Arena.h"
-#include "shell/Random.h"
 #include "sim/World.h"
 #include "tests/engine3d/ModelFiles.h"
 #include "tests/shell/TempFolder.h"
@@ -116,36 +116,22 @@ TEST_F(FigureTest, ActorsGetFiguresOfTheirKind) {
     EXPECT_GE(r, 0);
     EXPECT_LT(r, 16);
   }
-  // The simulation's frame seam points a figure at a frame that fits it.
-  ShowFigureFrame(Actors[5], 20);
+  // A figure shows the frame its actor shows, when that frame fits it.
+  Actors[5].ShownFrame = 20;
+  SyncFigures();
   EXPECT_EQ(Actors[5].Figure->Verts, FrameTable[20]);
+  Actors[BallFigureSlot].ShownFrame = 0;
+  SyncFigures();
   Vec3* before = Actors[BallFigureSlot].Figure->Verts;
-  ShowFigureFrame(Actors[BallFigureSlot], 20);  // a player frame does not fit the ball
-  ShowFigureFrame(Actors[5], FigureFrameCount);
-  ShowFigureFrame(Actors[5], -1);
-  EXPECT_EQ(Actors[BallFigureSlot].Figure->Verts, before);
-  EXPECT_EQ(Actors[5].Figure->Verts, FrameTable[20]);
-}
-
-TEST(EaseYaw, TurnsASeventhOfTheWayTheShorterWay) {
-  Model figure{};
-  TActor actor{};
-  actor.Figure = &figure;
-  struct Case {
-    int16_t yaw;
-    uint8_t dir;
-    int16_t expected;
-  } cases[] = {
-      {2000, 1, 2006},                              // target 0 taken as 2048: (12000 + 2048) / 7
-      {100, 6, 12},                                 // 100 taken as 2148: (12888 + 1536) / 7 = 2060, wrapped
-      {512, 2, 585},                                // (3072 + 1024) / 7
-      {1024, 2, 1024}, {0, 0, 0}, {1536, 3, 1389},  // exactly 1024 apart: no wrap, (9216 + 512) / 7
-  };
-  for (const Case& c : cases) {
-    figure.Yaw = c.yaw;
-    actor.Dir = c.dir;
-    EaseYaw(actor);
-    EXPECT_EQ(figure.Yaw, c.expected) << c.yaw << " toward dir " << int(c.dir);
+  EXPECT_EQ(before, FrameTable[0]);
+  for (int32_t frame : {20, FigureFrameCount, -1}) {
+    Actors[BallFigureSlot].ShownFrame = frame;  // a player frame does not fit the ball
+    Actors[5].ShownFrame = frame;
+    SyncFigures();
+    EXPECT_EQ(Actors[BallFigureSlot].Figure->Verts, before) << frame;
+    EXPECT_EQ(Actors[5].Figure->Verts, FrameTable[20]) << frame;
+    Actors[5].ShownFrame = 20;
+    SyncFigures();
   }
 }
 
@@ -162,6 +148,7 @@ TEST_F(FigureTest, SyncCopiesActorsIntoSceneUnits) {
   p.Y = 0x188000;
   p.Z = 640;
   p.Dir = 2;
+  p.Yaw = 146;
   ActiveActor[0] = &p;
   ActiveActor[1] = Players[1][3];
   Officials[0]->X = 0x400000 + 6400;  // bits above 22 are not the scene's
@@ -172,7 +159,7 @@ TEST_F(FigureTest, SyncCopiesActorsIntoSceneUnits) {
   SyncFigures();
   EXPECT_EQ(p.Figure->Pos.x, 0x108000 >> 6);
   EXPECT_EQ(p.Figure->Pos.z, 10 + 620);
-  EXPECT_EQ(p.Figure->Yaw, (6 * 0 + 1024) / 7);
+  EXPECT_EQ(p.Figure->Yaw, 146);  // the actor's facing, as the simulation eased it
   EXPECT_EQ(Officials[0]->Figure->Pos.x, 100);
   Model& ball = *Actors[BallFigureSlot].Figure;
   EXPECT_EQ(ball.Pos.z, 20 - 1023) << "beyond a goal line the ball sorts low";
@@ -182,7 +169,7 @@ TEST_F(FigureTest, SyncCopiesActorsIntoSceneUnits) {
   EXPECT_EQ(ball.Pos.z, 21);
   EXPECT_EQ(ball.Verts[0].z, 26);
   EXPECT_EQ(markers[0].Pos.x, p.Figure->Pos.x);
-  EXPECT_EQ(markers[0].Yaw, p.Figure->Yaw + 256);
+  EXPECT_EQ(markers[0].Yaw, 146 + 256);
   EXPECT_EQ(markers[1].Pos.y, Players[1][3]->Figure->Pos.y);
 }
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/Arena.h"
 #include "engine3d/Model.h"
 #include "platform/Files.h"
-#include "shell/Arena.h"
 #include "tests/engine3d/ModelFiles.h"
 #include "tests/shell/TempFolder.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "graphics/Display.h"
+#include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
-#include "shell/FrameClock.h"
 
 namespace fake_glide {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Arena.h"
 #include "graphics/Display.h"
-#include "shell/Arena.h"
 #include "tests/graphics/display_fake_glide.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/Arena.h"
 #include "graphics/Display.h"
 #include "graphics/Font.h"
+#include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
 #include "graphics/Images.h"
 #include "platform/Files.h"
-#include "shell/Arena.h"
-#include "shell/FrameClock.h"
 #include "tests/shell/TempFolder.h"
 
 namespace images_test {

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "input/Controls.h"
+#include "input/Keys.h"
 #include "platform/InputInjection.h"
-#include "shell/Hooks.h"
-#include "shell/Messages.h"
 
 namespace {
 
@@ -21,14 +20,10 @@ class ControlsTest : public ::testing::Test {
   void SetUp() override {
     ResetKeyState();
     ResetControls();
-    InputParts = TInputParts{};
     SetKeyBindings(1, Set1);
     SetKeyBindings(2, Set2);
   }
-  void TearDown() override {
-    ResetKeyState();
-    InputParts = TInputParts{};
-  }
+  void TearDown() override { ResetKeyState(); }
   static void Hold(std::initializer_list<int> keys) {
     ResetKeyState();
     for (int k : keys) KeyState[k] = 1;
@@ -112,26 +107,21 @@ TEST_F(ControlsTest, AnEmptyBindingIsNeverDown) {
   EXPECT_FALSE(Controls[0].PassHeld);
 }
 
-TEST_F(ControlsTest, ReadControlsDispatchesByControllerType) {
-  int computer_calls[2] = {0, 0};
-  static int* calls;
-  calls = computer_calls;
-  InputParts.ComputerControl = [](int side) { calls[side] += 1; };
+TEST_F(ControlsTest, ReadDeviceDispatchesByControllerType) {
   Controls[0].ControllerType = ctKeys2;
-  Controls[1].ControllerType = ctComputer;
+  Controls[1].ControllerType = ctKeys1;
   Hold({0x27, 'A'});  // set 2 right, set 1 left
-  Controls[1].Dir = 5;
-  ReadControls();
+  ReadDevice(0);
+  ReadDevice(1);
   EXPECT_EQ(Controls[0].Dir, 3);
-  EXPECT_EQ(Controls[1].Dir, 5);  // the computer's record is left to it
-  EXPECT_EQ(computer_calls[1], 1);
-  EXPECT_EQ(computer_calls[0], 0);
-
-  // No controller: the record is left alone.
-  Controls[0].ControllerType = ctNone;
-  Controls[0].Dir = 8;
-  ReadControls();
-  EXPECT_EQ(Controls[0].Dir, 8);
+  EXPECT_EQ(Controls[1].Dir, 6);
+  // The computer's record is left to it, and so is one without a controller.
+  for (uint8_t type : {ctComputer, ctNone}) {
+    Controls[0].ControllerType = type;
+    Controls[0].Dir = 8;
+    ReadDevice(0);
+    EXPECT_EQ(Controls[0].Dir, 8) << int(type);
+  }
 }
 
 TEST_F(ControlsTest, AMissingJoystickGivesNoInputButKeepsHeldButtons) {
@@ -147,14 +137,12 @@ TEST_F(ControlsTest, AMissingJoystickGivesNoInputButKeepsHeldButtons) {
 }
 
 TEST_F(ControlsTest, LosingTheFocusLeavesNoButtonHeld) {
-  InstallControls();
-  ASSERT_EQ(ShellHooks.ClearControlInputs, &ClearControlInputs);
   for (TControl& c : Controls) {
     c.Dir = 5;
     c.KickPressed = c.KickHeld = c.PassPressed = c.PassHeld = c.Trapping = true;
     c.LastDir = 4;
   }
-  ShellHooks.ClearControlInputs();
+  ClearControlInputs();
   for (const TControl& c : Controls) {
     EXPECT_EQ(c.Dir, 0);
     EXPECT_FALSE(c.KickPressed || c.KickHeld || c.PassPressed || c.PassHeld || c.Trapping);
@@ -164,7 +152,6 @@ TEST_F(ControlsTest, LosingTheFocusLeavesNoButtonHeld) {
   Hold({0x20});
   ReadKeyboard(0, 1);
   EXPECT_TRUE(Controls[0].KickPressed);
-  ResetShellHooks();
 }
 
 TEST_F(ControlsTest, JoystickOptionsGiveButtonsAndRotation) {

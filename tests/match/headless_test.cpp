@@ -8,16 +8,15 @@
 #include <filesystem>
 #include <string>
 
+#include "base/Random.h"
 #include "data/TeamSet.h"
 #include "engine3d/VecMath.h"
 #include "input/Controls.h"
+#include "input/Keys.h"
 #include "match/Headless.h"
 #include "match/Match.h"
 #include "platform/Files.h"
-#include "shell/Messages.h"
-#include "shell/Random.h"
 #include "sim/Phases.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 #include "tests/match/AllocationCounter.h"
 #include "tests/shell/TempFolder.h"
@@ -100,12 +99,10 @@ class HeadlessTest : public ::testing::Test {
     plat::SetDataFolder(GV_GAME_DIR);
     ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
     ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
-    SimParts = TSimParts{};
   }
   void TearDown() override {
     KeyState[PersonKickKey] = 0;
     KeyBindings[0][kbKick] = 0;
-    SimParts = TSimParts{};
     plat::SetDataFolder({});
   }
 };
@@ -124,16 +121,16 @@ TEST_F(HeadlessTest, MatchesRunFromWalkOnToFullTimeAcrossSeeds) {
     Watch watch;
     THeadlessOptions o;
     o.Seed = seed;
-    o.Home = static_cast<uint8_t>(seed % TeamCount);
-    o.Away = static_cast<uint8_t>((seed * 7 + 1) % TeamCount);
-    o.Pitch = 5;
-    o.Wind = 4;
-    o.Referee = 16;
-    o.Skill = static_cast<int32_t>(seed % 4) + 1;
-    o.HomeController = seed % 3 == 0 ? ctKeys1 : ctComputer;
-    watch.person_taps = o.HomeController == ctKeys1;
+    o.Match.Home = static_cast<uint8_t>(seed % TeamCount);
+    o.Match.Away = static_cast<uint8_t>((seed * 7 + 1) % TeamCount);
+    o.Match.Pitch = 5;
+    o.Match.Wind = 4;
+    o.Match.Referee = 16;
+    o.Match.Skill = static_cast<int32_t>(seed % 4) + 1;
+    o.Match.HomeController = seed % 3 == 0 ? ctKeys1 : ctComputer;
+    watch.person_taps = o.Match.HomeController == ctKeys1;
     KeyBindings[0][kbKick] = PersonKickKey;
-    o.HalfLength = seed % 2 ? "01:00" : "00:30";
+    o.Match.HalfLength = seed % 2 ? "01:00" : "00:30";
     o.MaxFrames = 40000;
     o.OnFrame = Watch::OnFrame;
     o.Context = &watch;
@@ -158,11 +155,11 @@ TEST_F(HeadlessTest, MatchesWithABallInPlayKeepTheirInvariants) {
     Watch watch;
     THeadlessOptions o;
     o.Seed = seed;
-    o.Home = static_cast<uint8_t>(seed % TeamCount);
-    o.Away = static_cast<uint8_t>((seed + 3) % TeamCount);
-    o.Pitch = 5;
-    o.Wind = 4;
-    o.HalfLength = "01:00";
+    o.Match.Home = static_cast<uint8_t>(seed % TeamCount);
+    o.Match.Away = static_cast<uint8_t>((seed + 3) % TeamCount);
+    o.Match.Pitch = 5;
+    o.Match.Wind = 4;
+    o.Match.HalfLength = "01:00";
     o.MaxFrames = 60000;
     o.OnFrame = Watch::OnFrame;
     o.Context = &watch;
@@ -214,10 +211,10 @@ Snapshot Take() {
 
 TEST_F(HeadlessTest, ASeedReplaysTheSameMatch) {
   THeadlessOptions o;
-  o.Pitch = 5;
-  o.Wind = 4;
-  o.Referee = 16;
-  o.HalfLength = "00:30";
+  o.Match.Pitch = 5;
+  o.Match.Wind = 4;
+  o.Match.Referee = 16;
+  o.Match.HalfLength = "00:30";
   o.Seed = 77;
   const THeadlessResult a = RunHeadlessMatch(o);
   const Snapshot first = Take();
@@ -233,7 +230,7 @@ TEST_F(HeadlessTest, ASeedReplaysTheSameMatch) {
 
 TEST_F(HeadlessTest, GoldenGoalTimeThatNobodyEndsIsCutOff) {
   THeadlessOptions o;
-  o.HalfLength = "Golden Goal";
+  o.Match.HalfLength = "Golden Goal";
   // Short of the first goal: the rules are plugged in and do score.
   o.MaxFrames = 1200;
   const THeadlessResult r = RunHeadlessMatch(o);
@@ -259,10 +256,10 @@ TEST_F(HeadlessTest, TheTeamSetIsWrittenBackAfterTheMatch) {
   TeamSet[0].Squad[3].Suspension = 2;  // served in this match
   TeamSet[0].Squad[4].Speed = 20;
   THeadlessOptions o;
-  o.Kind = mkWinnerNeeded;
-  o.HalfLength = "00:05";
+  o.Match.Kind = mkWinnerNeeded;
+  o.Match.HalfLength = "00:05";
   o.MaxFrames = 20000;
-  o.SaveTeamSet = true;
+  o.Match.SaveTeamSet = true;
   RunHeadlessMatch(o);
   const auto written = folder.Get("Team Data/default.tdt");
   ASSERT_EQ(written.size(), teams->size());

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "graphics/Display.h"
-#include "shell/FrameClock.h"
+#include "graphics/FrameClock.h"
 #include "sim/Phases.h"
 #include "tests/match/MatchFixture.h"
 
@@ -124,23 +124,17 @@ TEST_F(MatchClockTest, PossessionAndTerritoryCountTheirFrames) {
 // ---- Keys ----
 
 std::vector<int32_t> ScreensOpened;
-std::vector<int32_t> Zooms;
 
 class MatchKeysTest : public MatchTest {
  protected:
   void SetUp() override {
     MatchTest::SetUp();
     ScreensOpened.clear();
-    Zooms.clear();
-    MatchParts.TeamScreen = [](int32_t slot, bool in_match) {
+    shown.team_screen = [](int32_t slot, bool in_match) {
       EXPECT_TRUE(in_match);
       ScreensOpened.push_back(slot);
     };
-    MatchParts.QuitMenu = [] {
-      PartCalls().push_back("quit-menu");
-      QuitMatch = true;
-    };
-    MatchParts.SetZoom = [](int32_t z) { Zooms.push_back(z); };
+    shown.quit_menu = [] { QuitMatch = true; };
     Controls[0].ControllerType = ctKeys1;
     Controls[1].ControllerType = ctKeys2;
     GamePhase = gpOpenPlay;
@@ -225,7 +219,7 @@ TEST_F(MatchKeysTest, EscapeEnterPauseAndReplay) {
 
   Press(0x1B);
   HandleMatchKeys();
-  EXPECT_EQ(PartCalls(), std::vector<std::string>{"quit-menu"});
+  EXPECT_EQ(PartCalls(), (std::vector<std::string>{"quiet-sounds", "quit-menu", "restore-sounds"}));
   EXPECT_TRUE(QuitMatch);
 
   for (uint8_t key : {uint8_t{0x1B}, uint8_t{0x0D}}) {
@@ -271,14 +265,11 @@ TEST_F(MatchKeysTest, ZoomKeysKeepWithinTheirBounds) {
   EXPECT_LE((711 * 3072 / ZoomLevel) * 640 / 711, 30528);
   EXPECT_GT((711 * 3072 / (ZoomLevel - 2)) * 640 / 711, 30528) << "one more step would see too much";
   EXPECT_EQ(ZoomLevel, 66);
-  EXPECT_EQ(Zooms.front(), 148);
-  EXPECT_EQ(Zooms.back(), ZoomLevel);
+  EXPECT_EQ(shown.zooms.front(), 148);
+  EXPECT_EQ(shown.zooms.back(), ZoomLevel);
 }
 
-int ViewsApplied = 0;
-
 TEST_F(MatchKeysTest, ReplayKeysStepTheViews) {
-  MatchParts.ApplyReplayView = [] { ViewsApplied += 1; };
   struct Case {
     int32_t from;
     uint8_t key;
@@ -287,12 +278,13 @@ TEST_F(MatchKeysTest, ReplayKeysStepTheViews) {
   } cases[] = {{0, 0x22, 9, true}, {9, 0x22, 8, false}, {1, 0x22, 0, true}, {9, 0x21, 0, true},
                {0, 0x21, 1, true}, {1, 0x21, 2, false}, {5, 0x24, 0, true}};
   for (const Case& c : cases) {
-    ViewsApplied = 0;
+    PartCalls().clear();
     ReplayView = c.from;
     Press(c.key);
     HandleReplayKeys();
     EXPECT_EQ(ReplayView, c.to) << c.from << " key " << int(c.key);
-    EXPECT_EQ(ViewsApplied, c.applied ? 1 : 0) << c.from << " key " << int(c.key);
+    EXPECT_EQ(PartCalls(), c.applied ? std::vector<std::string>{"replay-view"} : std::vector<std::string>{})
+        << c.from << " key " << int(c.key);
   }
   ReplayRequested = true;
   Press(0x1B);
@@ -322,7 +314,7 @@ void AskForTacticsAtHalfTime() {
 TEST_F(MatchKeysTest, ARequestMadeBeforeTheChangeOfEndsFollowsItsSide) {
   Asked = false;
   LoopFrames = 0;
-  MatchParts.FrameEnd = AskForTacticsAtHalfTime;
+  shown.frame_end = AskForTacticsAtHalfTime;
   MatchTeams[0] = TeamSet[0];
   MatchTeams[1] = TeamSet[1];
   MatchTeams[0].SkillFactor = MatchTeams[1].SkillFactor = 100;
@@ -338,25 +330,21 @@ TEST_F(MatchKeysTest, ARequestMadeBeforeTheChangeOfEndsFollowsItsSide) {
 }
 
 int FrameNumber = 0;
-void RecordFrameEnd() {
-  PartCalls().push_back("frame-end");
-  if (++FrameNumber == 3) QuitMatch = true;
-}
 
 TEST_F(MatchKeysTest, EachPassRunsItsStepsInTheFrameOrder) {
   FrameNumber = 0;
-  MatchParts.UpdateSound = [] { PartCalls().push_back("sound"); };
-  MatchParts.RecordReplayFrame = [] { PartCalls().push_back("replay"); };
-  MatchParts.FrameEnd = RecordFrameEnd;
-  SimParts.ShowFigureFrame = [](TActor&, int32_t) {
-    if (PartCalls().back() != "actors") PartCalls().push_back("actors");
+  shown.every_frame = true;
+  shown.frame_end = [] {
+    if (++FrameNumber == 3) QuitMatch = true;
   };
-  SimParts.MoveOfficials = [] { PartCalls().push_back("officials"); };
   PlaceActorsForMatch();
   EXPECT_FALSE(RunMatchLoop());
-  std::vector<std::string> one = {"sound", "officials", "actors", "replay", "frame-end"};
+  // The sound, then the simulation, whose ball step ends with the camera's
+  // aim, then the replay's recording, then the end of the frame.
+  std::vector<std::string> one = {"sound", "camera", "record-replay", "frame-end"};
   std::vector<std::string> expected;
   for (int i = 0; i < 3; ++i) expected.insert(expected.end(), one.begin(), one.end());
+  expected.push_back("close-menu");
   EXPECT_EQ(PartCalls(), expected);
 }
 

@@ -53,15 +53,7 @@ TEST_F(MatchSetupTest, PitchSurfacesSetBounceAndRoll) {
   }
 }
 
-int32_t FlagSway[2];
-void RecordSway(int32_t dx, int32_t dy) {
-  FlagSway[0] = dx;
-  FlagSway[1] = dy;
-  PartCalls().push_back("sway");
-}
-
 TEST_F(MatchSetupTest, WindIsDrawnToItsStrength) {
-  MatchParts.SwayFlags = RecordSway;
   ChooseWind(1);
   EXPECT_EQ(WindX, 0);
   EXPECT_EQ(WindY, 0);
@@ -73,8 +65,8 @@ TEST_F(MatchSetupTest, WindIsDrawnToItsStrength) {
       EXPECT_LE(std::abs(WindX), w);
       EXPECT_LE(std::abs(WindY), w);
       EXPECT_GE(WindX * WindX + WindY * WindY, w * w);
-      EXPECT_EQ(FlagSway[0], 6 * WindX);
-      EXPECT_EQ(FlagSway[1], 6 * WindY);
+      EXPECT_EQ(shown.sway[0], 6 * WindX);
+      EXPECT_EQ(shown.sway[1], 6 * WindY);
     }
     ChooseWind(4);
     EXPECT_LE(std::abs(WindX), 23);
@@ -150,8 +142,6 @@ TEST_F(MatchSetupTest, KitPairsExchangeAndBack) {
   EXPECT_EQ(std::memcmp(&team, &before, sizeof team), 0);
 }
 
-uint8_t RotationOf(int32_t joystick) { return static_cast<uint8_t>(joystick == 1 ? 3 : 4); }
-
 TEST_F(MatchSetupTest, JoystickButtonLayoutsFollowTheFlags) {
   struct Case {
     uint8_t type;
@@ -162,7 +152,7 @@ TEST_F(MatchSetupTest, JoystickButtonLayoutsFollowTheFlags) {
       {ctJoystick2, false, true, 2, 1, 4}, {ctJoystick2, true, false, 1, 2, 4},
       {ctKeys1, true, true, 1, 2, 0},      {ctComputer, true, true, 1, 2, 0},
   };
-  MatchParts.JoystickRotation = RotationOf;
+  shown.joystick_rotation = [](int32_t joystick) { return static_cast<uint8_t>(joystick == 1 ? 3 : 4); };
   for (const Case& c : cases) {
     ResetControls();
     Controls[1].ControllerType = c.type;
@@ -203,56 +193,53 @@ TEST_F(MatchSetupTest, TacticsNamesMustNameAFileInTheTacticsFolder) {
   EXPECT_EQ(ShortString(team.Tactics, sizeof team.Tactics), "433");
 }
 
-// ---- PlayMatch as a whole, with recording parts ----
+// ---- PlayMatch as a whole, with a recording presentation ----
 
 int FramesToRun = 0;
 int FramesRun = 0;
-void Record(const char* what) { PartCalls().push_back(what); }
-void StopAfterFrames() {
-  if (++FramesRun >= FramesToRun) QuitMatch = true;
-}
 
-void PlugRecorders() {
-  MatchParts.ColourReferee = [] { Record("referee"); };
-  MatchParts.ParkMarkers = [] { Record("markers"); };
-  MatchParts.ApplyKeyBindings = [] { Record("keys"); };
-  MatchParts.SwayFlags = [](int32_t, int32_t) { Record("flags"); };
-  MatchParts.TeamScreen = [](int32_t slot, bool in_match) {
-    Record(in_match ? "tactics-in-match" : (slot == 0 ? "team-screen-0" : "team-screen-1"));
-  };
-  MatchParts.PaintKits = [] {
-    Record("kits");
-    ExchangeKitPairs(MatchTeams[1]);  // the away side changes
-    return true;
-  };
-  MatchParts.ColourFigures = [] { Record("colours"); };
-  MatchParts.BuildScorePage = [] { Record("score-page"); };
-  MatchParts.DownloadTextures = [] { Record("textures"); };
-  MatchParts.ResetReplay = [] { Record("replay-reset"); };
-  MatchParts.StartCrowd = [] { Record("crowd-start"); };
-  MatchParts.DeleteHighlightFiles = [] { Record("highlights"); };
-  MatchParts.StopCrowd = [] { Record("crowd-stop"); };
-  MatchParts.ShowBanner = [](const char* text) { PartCalls().push_back(std::string("banner:") + text); };
-  MatchParts.SaveTeams = [] {
-    Record("save");
-    return true;
-  };
-  MatchParts.FrameEnd = StopAfterFrames;
-}
+class PlayMatchTest : public MatchSetupTest {
+ protected:
+  void SetUp() override {
+    MatchSetupTest::SetUp();
+    FramesRun = 0;
+    FramesToRun = 10;
+    shown.frame_end = [] {
+      if (++FramesRun >= FramesToRun) QuitMatch = true;
+    };
+    shown.paint_kits = [] {
+      ExchangeKitPairs(MatchTeams[1]);  // the away side changes
+      return true;
+    };
+  }
+  // The data tree in a temporary folder, where the team set is written.
+  TempFolder folder{"playmatch"};
+  void SaveIntoTemporaryTree() {
+    folder.PutGameFolder("tactics");
+    folder.PutGameFolder("sys");
+    plat::SetDataFolder(folder.path());
+    TeamSetFile = "Team Data\\default.tdt";
+  }
+};
 
-TEST_F(MatchSetupTest, PlayMatchTakesItsStepsInOrderAndWritesTheTeamsBack) {
-  PlugRecorders();
-  FramesToRun = 10;
-  FramesRun = 0;
+TEST_F(PlayMatchTest, TakesItsStepsInOrderAndWritesTheTeamsBack) {
+  SaveIntoTemporaryTree();
   TeamSet[3].Squad[4].Suspension = 2;
   TeamSet[3].Squad[6].Speed = 10;  // tired from the last match
   const TTeam away_before = TeamSet[5];
-  TMatchResult result{3, 5, 9, 9};
-  ASSERT_TRUE(
-      PlayMatch(3, 5, result, mkWinnerNeeded, ctKeys1, ctComputer, 2, 3, 4, 2, "01:00", false, false));
+  TMatchOptions o = Options(3, 5);
+  o.Kind = mkWinnerNeeded;
+  o.HomeController = ctKeys1;
+  o.Pitch = 2;
+  o.Wind = 3;
+  o.Referee = 4;
+  o.Skill = 2;
+  o.SaveTeamSet = true;
+  TMatchResult result{9, 9, 9, 9, false};
+  ASSERT_TRUE(PlayMatch(o, result));
   const std::vector<std::string> expected = {
       "referee",    "markers",  "keys",         "flags",       "team-screen-0", "kits",       "colours",
-      "score-page", "textures", "replay-reset", "crowd-start", "highlights",    "crowd-stop", "save"};
+      "score-page", "textures", "replay-reset", "crowd-start", "highlights",    "close-menu", "crowd-stop"};
   std::vector<std::string> calls;
   for (const auto& c : PartCalls())
     if (c != "score-page" || std::find(calls.begin(), calls.end(), "score-page") == calls.end())
@@ -261,12 +248,18 @@ TEST_F(MatchSetupTest, PlayMatchTakesItsStepsInOrderAndWritesTheTeamsBack) {
   EXPECT_EQ(FramesRun, 10);
   EXPECT_EQ(result.HomeGoals, 0);
   EXPECT_EQ(result.AwayGoals, 0);
-  EXPECT_EQ(result.Home, 3) << "the caller's indexes stay";
+  EXPECT_EQ(result.Home, 3);
+  EXPECT_EQ(result.Away, 5);
+  EXPECT_TRUE(result.TeamSetSaved);
   // Written back: the suspension served, speeds rested, the away kit restored.
   EXPECT_EQ(TeamSet[3].Squad[4].Suspension, 0);
   EXPECT_EQ(TeamSet[3].Squad[6].Speed, TeamSet[3].Squad[6].BaseSpeed);
   EXPECT_EQ(TeamSet[5].Kit1Shirt, away_before.Kit1Shirt);
   EXPECT_EQ(TeamSet[5].Kit2Pattern, away_before.Kit2Pattern);
+  // The file holds what the team set holds.
+  const TTeam written3 = TeamSet[3];
+  ASSERT_TRUE(LoadTeamSet(TeamSetFile));
+  EXPECT_EQ(std::memcmp(&TeamSet[3], &written3, sizeof(TTeam)), 0);
   // The skill factors and play styles the match was set up with.
   EXPECT_EQ(MatchTeams[0].SkillFactor, 100);
   EXPECT_EQ(MatchTeams[1].SkillFactor, 94);
@@ -275,31 +268,49 @@ TEST_F(MatchSetupTest, PlayMatchTakesItsStepsInOrderAndWritesTheTeamsBack) {
   EXPECT_EQ(Controls[0].ControllerType, ctKeys1);
 }
 
-TEST_F(MatchSetupTest, FriendliesClearSuspensionsAndIndexesMustBeInTheSet) {
-  PlugRecorders();
+TEST_F(PlayMatchTest, AFailedSaveIsToldAndLogged) {
+  // A folder where the file should be: nothing can be written there.
+  folder.Put("Team Data/default.tdt/x", "x", 1);
+  SaveIntoTemporaryTree();
+  TMatchOptions o = Options(0, 1);
+  o.SaveTeamSet = true;
+  TMatchResult result{};
+  ASSERT_TRUE(PlayMatch(o, result));
+  EXPECT_FALSE(result.TeamSetSaved);
+  EXPECT_EQ(PartCalls().back(), "banner:The team set could not be saved - is the disk full ?");
+  const std::vector<uint8_t> log = folder.Get("gvdebug.txt");
+  EXPECT_NE(std::string(log.begin(), log.end()).find("The team set could not be saved"), std::string::npos);
+}
+
+TEST_F(PlayMatchTest, FriendliesClearSuspensionsAndTheTeamsMustBeTwoOfTheSet) {
   FramesToRun = 5;
-  FramesRun = 0;
   TeamSet[0].Squad[2].Suspension = 3;
   TMatchResult result{};
-  ASSERT_TRUE(PlayMatch(0, 1, result, mkFriendly, ctComputer, ctComputer, 3, 1, 0, 3, "01:00", false, false));
+  ASSERT_TRUE(PlayMatch(Options(0, 1), result));
+  EXPECT_TRUE(result.TeamSetSaved) << "nothing was to be written";
   EXPECT_EQ(TeamSet[0].Squad[2].Suspension, 0);
-  EXPECT_FALSE(PlayMatch(static_cast<uint8_t>(TeamCount), 1, result, mkFriendly, ctComputer, ctComputer, 3, 1,
-                         0, 3, "01:00", false, false));
+  PartCalls().clear();
+  for (const auto& [home, away] : {std::pair{TeamCount, 1}, std::pair{1, TeamCount}, std::pair{2, 2}}) {
+    EXPECT_FALSE(PlayMatch(Options(static_cast<uint8_t>(home), static_cast<uint8_t>(away)), result))
+        << home << " " << away;
+  }
+  EXPECT_TRUE(PartCalls().empty()) << "nothing is set up for a match that cannot be played";
 }
 
 int GoldenFrames = 0;
-void StopGoldenGoalTime() {
-  // Let the short match reach full time, then leave golden-goal time early.
-  if (GoldenGoal && ++GoldenFrames > 300) QuitMatch = true;
-}
 
-TEST_F(MatchSetupTest, ADrawThatNeedsAWinnerGoesOnToGoldenGoalTime) {
-  PlugRecorders();
-  MatchParts.FrameEnd = StopGoldenGoalTime;
+TEST_F(PlayMatchTest, ADrawThatNeedsAWinnerGoesOnToGoldenGoalTime) {
   GoldenFrames = 0;
+  // Let the short match reach full time, then leave golden-goal time early.
+  shown.frame_end = [] {
+    if (GoldenGoal && ++GoldenFrames > 300) QuitMatch = true;
+  };
+  TMatchOptions o = Options(0, 1);
+  o.Kind = mkWinnerNeeded;
+  o.Referee = 0;
+  o.HalfLength = "00:01";
   TMatchResult result{};
-  ASSERT_TRUE(
-      PlayMatch(0, 1, result, mkWinnerNeeded, ctComputer, ctComputer, 3, 1, 0, 3, "00:01", false, false));
+  ASSERT_TRUE(PlayMatch(o, result));
   const auto& calls = PartCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "banner:Golden goal - next goal wins !"), calls.end());
   EXPECT_TRUE(GoldenGoal);
@@ -308,8 +319,9 @@ TEST_F(MatchSetupTest, ADrawThatNeedsAWinnerGoesOnToGoldenGoalTime) {
 
   PartCalls().clear();
   ResetMatchWorld();
-  MatchParts.FrameEnd = nullptr;
-  ASSERT_TRUE(PlayMatch(0, 1, result, mkFriendly, ctComputer, ctComputer, 3, 1, 0, 3, "00:01", false, false));
+  shown.frame_end = nullptr;
+  o.Kind = mkFriendly;
+  ASSERT_TRUE(PlayMatch(o, result));
   for (const auto& c : PartCalls())
     EXPECT_EQ(c.rfind("banner", 0), std::string::npos) << "a friendly may end drawn";
 }

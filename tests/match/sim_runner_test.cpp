@@ -11,7 +11,6 @@
 #include "data/TeamSet.h"
 #include "match/SimRunner.h"
 #include "platform/Files.h"
-#include "sim/SimParts.h"
 
 namespace {
 
@@ -144,9 +143,9 @@ TEST(SimRunnerProgram, JsonLinesMatchTheLibraryAndTheTeamSetIsUntouched) {
   ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
   for (int i = 0; i < 2; ++i) {
     THeadlessOptions o;
-    o.Home = 0;
-    o.Away = 1;
-    o.HalfLength = "00:30";
+    o.Match.Home = 0;
+    o.Match.Away = 1;
+    o.Match.HalfLength = "00:30";
     o.Seed = 5 + static_cast<uint64_t>(i);
     o.MaxFrames = int64_t{4} * 100 * 60 * 60;
     const TMatchReport r = RunReportedMatch(o);
@@ -155,7 +154,6 @@ TEST(SimRunnerProgram, JsonLinesMatchTheLibraryAndTheTeamSetIsUntouched) {
     EXPECT_THAT(lines[static_cast<size_t>(i)], HasSubstr("\"completed\":true"));
     EXPECT_EQ(r.Goals.size(), size_t{r.Run.Result.HomeGoals} + r.Run.Result.AwayGoals);
   }
-  SimParts = TSimParts{};
 
   const auto after = plat::ReadWholeFile("Team Data/default.tdt");
   ASSERT_TRUE(after);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "data/TeamSet.h"
+#include "engine3d/Figure.h"
 #include "match/SimRunner.h"
 #include "platform/Files.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 
 namespace {
@@ -21,23 +21,21 @@ class MatchStatistics : public ::testing::Test {
     plat::SetDataFolder(GV_GAME_DIR);
     ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
     ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
-    // The rules alone: figures left by an earlier match would feed the
-    // ball's height in a keeper's or thrower's hands and change the play.
+    // The rules alone: figure frames left by an earlier match would feed
+    // the ball's height in a keeper's or thrower's hands and change the play.
+    ResetFigures();
     for (TActor& a : Actors) a.Figure = nullptr;
   }
-  void TearDown() override {
-    SimParts = TSimParts{};
-    plat::SetDataFolder({});
-  }
+  void TearDown() override { plat::SetDataFolder({}); }
   static THeadlessOptions Options(uint8_t home, uint8_t away, uint64_t seed, const char* half) {
     THeadlessOptions o;
-    o.Home = home;
-    o.Away = away;
+    o.Match.Home = home;
+    o.Match.Away = away;
     o.Seed = seed;
-    o.HalfLength = half;
-    o.Pitch = 5;
-    o.Wind = 4;
-    o.Referee = 16;
+    o.Match.HalfLength = half;
+    o.Match.Pitch = 5;
+    o.Match.Wind = 4;
+    o.Match.Referee = 16;
     o.MaxFrames = 60 * 60 * 10;  // far beyond two short halves
     o.BuildFigures = false;
     return o;

@@ -5,22 +5,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/Arena.h"
 #include "data/TeamSet.h"
+#include "graphics/Messages.h"
+#include "input/Keys.h"
 #include "platform/Automation.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/InputInjection.h"
 #include "platform/Registry.h"
 #include "platform/Win.h"
-#include "shell/Arena.h"
-#include "shell/Hooks.h"
-#include "shell/Messages.h"
 #include "shell/Startup.h"
 #include "tests/graphics/display_fake_glide.h"
 #include "tests/shell/AutoRunRegistry.h"
@@ -39,8 +40,16 @@ const std::string DisplayMessage =
 
 std::optional<uint32_t> AutoRunDuringRun;
 
+// The title music's stop, noted among the accelerator's calls, or made to
+// fail in a given way.
+struct MusicCalls : ShellCalls {
+  std::function<void()> stop = [] { Calls.push_back("StopMusic"); };
+  void StopMusic() override { stop(); }
+};
+
 class ShellStartup : public fake_glide::Fixture {
  protected:
+  MusicCalls music;
   void SetUp() override {
     fake_glide::Fixture::SetUp();
     plat::ResetPlatform();
@@ -56,8 +65,9 @@ class ShellStartup : public fake_glide::Fixture {
     if (old) old_config_ = old;
     setenv("GRASSVANE_CONFIG_DIR", config_.path().c_str(), 1);
     plat::SetDataFolder(data_.path());
-    ResetShellHooks();
+    BindShellCalls(&music);
     ResetStartupState();
+    MusicPlaying = false;
     ResetKeyState();
     ResetTeamData();
   }
@@ -67,7 +77,7 @@ class ShellStartup : public fake_glide::Fixture {
     else
       unsetenv("GRASSVANE_CONFIG_DIR");
     plat::SetDataFolder({});
-    ResetShellHooks();
+    BindShellCalls(nullptr);
     ResetStartupState();
     ResetKeyState();
     ResetTeamData();
@@ -181,14 +191,11 @@ TEST_F(ShellStartup, AutoRunIsTurnedOffForTheRunAndRestored) {
 TEST_F(ShellStartup, NormalRunShowsTheTitleAndShutsDown) {
   PutPeople();
   SoundAvailable = true;
-  static int freed;
-  freed = 0;
-  ShellHooks.FreeSoundObjects = [] { ++freed; };
   HoldSpace();
   Run();
   EXPECT_FALSE(DisplayOpen);
   EXPECT_EQ(DataArena.Block, nullptr);
-  EXPECT_EQ(freed, 1);
+  EXPECT_FALSE(SoundAvailable) << "the sound objects are gone";
   EXPECT_FALSE(MusicPlaying);
   EXPECT_EQ(plat::ShowCursor(true), 1);
   // Both buffers are cleared to black before the title, and the display is
@@ -206,7 +213,6 @@ class ShellTitle : public ShellStartup {
     ShellStartup::SetUp();
     PutPeople();
     ASSERT_TRUE(LoadStartupData());
-    ShellHooks.StopMusic = [] { Calls.push_back("StopMusic"); };
   }
   void TearDown() override {
     ShutDownDevices();
@@ -251,12 +257,8 @@ TEST_F(ShellTitle, SwitchingAwayStopsTheMusicAndEndsIt) {
 TEST_F(ShellStartup, ClosingTheWindowShutsDownLikeQuitting) {
   PutPeople();
   PutAutoRun(7);
-  static int saved;
-  saved = 0;
-  ShellHooks.SaveOptions = [] { ++saved; };
   plat::PostMessage({plat::WM_CLOSE, 0, 0});
   Run();
-  EXPECT_EQ(saved, 1);
   EXPECT_FALSE(DisplayOpen);
   EXPECT_EQ(AutoRunInRegistry(), 7u);
   EXPECT_TRUE(Log().empty());  // not a failure
@@ -266,7 +268,7 @@ TEST_F(ShellStartup, EscapedExceptionIsLoggedAndTheRunEndsNormally) {
   PutPeople();
   PutAutoRun(7);
   DebugLog("an earlier run");
-  ShellHooks.StopMusic = [] { throw RaisedError("Sound failure\nwhile stopping"); };
+  music.stop = [] { throw RaisedError("Sound failure\nwhile stopping"); };
   HoldSpace();
   Run();
   EXPECT_FALSE(DisplayOpen);
@@ -280,7 +282,7 @@ TEST_F(ShellStartup, EscapedExceptionIsLoggedAndTheRunEndsNormally) {
 
 TEST_F(ShellStartup, LibraryExceptionIsLoggedWithAddressZero) {
   PutPeople();
-  ShellHooks.StopMusic = [] { throw std::runtime_error("bad thing"); };
+  music.stop = [] { throw std::runtime_error("bad thing"); };
   HoldSpace();
   Run();
   EXPECT_NE(Log().find("]  bad thing\r\n"), std::string::npos);
@@ -290,7 +292,7 @@ TEST_F(ShellStartup, LibraryExceptionIsLoggedWithAddressZero) {
 TEST_F(ShellStartup, ExhaustedArenaEndsStartUpCleanly) {
   PutPeople();
   PutAutoRun(7);
-  ShellHooks.StopMusic = [] { ArenaAlloc(DataArenaSize + 1); };
+  music.stop = [] { ArenaAlloc(DataArenaSize + 1); };
   HoldSpace();
   Run();
   EXPECT_FALSE(DisplayOpen);

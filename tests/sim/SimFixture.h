@@ -1,18 +1,18 @@
 // A fresh match world for each test, with the presentation bound to a
-// recorder and no later rules plugged in.
+// recorder.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/Counter.h"
+#include "base/Random.h"
 #include "data/Tactics.h"
 #include "data/TeamSet.h"
 #include "input/Control.h"
-#include "shell/Random.h"
 #include "sim/Phases.h"
 #include "sim/SimEvents.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 
 struct RecordedEvent {
@@ -53,13 +53,13 @@ class SimTest : public ::testing::Test {
 
   void SetUp() override {
     SeedRandom(42);
+    ResetCounter();
     ResetTeamData();
     ResetControls();
     for (auto& t : TeamTactics)
       for (auto& block : t)
         for (auto& player : block)
           for (auto& p : player) p = {0x108000, 0x188000};
-    SimParts = TSimParts{};
     BindSimEvents(&recorder);
     for (TTeam& team : MatchTeams) {
       team.SkillFactor = 100;
@@ -72,10 +72,7 @@ class SimTest : public ::testing::Test {
     PlaceActorsForMatch();
   }
 
-  void TearDown() override {
-    BindSimEvents(nullptr);
-    SimParts = TSimParts{};
-  }
+  void TearDown() override { BindSimEvents(nullptr); }
 
   // Puts an actor somewhere at rest.
   static void Put(TActor& a, int32_t x, int32_t y) {

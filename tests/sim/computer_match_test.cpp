@@ -6,15 +6,8 @@
 #include <cstdio>
 
 #include "data/TeamSet.h"
-#include "input/Controls.h"
 #include "match/Headless.h"
 #include "platform/Files.h"
-#include "sim/Computer.h"
-#include "sim/Goalkeepers.h"
-#include "sim/PlayerControl.h"
-#include "sim/Referee.h"
-#include "sim/SetPieces.h"
-#include "sim/SimParts.h"
 #include "sim/World.h"
 
 namespace {
@@ -39,25 +32,13 @@ struct Census {
   }
 };
 
-int32_t TestFrameCount;
-
 class ComputerMatch : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::SetDataFolder(GV_GAME_DIR);
     ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
-    InstallPlayerControl();
-    InstallComputer(&TestFrameCount);
-    InstallGoalkeepers();
-    InstallSetPieces();
-    InstallReferee();
   }
-  void TearDown() override {
-    SimParts = TSimParts{};
-    ControlParts = TControlParts{};
-    InputParts = TInputParts{};
-    plat::SetDataFolder({});
-  }
+  void TearDown() override { plat::SetDataFolder({}); }
 };
 
 TEST_F(ComputerMatch, RestartsAreTakenAndPlayGoesOn) {
@@ -66,16 +47,13 @@ TEST_F(ComputerMatch, RestartsAreTakenAndPlayGoesOn) {
   for (uint64_t seed = 1; seed <= 6; ++seed) {
     Census census;
     THeadlessOptions o;
-    o.Home = static_cast<uint8_t>(seed % 4);
-    o.Away = static_cast<uint8_t>(4 + seed % 3);
+    o.Match.Home = static_cast<uint8_t>(seed % 4);
+    o.Match.Away = static_cast<uint8_t>(4 + seed % 3);
     o.Seed = seed;
-    o.HalfLength = "02:00";
+    o.Match.HalfLength = "02:00";
     o.MaxFrames = 60 * 60 * 20;
     o.BuildFigures = false;  // the rules alone; the figures have their own tests
-    o.OnFrame = [](void* c) {
-      TestFrameCount += 1;
-      Census::OnFrame(c);
-    };
+    o.OnFrame = Census::OnFrame;
     o.Context = &census;
     const THeadlessResult r = RunHeadlessMatch(o);
     ASSERT_TRUE(r.Played);

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "base/Counter.h"
 #include "engine3d/VecMath.h"
 #include "sim/Computer.h"
 #include "sim/Passing.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-int32_t FrameCounter;
-
 // Side 0 is the computer; its active player 3 stands in the middle of the
 // pitch and side 1's player 5 is its nearest opponent.
 class Computer : public SimTest {
@@ -19,8 +18,7 @@ class Computer : public SimTest {
     SimTest::SetUp();
     BuildTrigTables();  // the square roots the controller reads
     Spread();
-    FrameCounter = 1;
-    InstallComputer(&FrameCounter);
+    FrameCount = 1;
     for (TControl& c : Controls) {
       c.ControllerType = ctComputer;
       c.ClaimPercent = 70;

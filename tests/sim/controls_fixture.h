@@ -1,6 +1,6 @@
 // A match world in open play with both sides scripted: nobody is driven by
-// a device or the computer unless a test says so, and every rule beyond
-// player control, passing and formation is left unplugged.
+// a device or the computer unless a test says so, and everybody stands far
+// apart, so the other rules of the frame leave the scene alone.
 #pragma once
 #include <cmath>
 
@@ -17,8 +17,6 @@ class PlayTest : public SimTest {
   void SetUp() override {
     SimTest::SetUp();
     BuildTrigTables();
-    ControlParts = TControlParts{};
-    InputParts = TInputParts{};
     Spread();
     GamePhase = gpOpenPlay;
     PhaseStep = 1;

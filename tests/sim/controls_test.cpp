@@ -3,7 +3,7 @@
 // rules that decide who acts in a frame.
 #include <algorithm>
 
-#include "shell/Messages.h"
+#include "input/Keys.h"
 #include "tests/sim/controls_fixture.h"
 
 namespace {
@@ -24,17 +24,12 @@ struct MarkRecorder : EventRecorder {
   }
 };
 
-int TackleCalls = 0;
-
 class ControlsPlayTest : public PlayTest {
  protected:
   MarkRecorder marks;
   void SetUp() override {
     PlayTest::SetUp();
     BindSimEvents(&marks);
-    SimParts.RunControls = RunControls;
-    TackleCalls = 0;
-    ControlParts.TackleContact = [](int) { TackleCalls += 1; };
   }
 
   struct Input {
@@ -195,7 +190,7 @@ TEST_F(ControlsPlayTest, SlideStartsOnlyTowardALowBallOutOfReach) {
   }
 }
 
-TEST_F(ControlsPlayTest, ASlideWinsTheBallAndAsksTheReferee) {
+TEST_F(ControlsPlayTest, ASlideWinsTheBall) {
   TActor& p = OnBall(0x108000, 0x150000, 40, 0);
   BallTeam = 1;
   Frame({.dir = 3});
@@ -205,7 +200,6 @@ TEST_F(ControlsPlayTest, ASlideWinsTheBallAndAsksTheReferee) {
   EXPECT_EQ(BallTeam, 0);
   EXPECT_EQ(BallPlayer, 5);
   EXPECT_GT(Ball.VX, 0);
-  EXPECT_GT(TackleCalls, 0);
   EXPECT_GT(marks.moved, 0);
   EXPECT_LE(TackleClock, 0);
   EXPECT_GT(TackleClock, -30);
@@ -290,19 +284,14 @@ TEST_F(ControlsPlayTest, SupportRunForAPersonsSideOnly) {
   ResetKeyState();
 }
 
-int RestartCalls[2] = {0, 0};
-
 TEST_F(ControlsPlayTest, OutsideOpenPlayOnlyTheRestartInputsCount) {
-  RestartCalls[0] = RestartCalls[1] = 0;
-  ControlParts.RestartInput = [](int side) { RestartCalls[side] += 1; };
   TActor& p = OnBall(0x108000, 0x150000, 0, 5);
   GamePhase = gpThrowIn;
+  BallTeam = 1;  // the other side's throw: side 0's presses do nothing at all
   UpdateProximity();
   Controls[0].Dir = 3;
   Controls[0].KickPressed = Controls[0].KickHeld = true;
   RunControls();
-  EXPECT_EQ(RestartCalls[0], 1);
-  EXPECT_EQ(RestartCalls[1], 1);
   EXPECT_FALSE(p.Running);  // no running, no kick
   EXPECT_EQ(Ball.VY, 0);
   EXPECT_EQ(Controls[0].PlayerIndex, 5);

@@ -18,16 +18,12 @@ struct MarkMoves : EventRecorder {
   }
 };
 
-int TackleCalls = 0;
-
 class KickTest : public PlayTest {
  protected:
   MarkMoves marks;
   void SetUp() override {
     PlayTest::SetUp();
     BindSimEvents(&marks);
-    TackleCalls = 0;
-    ControlParts.TackleContact = [](int) { TackleCalls += 1; };
   }
   // Side 0's player 5 at (x, y) and the ball (dx, dy) units from him; the
   // distances measured with everybody at rest.
@@ -169,10 +165,8 @@ TEST_F(KickTest, SlideWinsTheBallOnlyWithinReachLowAndRunning) {
     Controls[0].Dir = 5;
     BallTeam = 1;
     TackleClock = -1000;
-    TackleCalls = 0;
     marks.moved = 0;
     RunControls();
-    EXPECT_EQ(TackleCalls, 1);  // the referee judges every sliding frame
     EXPECT_EQ(marks.moved, 1);
     EXPECT_EQ(marks.length_change, 7);
     if (c.wins) {

@@ -279,9 +279,6 @@ TEST_F(Breaks, GoldenGoalTimeKeepsTheEnds) {
 }
 
 TEST_F(Breaks, ChangeEndsExchangesEverythingOfTheSlots) {
-  static int reloads;
-  reloads = 0;
-  SimParts.ReloadTactics = [] { ++reloads; };
   SetShortString(MatchTeams[0].Name, sizeof MatchTeams[0].Name, "Home");
   SetShortString(MatchTeams[1].Name, sizeof MatchTeams[1].Name, "Away");
   MatchTeams[1].SkillFactor = 89;
@@ -315,7 +312,10 @@ TEST_F(Breaks, ChangeEndsExchangesEverythingOfTheSlots) {
   EXPECT_EQ(MatchTeams[1].Squad[11].Speed, 97);
   // Attributes follow the teams: slot 0 now has the computer's skill factor.
   EXPECT_EQ(away_nine->Speed, 89 * (84 / 2 + 65) / 100);  // rested, then derived
-  EXPECT_EQ(reloads, 1);
+  // Both sides' formations are loaded again: the computer side, now in slot
+  // 0, draws a shape of its own.
+  const std::string tactics = ShortString(MatchTeams[0].Tactics, sizeof MatchTeams[0].Tactics);
+  EXPECT_TRUE(tactics == "*433" || tactics == "*442") << tactics;
   EXPECT_EQ(recorder.Count("score"), 1);
   EXPECT_EQ(recorder.Count("ends"), 1);
   // Changing twice puts everything back.
@@ -355,8 +355,9 @@ TEST_F(PassTracking, ArrivalTrapsTheBall) {
   PassDist = 10000;
   Frame();
   EXPECT_EQ(PassSide, -1);
-  EXPECT_EQ(Ball.VY, 3000);
-  EXPECT_EQ(Ball.VX, -3000);
+  // Standing by it, he deadens the ball first; arriving takes 2/5 more.
+  EXPECT_EQ(Ball.VY, 5000 * 85 / 100 * 3 / 5);
+  EXPECT_EQ(Ball.VX, -5000 * 85 / 100 * 3 / 5);
   EXPECT_EQ(PassTimer, -1);  // zeroed, then the frame's count
 }
 
@@ -414,16 +415,7 @@ TEST_F(PassTracking, SlowBallWithAnOpponentNearerMovesTheTarget) {
   EXPECT_EQ(PassTarget[1], (0x180000 + 0x100000 + k * 4 * 1024) / 2);
 }
 
-TEST_F(Phases, OpenPlayRunsTheRulesInOrderAndCountsDown) {
-  static std::vector<std::string> calls;
-  static int32_t shape;
-  calls.clear();
-  SimParts.TakeFormation = [](int32_t z) {
-    calls.push_back("formation");
-    shape = z;
-  };
-  SimParts.RunControls = [] { calls.push_back("controls"); };
-  SimParts.RunGoalkeepers = [] { calls.push_back("keepers"); };
+TEST_F(Phases, OpenPlayCountsDown) {
   Spread();
   GamePhase = gpOpenPlay;
   PhaseStep = 0;
@@ -436,8 +428,6 @@ TEST_F(Phases, OpenPlayRunsTheRulesInOrderAndCountsDown) {
   StepGamePhase();
   EXPECT_EQ(PhaseStep, 1);
   EXPECT_EQ(PhaseTimer, 8);  // step 0 does not restart the timer
-  EXPECT_EQ(calls, (std::vector<std::string>{"formation", "controls", "keepers"}));
-  EXPECT_EQ(shape, 11);
   EXPECT_EQ(PassTimer, 4);
   EXPECT_EQ(FramesSincePass, 1);
   EXPECT_EQ(FramesSinceShot, 1);
@@ -447,24 +437,27 @@ TEST_F(Phases, OpenPlayRunsTheRulesInOrderAndCountsDown) {
   EXPECT_EQ(TackleClock, -1);
 }
 
-TEST_F(Phases, RestartsGoThroughTheirSeam) {
-  static bool advance;
-  SimParts.StepRestart = [] { return advance; };
+TEST_F(Phases, OpenPlayCountersStandStillInARestart) {
   for (uint8_t phase : {gpGoalKick, gpKeeperBall, gpFreeKick, gpPenalty, gpCorner, gpThrowIn}) {
+    SCOPED_TRACE(int(phase));
     GamePhase = phase;
+    PhaseStep = 0;
     PhaseTimer = 3;
-    advance = true;
+    BallTeam = 0;
+    BallPlayer = 5;
+    FramesSincePass = FramesSinceShot = DribbleClock = KeeperClock = 0;
+    PassTimer = 5;
+    Ball = TBall{};
+    Ball.X = CentreX;
+    Ball.Y = HalfwayY;  // a free kick here is no penalty
     StepGamePhase();
-    EXPECT_EQ(PhaseTimer, 4);
-    advance = false;  // a free kick turned into a penalty
-    StepGamePhase();
-    EXPECT_EQ(PhaseTimer, 4);
+    EXPECT_EQ(GamePhase, phase);
+    EXPECT_EQ(FramesSincePass, 0);
+    EXPECT_EQ(FramesSinceShot, 0);
+    EXPECT_EQ(DribbleClock, 0);
+    EXPECT_EQ(KeeperClock, 0);
+    EXPECT_EQ(PassTimer, 5);
   }
-  // With no restart rules the counters still stand still outside open play.
-  SimParts.StepRestart = nullptr;
-  FramesSincePass = 0;
-  StepGamePhase();
-  EXPECT_EQ(FramesSincePass, 0);
 }
 
 TEST_F(Phases, WholePeriodFromWalkOnToTheEnd) {

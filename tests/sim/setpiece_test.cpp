@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine3d/Model.h"
+#include "engine3d/Figure.h"
 #include "sim/Ball.h"
 #include "sim/Computer.h"
 #include "sim/Goalkeepers.h"
@@ -12,25 +12,12 @@
 
 namespace {
 
-// The restart steps with the records acting on them directly: no devices,
-// no computer, only the restart inputs.
-void RestartInputsOnly() {
-  RestartInput(0);
-  RestartInput(1);
-}
-
 class SetPiece : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
     Spread();
-    InstallSetPieces();
-    SimParts.RunControls = RestartInputsOnly;
     ResetSetPieces();
-  }
-  void TearDown() override {
-    ControlParts = TControlParts{};
-    SimTest::TearDown();
   }
   static void PlaceBall(int32_t x, int32_t y) {
     Ball = TBall{};
@@ -469,17 +456,7 @@ TEST_F(SetPiece, SecondBookingSendsOffAtTheKick) {
 
 namespace {
 
-// The computer fills side 0's record, then the restart inputs act.
-void ComputerThenRestartInputs() {
-  ComputerControl(0);
-  RestartInput(0);
-  RestartInput(1);
-}
-
 TEST_F(SetPiece, ComputerTakesAPenaltyAtTheSwingingMarker) {
-  int32_t frame_count = 0;
-  InstallComputer(&frame_count);
-  SimParts.RunControls = ComputerThenRestartInputs;
   Controls[0].ControllerType = ctComputer;
   GamePhase = gpPenalty;
   PhaseStep = 0;
@@ -504,18 +481,21 @@ TEST_F(SetPiece, ComputerTakesAPenaltyAtTheSwingingMarker) {
 }
 
 TEST_F(SetPiece, KeeperHoldsTheBallInTheHandsOfHisFigure) {
+  // Frame 20 of the figure frames, as the keeper shows it, 80 units up.
   Vec3 verts[12] = {};
   verts[8] = {1, 10, 100};
   verts[9] = {2, 20, 200};
-  Model figure{};
-  figure.Verts = verts;
-  figure.VertCount = 12;
-  figure.Pos.z = 700;
+  ResetFigures();
   TActor& g = *Keepers[0];
-  g.Figure = &figure;
+  g.ShownFrame = 20;
+  EXPECT_EQ(KeeperHands(g).v, 0) << "no figure frames, no hands";
+  FrameTable[20] = verts;
+  FrameSize[20] = 12;
+  FrameTotal = 21;
   const TKeeperHands hands = KeeperHands(g);
   EXPECT_EQ(hands.h, 30 * 32);
   EXPECT_EQ(hands.v, 300 * 32);
+  g.Z = 80 * 64;
   EXPECT_EQ(FigureHeight(g), 700);
 
   GamePhase = gpKeeperBall;
@@ -525,6 +505,7 @@ TEST_F(SetPiece, KeeperHoldsTheBallInTheHandsOfHisFigure) {
   Put(g, 0x108000, 0x40000);
   g.Dir = 6;
   g.Action = acDiveLow0;
+  g.Z = 80 * 64;
   PlaceBall(0x108000, 0x40000);
   StepGamePhase();
   // Drawn toward him, then into the hands: across by h, up by v over the
@@ -532,7 +513,7 @@ TEST_F(SetPiece, KeeperHoldsTheBallInTheHandsOfHisFigure) {
   EXPECT_EQ(Ball.X, (hands.h + 0x108000 + 0x108000) / 2);
   EXPECT_EQ(Ball.Y, (0x40000 + 0x40000 + 0x4000 - 8192) / 2);
   EXPECT_EQ(Ball.Z, (hands.v + 64 * 700 + 51200 / 3) / 2);
-  g.Figure = nullptr;
+  ResetFigures();
 }
 
 }  // namespace

@@ -297,17 +297,39 @@ TEST_F(Stepping, VelocityClosesAQuarterOfTheGap) {
   EXPECT_EQ(p.VX, 0);
 }
 
-TEST_F(Stepping, FigureFramesGoThroughTheSeam) {
-  static int calls;
-  static int32_t last;
-  calls = 0;
-  SimParts.ShowFigureFrame = [](TActor&, int32_t frame) {
-    ++calls;
-    last = frame;
+TEST(EaseYaw, TurnsASeventhOfTheWayTheShorterWay) {
+  TActor actor{};
+  struct Case {
+    int32_t yaw;
+    uint8_t dir;
+    int32_t expected;
+  } cases[] = {
+      {2000, 1, 2006},                              // target 0 taken as 2048: (12000 + 2048) / 7
+      {100, 6, 12},                                 // 100 taken as 2148: (12888 + 1536) / 7 = 2060, wrapped
+      {512, 2, 585},                                // (3072 + 1024) / 7
+      {1024, 2, 1024}, {0, 0, 0}, {1536, 3, 1389},  // exactly 1024 apart: no wrap, (9216 + 512) / 7
   };
-  StepActors();
-  EXPECT_EQ(calls, ActorCount);
-  EXPECT_EQ(last, Actors[ActorCount - 1].ShownFrame);
+  for (const Case& c : cases) {
+    actor.Yaw = c.yaw;
+    actor.Dir = c.dir;
+    EaseYaw(actor);
+    EXPECT_EQ(actor.Yaw, c.expected) << c.yaw << " toward dir " << int(c.dir);
+  }
+}
+
+TEST_F(Stepping, EveryPersonTurnsTowardHisDirectionOnceAFrame) {
+  StartMatchPeriod();
+  for (int n = 0; n < MatchActorCount; ++n) Actors[n].Yaw = 700;
+  StepSimulation();
+  for (int n = 0; n < 25; ++n) {  // both teams and the officials
+    TActor expected{};
+    expected.Yaw = 700;
+    expected.Dir = Actors[n].Dir;  // the way the frame left him running
+    EaseYaw(expected);
+    EXPECT_EQ(Actors[n].Yaw, expected.Yaw) << n;
+  }
+  EXPECT_EQ(Actors[BallFigureSlot].Yaw, 700);  // the ball and the marker never turn
+  EXPECT_EQ(Actors[PenaltyMarkerSlot].Yaw, 700);
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
-#include "shell/Messages.h"
-
-#include <cstring>
+#include "graphics/Messages.h"
 
 #include "graphics/Display.h"
+#include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
+#include "input/Controls.h"
+#include "input/Keys.h"
 #include "platform/Win.h"
-#include "shell/FrameClock.h"
-#include "shell/Hooks.h"
-#include "shell/Startup.h"
 
-uint8_t KeyState[256];
+bool MusicPlaying = false;
 
 namespace {
 constexpr int PlayThreadPriority = 14;
@@ -44,26 +42,11 @@ void PumpMessages() {
     }
   }
   if (deactivated) {
-    if (MusicPlaying) ShellHooks.StopMusic();
+    if (MusicPlaying) Shell().StopMusic();
     MusicPlaying = false;
     WaitWhileInactive();
     ClearKeys();
-    ShellHooks.ClearControlInputs();
-  }
-}
-
-uint8_t KeyDown(uint8_t vk) { return KeyState[vk]; }
-
-uint8_t KeyPressed(uint8_t vk) {
-  const uint8_t state = KeyState[vk];
-  KeyState[vk] = 0;
-  return state;
-}
-
-void ClearKeys() {
-  for (int vk = 0; vk < 256; ++vk) {
-    plat::GetAsyncKeyState(vk);
-    KeyState[vk] = 0;
+    ClearControlInputs();
   }
 }
 
@@ -83,7 +66,7 @@ void WaitWhileInactive() {
   if (DisplayOpen) Glide.grSstControl(GV_CONTROL_ACTIVATE);
   // Quitting from the background goes straight to the shutdown.
   if (quit) throw QuitRequested{};
-  ShellHooks.RestoreDisplayState();
+  Shell().RestoreDisplayState();
   ResyncFrameClock();
 }
 
@@ -96,5 +79,3 @@ void SetNormalPriority() {
   plat::SetPriorityClass(plat::NORMAL_PRIORITY_CLASS);
   plat::SetThreadPriority(plat::THREAD_PRIORITY_NORMAL);
 }
-
-void ResetKeyState() { std::memset(KeyState, 0, sizeof KeyState); }

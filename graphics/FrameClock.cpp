@@ -1,53 +1,37 @@
-#include "shell/FrameClock.h"
+#include "graphics/FrameClock.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "base/IntMath.h"
 #include "graphics/Display.h"
-#include "platform/Clock.h"
-#include "shell/Messages.h"
+#include "graphics/Messages.h"
 
-bool UseCpuCounter = false;
-int64_t TicksPerMs = 0;
 int64_t FramePeriod = 0;
 int64_t NextFrameTime = 0;
 int64_t RenderTime = 0;
 int32_t SkipRun = 0;
-int32_t FrameCount = 0;
 bool HalfRateDrawing = false;
 bool SlowMotion = false;
 int32_t PanelX = 0;
 bool PanelShown = false;
-int64_t (*CounterSource)() = nullptr;
 
 namespace {
 
 constexpr int32_t MaxSkipRun = 8;  // dropped frames in a row before giving up catching up
-constexpr int32_t PanelWidth = 216;
-constexpr int32_t PanelSlideOut = 18;  // per drawn frame
-constexpr int32_t PanelSlideIn = 36;   // per frame
-
-int32_t WrapToInt32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
-// Rounds a non-negative or negative quotient to the nearest whole number.
-int64_t RoundedDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b, r = a % b;
-  if (2 * (r < 0 ? -r : r) >= b) return a < 0 ? q - 1 : q + 1;
-  return q;
-}
 
 void PaceFrame(bool match_view, OverlayProc overlay) {
-  FrameCount = WrapToInt32(int64_t{FrameCount} + 1);
+  FrameCount = Wrap32(int64_t{FrameCount} + 1);
   const int64_t now = ReadCounter();
   const bool drawn = !((HalfRateDrawing && (FrameCount & 1) == 0) || now > NextFrameTime - RenderTime);
   if (drawn) {
     if (!match_view) {
-      ShellHooks.DrawMatchView(overlay);
+      Shell().DrawMatchView(overlay);
     } else if (PanelShown || PanelX < ScreenWidth) {
-      ShellHooks.DrawMatchView(ShellHooks.DrawStatsPanel);
+      Shell().DrawMatchView(StatsPanelOverlay);
       PanelX += PanelSlideOut;
     } else {
-      ShellHooks.DrawMatchView(nullptr);
+      Shell().DrawMatchView(nullptr);
     }
     // A 60 Hz retrace-locked swap already paces full-rate drawing.
     if (HalfRateDrawing || MonitorRate != 60 || SlowMotion)
@@ -59,34 +43,13 @@ void PaceFrame(bool match_view, OverlayProc overlay) {
     RenderTime = 0;
     SkipRun = 0;
   }
-  if (match_view && PanelShown && PanelX > ScreenWidth - PanelWidth)
-    PanelX = std::max(PanelX - PanelSlideIn, ScreenWidth - PanelWidth);
+  if (match_view && PanelShown && PanelX > ScreenWidth - StatsPanelWidth)
+    PanelX = std::max(PanelX - PanelSlideIn, ScreenWidth - StatsPanelWidth);
   NextFrameTime += FramePeriod;
   PumpMessages();
 }
 
 }  // namespace
-
-int64_t ReadCounter() {
-  if (CounterSource) return CounterSource();
-  return UseCpuCounter ? plat::ReadTimeStampCounter() : plat::QueryPerformanceCounter();
-}
-
-int32_t ClockMs() { return WrapToInt32(RoundedDiv(ReadCounter(), std::max<int64_t>(TicksPerMs, 1))); }
-
-double MeasureCounterRate() {
-  const int64_t f = plat::QueryPerformanceFrequency();
-  if (!UseCpuCounter) return static_cast<double>(f);
-  const int64_t tenth = std::llround(static_cast<double>(f) * 0.1);
-  const int64_t c0 = plat::ReadTimeStampCounter();
-  const int64_t q0 = plat::QueryPerformanceCounter();
-  int64_t c1, q1;
-  do {
-    c1 = plat::ReadTimeStampCounter();
-    q1 = plat::QueryPerformanceCounter();
-  } while (q1 - q0 < tenth);
-  return std::round(static_cast<double>(c1 - c0) * 10.0);
-}
 
 int32_t MeasureMonitorRate() {
   EndFrame();
@@ -114,10 +77,9 @@ void RunMatchFrame() { PaceFrame(true, nullptr); }
 void RunOverlayFrame(OverlayProc overlay) { PaceFrame(false, overlay); }
 
 void ResetFrameClock() {
-  UseCpuCounter = false;
-  TicksPerMs = FramePeriod = NextFrameTime = RenderTime = 0;
-  SkipRun = FrameCount = 0;
+  ResetCounter();
+  FramePeriod = NextFrameTime = RenderTime = 0;
+  SkipRun = 0;
   HalfRateDrawing = SlowMotion = PanelShown = false;
   PanelX = 0;
-  CounterSource = nullptr;
 }

@@ -1,32 +1,27 @@
-// The frame clock: a 64-bit tick counter, the rates measured when the
-// display opens, and the pacing that ends every frame of the match loop,
-// the replay viewer and the menus. Logic runs once per frame; drawing is
-// skipped when there is no time left in the frame's 1/60 s slot.
+// The frame clock: the frame period measured once the match resources are
+// built, and the pacing that ends every frame of the match loop, the replay
+// viewer and the menus. Logic runs once per frame; drawing is skipped when
+// there is no time left in the frame's 1/60 s slot.
 #pragma once
 #include <cstdint>
 
-#include "shell/Hooks.h"
+#include "base/Counter.h"
+#include "graphics/ShellCalls.h"
 
-extern bool UseCpuCounter;     // time-stamp counter (else the performance counter)
-extern int64_t TicksPerMs;     // set once when the display opens
 extern int64_t FramePeriod;    // ticks per 1/60 s frame
 extern int64_t NextFrameTime;  // counter value at which this frame's slot ends
 extern int64_t RenderTime;     // running average of the ticks one drawing takes
 extern int32_t SkipRun;        // frames not drawn in a row
-extern int32_t FrameCount;     // paced frames; wraps
 extern bool HalfRateDrawing;   // "Target FPS" 30: draw odd frames only
 extern bool SlowMotion;        // replay at half speed
 extern int32_t PanelX;         // left edge of the statistics panel
 extern bool PanelShown;        // the panel is wanted on screen
 
-// Test seam: when set, ReadCounter returns this instead of a hardware counter.
-extern int64_t (*CounterSource)();
+// The statistics panel: its width, and how far it slides per frame.
+constexpr int32_t StatsPanelWidth = 216;
+constexpr int32_t PanelSlideOut = 18;  // per drawn frame, and per paused frame
+constexpr int32_t PanelSlideIn = 36;   // per frame
 
-int64_t ReadCounter();
-// Milliseconds from an arbitrary origin; wraps at 32 bits.
-int32_t ClockMs();
-// Counter ticks per second (a whole number).
-double MeasureCounterRate();
 // The display's refresh in Hz, timed over one retrace-locked swap (0 when
 // the swap took no time at all).
 int32_t MeasureMonitorRate();
@@ -40,5 +35,5 @@ void RunMatchFrame();
 // Ends one frame showing the scene with the given 2D screen over it.
 void RunOverlayFrame(OverlayProc overlay);
 
-// The state before the display opens (tests).
+// The clock and the pacing as before the display opens (tests).
 void ResetFrameClock();

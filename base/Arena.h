@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/DebugLog.h"
+#include "base/DebugLog.h"
 
 constexpr size_t DataArenaSize = 1310720;
 

@@ -1,7 +1,7 @@
 // The data arena: two ends that grow towards each other and must not cross.
 #include <gtest/gtest.h>
 
-#include "shell/Arena.h"
+#include "base/Arena.h"
 
 namespace {
 

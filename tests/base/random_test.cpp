@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/Random.h"
+#include "base/Random.h"
 
 TEST(Random, SameSeedSameSequence) {
   SeedRandom(1234);

@@ -6,26 +6,28 @@
 #include <vector>
 
 #include "graphics/Display.h"
+#include "graphics/FrameClock.h"
 #include "platform/Automation.h"
-#include "shell/FrameClock.h"
-#include "shell/Hooks.h"
 #include "tests/graphics/display_fake_glide.h"
 
 namespace {
 
 std::vector<OverlayProc> Drawn;  // the overlay of each drawn frame
 void Menu() {}
-void Panel() {}
+const OverlayProc Panel = StatsPanelOverlay;
+
+struct DrawnViews : ShellCalls {
+  void DrawMatchView(OverlayProc overlay) override { Drawn.push_back(overlay); }
+};
 
 class ShellFrameClock : public fake_glide::Fixture {
  protected:
+  DrawnViews views;
   void SetUp() override {
     fake_glide::Fixture::SetUp();
     plat::ResetPlatform();
-    ResetShellHooks();
     Drawn.clear();
-    ShellHooks.DrawMatchView = [](OverlayProc overlay) { Drawn.push_back(overlay); };
-    ShellHooks.DrawStatsPanel = Panel;
+    BindShellCalls(&views);
     ScreenWidth = 640;
     MonitorRate = 60;
     FramePeriod = 1000;
@@ -35,7 +37,7 @@ class ShellFrameClock : public fake_glide::Fixture {
     PanelX = ScreenWidth;
   }
   void TearDown() override {
-    ResetShellHooks();
+    BindShellCalls(nullptr);
     plat::ResetPlatform();
     fake_glide::Fixture::TearDown();
   }

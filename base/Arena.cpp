@@ -1,4 +1,4 @@
-#include "shell/Arena.h"
+#include "base/Arena.h"
 
 #include <cstdlib>
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "graphics/FrameClock.h"
+#include "graphics/Messages.h"
+#include "input/Control.h"
+#include "input/Keys.h"
 #include "platform/Automation.h"
 #include "platform/Win.h"
-#include "shell/FrameClock.h"
-#include "shell/Hooks.h"
-#include "shell/Messages.h"
 #include "shell/Startup.h"
 #include "tests/graphics/display_fake_glide.h"
 
@@ -20,22 +21,29 @@ using Strings = std::vector<std::string>;
 
 void Post(uint32_t message, uintptr_t wparam = 0) { plat::PostMessage({message, wparam, 0}); }
 
+// The parts above the display, noted among the accelerator's calls.
+struct NotedShellCalls : ShellCalls {
+  void StopMusic() override { Calls.push_back("StopMusic"); }
+  void RestoreDisplayState() override { Calls.push_back("RestoreDisplayState"); }
+};
+
 class ShellMessages : public fake_glide::Fixture {
  protected:
+  NotedShellCalls noted;
   void SetUp() override {
     fake_glide::Fixture::SetUp();
     plat::ResetPlatform();
     ResetKeyState();
-    ResetShellHooks();
+    ResetControls();
     ResetStartupState();
-    ShellHooks.StopMusic = [] { Calls.push_back("StopMusic"); };
-    ShellHooks.ClearControlInputs = [] { Calls.push_back("ClearControlInputs"); };
-    ShellHooks.RestoreDisplayState = [] { Calls.push_back("RestoreDisplayState"); };
+    MusicPlaying = false;
+    BindShellCalls(&noted);
     DisplayOpen = true;  // the fake accelerator stands for an open display
   }
   void TearDown() override {
     DisplayOpen = false;
-    ResetShellHooks();
+    BindShellCalls(nullptr);
+    ResetControls();
     ResetKeyState();
     plat::ResetPlatform();
     fake_glide::Fixture::TearDown();
@@ -107,13 +115,14 @@ TEST_F(ShellMessages, DeactivationWaitsInTheBackgroundAndComesBackClean) {
     MusicPlaying = true;
     FramePeriod = 1000;
     NextFrameTime = 5;  // long ago
+    Controls[1].KickHeld = Controls[0].PassPressed = true;
     Post(plat::WM_KEYDOWN, 'A');
     Post(c.leave, 0);
     Post(plat::WM_KEYDOWN, 'B');
     PumpMessages();
-    EXPECT_EQ(Calls, (Strings{"StopMusic", "grSstControl(2)", "grSstControl(1)", "RestoreDisplayState",
-                              "ClearControlInputs"}));
+    EXPECT_EQ(Calls, (Strings{"StopMusic", "grSstControl(2)", "grSstControl(1)", "RestoreDisplayState"}));
     EXPECT_FALSE(MusicPlaying);
+    EXPECT_FALSE(Controls[1].KickHeld || Controls[0].PassPressed) << "no button stays held";
     for (int vk : {'A', 'B', 'Q'}) EXPECT_EQ(KeyDown(static_cast<uint8_t>(vk)), 0);
     // The clock starts again from now.
     EXPECT_EQ(NextFrameTime, fake_glide::Now + 1000);

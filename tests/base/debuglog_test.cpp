@@ -5,8 +5,8 @@
 #include <regex>
 #include <string>
 
+#include "base/DebugLog.h"
 #include "platform/Files.h"
-#include "shell/DebugLog.h"
 #include "tests/shell/TempFolder.h"
 
 namespace {

@@ -1,0 +1,14 @@
+// The figures follow the simulation's actors: positions in scene units
+// (fine units shifted right by 6), the facing and the frame each actor
+// shows. Run once per frame before drawing; the simulation never touches
+// the figures.
+#pragma once
+
+// Officials, ball, penalty marker, both sides' players, control markers.
+void SyncFigures();
+
+// Creates the match actors and a figure instance for each (ball, goalkeeper
+// or outfield prototype), picks the officials' referee records and sets up
+// the penalty aiming marker. Needs the prototypes; returns false when the
+// instance list is full.
+bool CreateActorFigures();

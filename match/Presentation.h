@@ -1,0 +1,83 @@
+// What the match set-up and the match loop ask of the screens, the scene,
+// the sound and the replays, and what the simulation tells them through the
+// match layer. The game binds its own; unbound (a headless match, tests)
+// every call does nothing and a match runs as fast as the simulation goes.
+#pragma once
+#include <cstdint>
+
+#include "graphics/ShellCalls.h"
+
+class MatchPresentation {
+ public:
+  virtual ~MatchPresentation() = default;
+
+  // ---- Set-up ----
+  // The referee figure in MatchReferee's colours.
+  virtual void ColourReferee() {}
+  // Ground and skid marks off the pitch.
+  virtual void ParkMarkers() {}
+  // The options' two key sets into the controls.
+  virtual void ApplyKeyBindings() {}
+  // The corner flags lean with the wind.
+  virtual void SwayFlags(int32_t dx, int32_t dy) { (void)dx, (void)dy; }
+  // The team and tactics screen of a human side: before kick-off, or at a
+  // stoppage when asked for.
+  virtual void TeamScreen(int32_t slot, bool in_match) { (void)slot, (void)in_match; }
+  // True when side 1 changed into its second kit.
+  virtual bool PaintKits() { return false; }
+  virtual void ColourFigures() {}
+  virtual void BuildScorePage() {}
+  virtual void DownloadTextures() {}
+  // A joystick's rotation 1..4 from the options.
+  virtual uint8_t JoystickRotation(int32_t joystick) { return (void)joystick, 1; }
+
+  // ---- Replays ----
+  // Records the header and empties the ring.
+  virtual void ResetReplay() {}
+  virtual void RecordReplayFrame() {}
+  virtual void RewindReplay() {}
+  virtual void RunReplayViewer() {}
+  virtual void ApplyReplayView() {}
+  virtual void DeleteHighlightFiles() {}
+
+  // ---- Sound ----
+  virtual void StartCrowd() {}
+  virtual void StopCrowd() {}
+  // The per-frame cue and crowd update.
+  virtual void UpdateSound() {}
+  // Before a menu or the pause screen, and after it.
+  virtual void QuietSounds() {}
+  virtual void RestoreSounds() {}
+  virtual void MenuOpenSound() {}
+
+  // ---- Menus, prompts and the camera ----
+  // "Continue" or "Quit"; Quit sets QuitMatch.
+  virtual void QuitMenu() {}
+  // The message banner.
+  virtual void ShowBanner(const char* text) { (void)text; }
+  virtual void CloseMenu(OverlayProc draw) { (void)draw; }
+  virtual void SetZoom(int32_t zoom) { (void)zoom; }
+
+  // ---- What the simulation tells the presentation ----
+  // A sound cue at a volume 0..31.
+  virtual void PlayCue(int32_t cue, int32_t volume) { (void)cue, (void)volume; }
+  virtual void CrowdReaction(int32_t level) { (void)level; }
+  // The card banner; the text lives only for the call.
+  virtual void ShowCard(const char* text, uint8_t colour) { (void)text, (void)colour; }
+  virtual void MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) {
+    (void)pool, (void)x, (void)y, (void)yaw;
+  }
+  virtual void MarkMoved(int32_t pool, int32_t x, int32_t y, int32_t length_change) {
+    (void)pool, (void)x, (void)y, (void)length_change;
+  }
+  virtual void CameraFollow() {}
+
+  // ---- The end of each match frame ----
+  // Draw, pace and pump. Unbound, nothing: the match runs as fast as it can.
+  virtual void FrameEnd() {}
+};
+
+// The bound presentation (the do-nothing one when none is bound).
+MatchPresentation& Presentation();
+// Binds a presentation; nullptr restores the do-nothing one.
+void BindPresentation(MatchPresentation* presentation);
