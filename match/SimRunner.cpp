@@ -15,7 +15,7 @@ const char SimUsage[] =
     "  --matches N     matches to play (default 1)\n"
     "  --seed S        match i uses seed S + i (default from the clock)\n"
     "  --half MM:SS    length of each half (default 01:00)\n"
-    "  --skill 1..4    computer skill (default 3)\n"
+    "  --skill 1..4    computer skill (default 1, \"Low\", as the shipped options)\n"
     "  --pitch 1..5    pitch surface, 5 random (default 3)\n"
     "  --wind 1..4     none, 10, 20, random (default 1)\n"
     "  --referee 0..16 referee, 16 random (default 16)\n"
@@ -334,45 +334,45 @@ std::string MatchJson(const TMatchReport& r) {
   return out;
 }
 
-std::string TotalsText(const std::vector<TMatchReport>& reports) {
-  if (reports.empty()) return {};
-  int64_t wins[3] = {}, goals[2] = {}, stats[4][2] = {}, bookings[2] = {}, sent[2] = {}, poss = 0,
-          throw_ins = 0;
-  for (const TMatchReport& r : reports) {
-    const int h = r.Run.Result.HomeGoals, a = r.Run.Result.AwayGoals;
-    wins[h > a ? 0 : h == a ? 1 : 2] += 1;
-    goals[0] += h;
-    goals[1] += a;
-    for (int s = 0; s < 4; ++s)
-      for (int t = 0; t < 2; ++t) stats[s][t] += r.Stats[s][t];
-    for (int t = 0; t < 2; ++t) {
-      bookings[t] += r.Bookings[t];
-      sent[t] += r.SentOff[t];
-    }
-    poss += r.Possession[0];
-    throw_ins += r.PhaseEntries[gpThrowIn];
+void TSimTotals::Add(const TMatchReport& r) {
+  const int h = r.Run.Result.HomeGoals, a = r.Run.Result.AwayGoals;
+  Matches += 1;
+  Results[h > a ? 0 : h == a ? 1 : 2] += 1;
+  Goals[0] += h;
+  Goals[1] += a;
+  for (int s = 0; s < 4; ++s)
+    for (int t = 0; t < 2; ++t) Stats[s][t] += r.Stats[s][t];
+  for (int t = 0; t < 2; ++t) {
+    Bookings[t] += r.Bookings[t];
+    SentOff[t] += r.SentOff[t];
   }
-  const double n = static_cast<double>(reports.size());
-  std::string out = "Totals over " + std::to_string(reports.size()) + " matches: home won " +
-                    std::to_string(wins[0]) + ", drawn " + std::to_string(wins[1]) + ", away won " +
-                    std::to_string(wins[2]) + "\n";
+  HomePossession += r.Possession[0];
+  ThrowIns += r.PhaseEntries[gpThrowIn];
+}
+
+std::string TotalsText(const TSimTotals& totals) {
+  if (totals.Matches == 0) return {};
+  const double n = static_cast<double>(totals.Matches);
+  std::string out = "Totals over " + std::to_string(totals.Matches) + " matches: home won " +
+                    std::to_string(totals.Results[0]) + ", drawn " + std::to_string(totals.Results[1]) +
+                    ", away won " + std::to_string(totals.Results[2]) + "\n";
   char line[160];
-  auto row = [&](const char* label, int64_t h, int64_t a) {
+  auto row = [&](const char* label, const int64_t(&pair)[2]) {
     std::snprintf(line, sizeof line, "  %-16s %6lld %6lld   per match %6.2f %6.2f\n", label,
-                  static_cast<long long>(h), static_cast<long long>(a), static_cast<double>(h) / n,
-                  static_cast<double>(a) / n);
+                  static_cast<long long>(pair[0]), static_cast<long long>(pair[1]),
+                  static_cast<double>(pair[0]) / n, static_cast<double>(pair[1]) / n);
     out += line;
   };
-  row("Goals", goals[0], goals[1]);
-  row("Shots", stats[msShots][0], stats[msShots][1]);
-  row("Free kicks", stats[msFreeKicks][0], stats[msFreeKicks][1]);
-  row("Corners", stats[msCorners][0], stats[msCorners][1]);
-  row("Passes", stats[msPasses][0], stats[msPasses][1]);
-  row("Bookings", bookings[0], bookings[1]);
-  row("Sent off", sent[0], sent[1]);
+  row("Goals", totals.Goals);
+  row("Shots", totals.Stats[msShots]);
+  row("Free kicks", totals.Stats[msFreeKicks]);
+  row("Corners", totals.Stats[msCorners]);
+  row("Passes", totals.Stats[msPasses]);
+  row("Bookings", totals.Bookings);
+  row("Sent off", totals.SentOff);
   std::snprintf(line, sizeof line, "  Throw-ins %lld (%.2f per match), home possession %.1f%% on average\n",
-                static_cast<long long>(throw_ins), static_cast<double>(throw_ins) / n,
-                static_cast<double>(poss) / n);
+                static_cast<long long>(totals.ThrowIns), static_cast<double>(totals.ThrowIns) / n,
+                static_cast<double>(totals.HomePossession) / n);
   out += line;
   return out;
 }

@@ -9,13 +9,17 @@
 
 #include "match/Headless.h"
 
+// The computer skill the shipped options choose ("Low"): the one a player
+// meets first, so the runner's matches are the ones he sees.
+constexpr int32_t ShippedComputerSkill = 1;
+
 struct TSimArgs {
   std::string Home, Away;  // team indexes or names, resolved once the team set is loaded
   int32_t Matches = 1;
   uint64_t Seed = 0;
   bool SeedGiven = false;  // else the runner seeds from the clock
   std::string HalfLength = "01:00";
-  int32_t Skill = 3, Pitch = 3, Wind = 1, Referee = 16;
+  int32_t Skill = ShippedComputerSkill, Pitch = 3, Wind = 1, Referee = 16;
   std::string DataFolder;  // empty: the one beside the executable
   bool Json = false;
   bool Help = false;
@@ -67,8 +71,20 @@ TMatchReport RunReportedMatch(THeadlessOptions options);
 std::string MatchText(const TMatchReport& report);
 // One JSON object, no line break.
 std::string MatchJson(const TMatchReport& report);
-// Totals and averages over several matches.
-std::string TotalsText(const std::vector<TMatchReport>& reports);
+// Running totals over any number of matches, in constant memory.
+struct TSimTotals {
+  int64_t Matches = 0;
+  int64_t Results[3] = {};  // home wins, draws, away wins
+  int64_t Goals[2] = {};
+  int64_t Stats[4][2] = {};
+  int64_t Bookings[2] = {}, SentOff[2] = {};
+  int64_t HomePossession = 0;  // sum of the home side's percentages
+  int64_t ThrowIns = 0;
+  void Add(const TMatchReport& report);
+};
+
+// Totals and averages; empty when no match was added.
+std::string TotalsText(const TSimTotals& totals);
 
 // A JSON string literal (quotes included), escaped.
 std::string JsonString(const std::string& text);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/TeamSet.h"
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
                    TeamCount - 1);
       return 2;
     }
+  if (home == away) {
+    std::fprintf(stderr, "grassvane-sim: \"%s\" and \"%s\" are the same team; a match needs two\n",
+                 a.Home.c_str(), a.Away.c_str());
+    return 2;
+  }
   const uint64_t seed =
       a.SeedGiven
           ? a.Seed
@@ -54,14 +60,14 @@ int main(int argc, char** argv) {
   // Twice the longest match the half length allows: only a match that
   // cannot end is cut off.
   o.MaxFrames = int64_t{4} * 100 * 60 * 60;
-  std::vector<TMatchReport> reports;
+  TSimTotals totals;
   for (int32_t i = 0; i < a.Matches; ++i) {
     o.Seed = seed + static_cast<uint64_t>(i);
-    TMatchReport r = RunReportedMatch(o);
+    const TMatchReport r = RunReportedMatch(o);
     std::fputs((a.Json ? MatchJson(r) + "\n" : MatchText(r)).c_str(), stdout);
     std::fflush(stdout);
-    if (a.Matches > 1) reports.push_back(std::move(r));
+    totals.Add(r);
   }
-  if (a.Matches > 1 && !a.Json) std::fputs(("\n" + TotalsText(reports)).c_str(), stdout);
+  if (a.Matches > 1 && !a.Json) std::fputs(("\n" + TotalsText(totals)).c_str(), stdout);
   return 0;
 }

@@ -82,6 +82,7 @@ TEST(SimRunnerArgs, GoodAndBadCommandLines) {
   EXPECT_FALSE(d->SeedGiven);
   EXPECT_EQ(d->Matches, 1);
   EXPECT_EQ(d->HalfLength, "01:00");
+  EXPECT_EQ(d->Skill, 1) << "the shipped options' \"Low\", the computer a player meets";
 }
 
 TEST(SimRunnerArgs, TeamsByIndexOrNameInAnyCase) {
@@ -146,6 +147,7 @@ TEST(SimRunnerProgram, JsonLinesMatchTheLibraryAndTheTeamSetIsUntouched) {
     o.Match.Home = 0;
     o.Match.Away = 1;
     o.Match.HalfLength = "00:30";
+    o.Match.Skill = ShippedComputerSkill;  // the runner's default
     o.Seed = 5 + static_cast<uint64_t>(i);
     o.MaxFrames = int64_t{4} * 100 * 60 * 60;
     const TMatchReport r = RunReportedMatch(o);
@@ -179,6 +181,8 @@ TEST(SimRunnerProgram, TextReportAndBadArguments) {
       {"--skill 9 0 1", "--skill wants a number from 1 to 4"},
       {"0 nobody-by-that-name", "no team \"nobody-by-that-name\""},
       {"0 999", "no team \"999\""},
+      {"0 0", "the same team"},
+      {"31 31", "the same team"},
       {"--data /nonexistent/grassvane 0 1", "no team set"},
   };
   for (const auto& b : bad) {
