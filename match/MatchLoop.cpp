@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,7 +45,10 @@ constexpr int32_t MaxSeenWidth = 30528;
 // the panel and the loop is handled here; the rest goes to the presentation.
 class MatchEventsBinding : public SimEvents {
  public:
-  void PlayCue(int32_t cue, int32_t volume) override { Presentation().PlayCue(cue, volume); }
+  // The sound takes volumes 0..31; a hard bounce asks for more.
+  void PlayCue(int32_t cue, int32_t volume) override {
+    Presentation().PlayCue(cue, std::clamp(volume, 0, MaxCueVolume));
+  }
   void CrowdReaction(int32_t level) override { Presentation().CrowdReaction(level); }
   void ScoreChanged() override { Presentation().BuildScorePage(); }
   void ShowCard(const char* text, uint8_t colour) override { Presentation().ShowCard(text, colour); }

@@ -132,6 +132,7 @@ void StepBall() {
   Ball.VY += WindY * h / 35555;
 
   // Walls turn the ball back at a quarter of its speed; its position stays.
+  const bool at_wall = Ball.X < WallLowX || Ball.X > WallHighX || Ball.Y < WallLowY || Ball.Y > WallHighY;
   if (Ball.X < WallLowX) {
     Ball.VX = std::abs(Ball.VX) / 4;
     Ball.VY /= 4;
@@ -146,6 +147,9 @@ void StepBall() {
     Ball.VX /= 4;
     Ball.VY = -(std::abs(Ball.VY) / 4);
   }
+  // The wall takes the kicker's aftertouch off the ball: curled and lifted
+  // on outward frame after frame, it would creep on through the wall.
+  if (at_wall) Controls[0].Aftertouch = Controls[1].Aftertouch = 0;
 
   if (GamePhase == gpOpenPlay && PhaseStep == 1) {
     if (Ball.Y - BallRadius > GoalLine1)

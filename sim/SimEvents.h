@@ -17,11 +17,14 @@ constexpr int32_t cueKick = 3;
 constexpr int32_t cueTouch = 4;
 constexpr int32_t cueBounce = 5;
 constexpr int32_t cueWoodwork = 14;
+// The loudest a cue is played; louder requests are played at this volume.
+constexpr int32_t MaxCueVolume = 31;
 
 class SimEvents {
  public:
   virtual ~SimEvents() = default;
-  // A sound cue at a volume 0..31.
+  // A sound cue at a volume, 0..MaxCueVolume (a hard bounce asks for more;
+  // the match layer plays it at the most).
   virtual void PlayCue(int32_t cue, int32_t volume) { (void)cue, (void)volume; }
   // The crowd reacts at a level (louder is bigger).
   virtual void CrowdReaction(int32_t level) { (void)level; }

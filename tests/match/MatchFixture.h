@@ -27,8 +27,10 @@ inline std::vector<std::string>& PartCalls() {
 // to), and does what a test gives it to do.
 class RecordingPresentation : public MatchPresentation {
  public:
-  bool every_frame = false;  // also the per-frame calls: sound, replay, camera, frame end, cues
+  bool every_frame = false;           // also the per-frame calls: sound, replay, camera, frame end, cues
+  std::function<void()> frame_start;  // the sound update that opens each pass
   std::function<void()> frame_end;
+  std::vector<int32_t> cue_volumes;
   std::function<bool()> paint_kits;
   std::function<void(int32_t slot, bool in_match)> team_screen;
   std::function<void()> quit_menu;
@@ -67,7 +69,10 @@ class RecordingPresentation : public MatchPresentation {
   void DeleteHighlightFiles() override { Record("highlights"); }
   void StartCrowd() override { Record("crowd-start"); }
   void StopCrowd() override { Record("crowd-stop"); }
-  void UpdateSound() override { RecordFrame("sound"); }
+  void UpdateSound() override {
+    RecordFrame("sound");
+    if (frame_start) frame_start();
+  }
   void QuietSounds() override { Record("quiet-sounds"); }
   void RestoreSounds() override { Record("restore-sounds"); }
   void MenuOpenSound() override { Record("menu-sound"); }
@@ -81,7 +86,10 @@ class RecordingPresentation : public MatchPresentation {
     Record("zoom");
     zooms.push_back(zoom);
   }
-  void PlayCue(int32_t cue, int32_t) override { RecordFrame("cue:" + std::to_string(cue)); }
+  void PlayCue(int32_t cue, int32_t volume) override {
+    RecordFrame("cue:" + std::to_string(cue));
+    cue_volumes.push_back(volume);
+  }
   void CrowdReaction(int32_t) override { RecordFrame("crowd"); }
   void ShowCard(const char* text, uint8_t) override { Record(std::string("card:") + text); }
   void MarkLaid(int32_t, int32_t, int32_t, int32_t) override { RecordFrame("mark-laid"); }

@@ -6,6 +6,7 @@
 #include "graphics/Display.h"
 #include "graphics/FrameClock.h"
 #include "sim/Phases.h"
+#include "sim/SimEvents.h"
 #include "tests/match/MatchFixture.h"
 
 namespace {
@@ -346,6 +347,16 @@ TEST_F(MatchKeysTest, EachPassRunsItsStepsInTheFrameOrder) {
   for (int i = 0; i < 3; ++i) expected.insert(expected.end(), one.begin(), one.end());
   expected.push_back("close-menu");
   EXPECT_EQ(PartCalls(), expected);
+}
+
+TEST_F(MatchKeysTest, CuesReachTheSoundWithinItsVolumes) {
+  shown.frame_start = [] {
+    for (int32_t volume : {-5, 0, 31, 35, 4500 / 80}) Events().PlayCue(cueBounce, volume);
+    QuitMatch = true;
+  };
+  PlaceActorsForMatch();
+  RunMatchLoop();
+  EXPECT_EQ(shown.cue_volumes, (std::vector<int32_t>{0, 0, 31, 31, 31}));
 }
 
 }  // namespace

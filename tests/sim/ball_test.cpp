@@ -379,10 +379,36 @@ TEST_F(BallPhysics, WindStrengthAndDirection) {
   }
 }
 
+TEST_F(BallPhysics, TheWallTakesTheAftertouchOff) {
+  // Rolled against the low-x wall, the kicker pushing outward with all the
+  // aftertouch a kick gives: once turned back, the ball stays turned back.
+  GamePhase = gpCorner;
+  Ball.X = WallLowX + 2000;
+  Ball.Y = 0x100000;
+  Ball.VX = -3000;
+  Controls[0].Aftertouch = KickPower(255);
+  Controls[0].Dir = 6;
+  int exits = 0;
+  int32_t first_depth = -1, furthest = 0;
+  for (int n = 0; n < 120; ++n) {
+    const bool was_out = Ball.X < WallLowX;
+    StepBall();
+    const int32_t depth = WallLowX - Ball.X;
+    if (depth > 0 && !was_out) {
+      exits += 1;
+      if (first_depth < 0) first_depth = depth;
+    }
+    furthest = std::max(furthest, depth);
+  }
+  EXPECT_EQ(Controls[0].Aftertouch, 0);
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(furthest, first_depth) << "nothing pushed it further out once it was turned";
+}
+
 TEST_F(BallPhysics, BallStaysWithinTheWallsGiveOrTakeOneFrame) {
   // Outside open play nothing sends the ball back for a restart, so only the
-  // walls keep it in, whatever it is kicked with. (A live aftertouch pushing
-  // outward can carry it on through a wall until the aftertouch runs out.)
+  // walls keep it in, whatever it is kicked with, and whatever aftertouch the
+  // kicker puts on it: the wall takes the aftertouch off.
   GamePhase = gpCorner;
   SeedRandom(77);
   for (int kick = 0; kick < 300; ++kick) {
@@ -393,6 +419,10 @@ TEST_F(BallPhysics, BallStaysWithinTheWallsGiveOrTakeOneFrame) {
     Ball.VZ = Random(5000);
     WindX = Random(47) - 23;
     WindY = Random(47) - 23;
+    TControl& kicker = Controls[Random(2)];
+    kicker.Aftertouch = Random(200);
+    kicker.Dir = static_cast<uint8_t>(Random(9));  // held the whole flight, often outward
+    kicker.KickHeld = Random(2) == 0;
     for (int n = 0; n < 120; ++n) {
       StepBall();
       const int32_t travel = 16191;  // one frame at the speed cap
@@ -402,6 +432,7 @@ TEST_F(BallPhysics, BallStaysWithinTheWallsGiveOrTakeOneFrame) {
       ASSERT_LE(Ball.Y, WallHighY + travel);
       ASSERT_GE(Ball.Z, 0);
     }
+    kicker = TControl{};
   }
 }
 
