@@ -94,5 +94,8 @@ void HandleReplayKeys();
 // The default zoom for the screen width.
 int32_t DefaultZoomLevel();
 
-// Every per-match value and flag back to its state before any match (tests).
+// The loop's flags cleared for a new match: quit, replay, pause, slow
+// motion, the ball plot and the tactics requests.
+void ClearMatchFlags();
+// Every per-match value and flag back to its state before any match.
 void ResetMatchState();

@@ -271,6 +271,11 @@ void HandleReplayKeys() {
   if (KeyPressed(VK_F8)) PlotBall = !PlotBall;
 }
 
+void ClearMatchFlags() {
+  QuitMatch = ReplayRequested = Paused = SlowMotion = PlotBall = false;
+  TacticsRequests = 0;
+}
+
 void ResetMatchState() {
   HalfLengthText[0] = '\0';
   std::memcpy(ClockText, "00.00", 6);
@@ -281,8 +286,7 @@ void ResetMatchState() {
   MatchReferee = TPlayerEntry{};
   ComputerSkill = 3;
   KitChanged = false;
-  QuitMatch = Paused = ReplayRequested = PlotBall = false;
-  TacticsRequests = 0;
+  ClearMatchFlags();
   ZoomLevel = 148;
   ReplayView = 0;
   BindSimEvents(nullptr);

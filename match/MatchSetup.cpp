@@ -175,8 +175,7 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
   show.ParkMarkers();
   ApplyComputerSkill(options.Skill);
 
-  QuitMatch = ReplayRequested = Paused = SlowMotion = PlotBall = false;
-  TacticsRequests = 0;
+  ClearMatchFlags();
   Score[0] = Score[1] = 0;
 
   show.ApplyKeyBindings();

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "graphics/ShellCalls.h"
+#include "sim/SimEvents.h"
 
-class MatchPresentation {
+// What the simulation shows and plays (SimShowEvents) comes here too.
+class MatchPresentation : public SimShowEvents {
  public:
-  virtual ~MatchPresentation() = default;
-
   // ---- Set-up ----
   // The referee figure in MatchReferee's colours.
   virtual void ColourReferee() {}
@@ -57,20 +57,6 @@ class MatchPresentation {
   virtual void ShowBanner(const char* text) { (void)text; }
   virtual void CloseMenu(OverlayProc draw) { (void)draw; }
   virtual void SetZoom(int32_t zoom) { (void)zoom; }
-
-  // ---- What the simulation tells the presentation ----
-  // A sound cue at a volume 0..31.
-  virtual void PlayCue(int32_t cue, int32_t volume) { (void)cue, (void)volume; }
-  virtual void CrowdReaction(int32_t level) { (void)level; }
-  // The card banner; the text lives only for the call.
-  virtual void ShowCard(const char* text, uint8_t colour) { (void)text, (void)colour; }
-  virtual void MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) {
-    (void)pool, (void)x, (void)y, (void)yaw;
-  }
-  virtual void MarkMoved(int32_t pool, int32_t x, int32_t y, int32_t length_change) {
-    (void)pool, (void)x, (void)y, (void)length_change;
-  }
-  virtual void CameraFollow() {}
 
   // ---- The end of each match frame ----
   // Draw, pace and pump. Unbound, nothing: the match runs as fast as it can.

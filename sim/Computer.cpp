@@ -84,7 +84,7 @@ void RestartBehaviour(int r) {
       if (PhaseTimer == 100) {
         if (RestartParam != 0 && Random(50) < 25) {
           // A shot at the far post over the wall.
-          if (Ball.X <= 0x108000) {
+          if (Ball.X <= CentreX) {
             c.Dir = static_cast<uint8_t>(fwd + 3);
             c.PreferredDir = 6;
           } else {
@@ -93,7 +93,7 @@ void RestartBehaviour(int r) {
           }
           PressKick(c);
         } else {
-          c.Dir = Ball.X > 0x108000 ? 6 : 3;  // a short pass across
+          c.Dir = Ball.X > CentreX ? 6 : 3;  // a short pass across
           c.PassPressed = true;
         }
       }
@@ -101,7 +101,7 @@ void RestartBehaviour(int r) {
     case gpCorner:
       if (PhaseTimer == 50) {
         if (Random(2) != 0) {
-          c.Dir = Ball.X < 0x108000 ? 3 : 6;
+          c.Dir = Ball.X < CentreX ? 3 : 6;
           PressKick(c);
         } else {
           c.PassPressed = true;
@@ -111,7 +111,7 @@ void RestartBehaviour(int r) {
     case gpPenalty: {
       // Strike when the swinging marker is near the centre or well out
       // toward a post.
-      const int32_t d = Actors[PenaltyMarkerSlot].X - 0x108000;
+      const int32_t d = Actors[PenaltyMarkerSlot].X - CentreX;
       const int32_t t = 12 * std::abs(d) / 5;
       if (PhaseTimer > 60 && ((0x15000 < t && t < 0x24000) || t < 0x6000) && Random(3) == 0)
         c.KickPressed = true;
@@ -156,20 +156,20 @@ bool SteerAftertouch(const TView& v) {
   if (std::abs(Ball.VX) < 2 * std::abs(Ball.VY) || goal < 36864) {
     // Where the ball will cross the goal line; 64-bit so a ball crawling
     // along the line cannot wrap the product.
-    const int32_t n = Ball.VY != 0 ? std::abs((0x158000 - std::abs(Ball.Y - 0x188000)) / Ball.VY) : 100;
+    const int32_t n = Ball.VY != 0 ? std::abs((0x158000 - std::abs(Ball.Y - HalfwayY)) / Ball.VY) : 100;
     const int64_t x = Ball.X + int64_t{n} * Ball.VX;
-    if (x < 992871 || (0x108000 < x && x < 1159987))
+    if (x < 992871 || (CentreX < x && x < 1159987))
       c.Dir = 3;
-    else if (x > 1169817 || (1002701 < x && x < 0x108000))
+    else if (x > 1169817 || (1002701 < x && x < CentreX))
       c.Dir = 6;
     else
       c.Dir = 0;
   } else if (goal > 82944) {
     // A cross drifting toward the goal line is held back.
     if (v.r == 0)
-      c.Dir = (Ball.PredY > 0x188000 && Ball.VY > 512) ? 1 : 0;
+      c.Dir = (Ball.PredY > HalfwayY && Ball.VY > 512) ? 1 : 0;
     else
-      c.Dir = (Ball.PredY < 0x188000 && Ball.VY < -512) ? 2 : 0;
+      c.Dir = (Ball.PredY < HalfwayY && Ball.VY < -512) ? 2 : 0;
   }
   c.PreferredDir = c.Dir;
   return true;
@@ -183,7 +183,7 @@ bool BallAtFeet(const TView& v) {
   const int o = v.o;
   if (GoalDist[o] < 230400) {
     const int32_t s = BallDist[o][ActivePlayer[o]] + GoalDist[o];
-    const bool keeper_set = BallDist[o][0] >= 14400 && std::abs(Keepers[o]->X - 0x108000) <= 0x18000;
+    const bool keeper_set = BallDist[o][0] >= 14400 && std::abs(Keepers[o]->X - CentreX) <= 0x18000;
     if (!(keeper_set && Random(s) >= 6400) && Random(SqrtAt(s / 4)) < 60) {
       if (InHalfPlane(p.X, p.Y, GoalBack[o].x, GoalBack[o].y, fwd)) {
         uint8_t d = fwd;
@@ -202,7 +202,7 @@ bool BallAtFeet(const TView& v) {
         PressKick(c);
       } else if (Random(50) < p.Shooting - 50) {
         // Beyond the back of the net: a shot back across.
-        c.Dir = static_cast<uint8_t>(p.X > 0x108000 ? fwd + 6 : fwd + 3);
+        c.Dir = static_cast<uint8_t>(p.X > CentreX ? fwd + 6 : fwd + 3);
         BurstTwoThirds(p, c.Dir);
         PressKick(c);
       } else {
@@ -214,9 +214,9 @@ bool BallAtFeet(const TView& v) {
   }
 
   if (Random(v.H) < 812 && v.H < 20736 && GoalDist[o] > 331776) {
-    if (std::abs(Ball.Y - 0x188000) > 0x110000) {
+    if (std::abs(Ball.Y - HalfwayY) > 0x110000) {
       // A cross from near the attacked goal line, a clearance near the own.
-      uint8_t d = Ball.X < 0x108000 ? 3 : 6;
+      uint8_t d = Ball.X < CentreX ? 3 : 6;
       if (GoalDist[v.r] < 921600) d = fwd;
       c.Dir = d;
       BurstTwoThirds(p, d);
@@ -224,8 +224,8 @@ bool BallAtFeet(const TView& v) {
       PressKick(c);
       return true;
     }
-    uint8_t d = (Random(100) < 80 || std::abs(Ball.X - 0x108000) < 0x4E000) ? fwd : 0;
-    if (Random(50) < 25 || d == 0) d = static_cast<uint8_t>(d + (Ball.X < 0x108000 ? 3 : 6));
+    uint8_t d = (Random(100) < 80 || std::abs(Ball.X - CentreX) < 0x4E000) ? fwd : 0;
+    if (Random(50) < 25 || d == 0) d = static_cast<uint8_t>(d + (Ball.X < CentreX ? 3 : 6));
     if (ThroughBall(v.r, d)) {
       if (DirYPart[d] != 0 && Random(100) >= 20) {
         BurstTwoThirds(p, d);  // a long ball; the tracking stays
@@ -260,8 +260,8 @@ bool AtBall(const TView& v) {
   const int32_t lx = Ahead(Ball.X, Ball.VX, k), ly = Ahead(Ball.Y, Ball.VY, k);
   if (lx < 0x30000 || lx > 0x1E0000 || ly < 0x42000 || ly > 0x2CE000) {
     // About to run out: turn in, cross it or pass it.
-    c.Dir = c.PreferredDir = lx > 0x108000 ? 6 : 3;
-    if (Random(100) >= 50 && (ly - 0x188000) * v.sgn >= 0x146000 && GoalDist[v.o] >= 129600) {
+    c.Dir = c.PreferredDir = lx > CentreX ? 6 : 3;
+    if (Random(100) >= 50 && (ly - HalfwayY) * v.sgn >= 0x146000 && GoalDist[v.o] >= 129600) {
       BurstHalf(p, c.Dir);
       PressKick(c);
     } else {
@@ -374,8 +374,8 @@ void ClosePlay(const TView& v, bool claims) {
   TActor& p = *v.P;
   const int32_t lx = Ahead(Ball.X, Ball.VX, 15), ly = Ahead(Ball.Y, Ball.VY, 15);
   if ((c.RunCounter > 50 && lx < 0x3C000) || lx > 0x1D4000 || ly < 0x48000 || ly > 0x2C8000) {
-    if (std::abs(ly - 0x188000) > 0x140000)
-      c.PreferredDir = lx > 0x108000 ? 6 : 3;
+    if (std::abs(ly - HalfwayY) > 0x140000)
+      c.PreferredDir = lx > CentreX ? 6 : 3;
     else
       c.PreferredDir = v.fwd;
     c.RunCounter = 0;

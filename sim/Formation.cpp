@@ -7,8 +7,6 @@
 #include "input/Control.h"
 #include "sim/World.h"
 
-int32_t OnsideLine[2];
-
 namespace {
 
 // Only a free-running player on the ground is sent to a place; one who has

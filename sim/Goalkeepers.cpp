@@ -155,12 +155,12 @@ void Dive(TActor& k, int32_t bc, int32_t dive_action) {
 void InGoal(int ks, TActor& k, int32_t r, int32_t bx, int32_t by, bool have_cx, int64_t cx) {
   k.Dir = ks == 0 ? 2 : 1;
   k.Running = false;
-  const int32_t q = (k.Y - 0x188000) * r;
-  const int32_t s = RoundToInt(double(bx - 0x108000) * (std::abs(0x188000 - by) + 1) / 14000000.0);
+  const int32_t q = (k.Y - HalfwayY) * r;
+  const int32_t s = RoundToInt(double(bx - CentreX) * (std::abs(HalfwayY - by) + 1) / 14000000.0);
   const auto sideways = [&] {
-    if (k.X > 0x108000 + s + 0x9000)
+    if (k.X > CentreX + s + 0x9000)
       k.Dir = static_cast<uint8_t>(k.Dir + 6);
-    else if (k.X < 0x108000 + s - 0x9000)
+    else if (k.X < CentreX + s - 0x9000)
       k.Dir = static_cast<uint8_t>(k.Dir + 3);
     k.Running = true;
   };
@@ -171,17 +171,17 @@ void InGoal(int ks, TActor& k, int32_t r, int32_t bx, int32_t by, bool have_cx, 
     k.Dir = ks == 0 ? 2 : 1;  // behind it: forward
     sideways();
   }
-  if (std::abs(k.X - 0x108000) > 0x18000) {
+  if (std::abs(k.X - CentreX) > 0x18000) {
     // Back toward the middle. The y part he has is kept; a sideways part
     // from the line rule gives way so the code stays a direction.
     const uint8_t base = k.Running ? DirYPart[k.Dir] : 0;
-    k.Dir = static_cast<uint8_t>(base + (k.X > 0x108000 ? 6 : 3));
+    k.Dir = static_cast<uint8_t>(base + (k.X > CentreX ? 6 : 3));
     k.Running = true;
     return;
   }
-  int64_t p =
-      have_cx ? cx
-              : 0x108000 + std::llround(double(bx - 0x108000) * (std::abs(0x188000 - by) + 1) / 14300000.0);
+  int64_t p = have_cx
+                  ? cx
+                  : CentreX + std::llround(double(bx - CentreX) * (std::abs(HalfwayY - by) + 1) / 14300000.0);
   p = std::clamp<int64_t>(p, GoalMouthLow, GoalMouthHigh);
   if (p > k.X + 2048)
     k.VX = (5 * k.VX + 4096) / 6;
@@ -198,7 +198,7 @@ bool RushOut(int ks, TActor& k, int32_t r, int32_t f) {
   if (g >= 278784) return false;
   const TActor& mate = *ActiveActor[ks];
   const bool passed = int64_t{Ball.Y - mate.Y} * r > 0x6000 && int64_t{f} < 7 * int64_t{n} &&
-                      std::abs(Ball.X - 0x108000) < 0x158000 - (Ball.Y - 0x188000) * r;
+                      std::abs(Ball.X - CentreX) < 0x158000 - (Ball.Y - HalfwayY) * r;
   if (!(int64_t{Ball.SpeedSq + 30} * g < 4665600 || PredDist[ks][0] < 9216 || int64_t{f} < 3 * int64_t{n} ||
         passed))
     return false;
@@ -213,7 +213,7 @@ bool RushOut(int ks, TActor& k, int32_t r, int32_t f) {
     const int32_t w = 6 * SqrtTable[f / 32] + 1;
     const int32_t v = std::max(14 * SqrtTable[g / 32] + 1, 0x5100);
     const int32_t line = ks == 0 ? GoalLine0 : GoalLine1;
-    mx += (0x108000 + (Ball.X - 0x108000) / 4 - mx) * w / v;
+    mx += (CentreX + (Ball.X - CentreX) / 4 - mx) * w / v;
     my += (line - my) * w / v;
     if (Ball.Z > 40960) {
       // Where a high ball comes down.

@@ -73,7 +73,7 @@ void GoalSequence() {
   if (PhaseTimer < 2) {
     Events().PlayCue(cueWhistleShort1, Random(8) + 16);
     RestartX = Random(0x1B0000) + 0x30000;
-    RestartY = (Ball.Y + 0x188000 - Random(0x134000) * (2 * g - 1)) / 2;
+    RestartY = (Ball.Y + HalfwayY - Random(0x134000) * (2 * g - 1)) / 2;
     if (FramesSinceShot > 60) MatchStats[msShots][g] += 1;
     PhaseTimer = 2;
   }
@@ -130,7 +130,7 @@ void KickOff() {
   TakeFormation(13);
   GoToPoint(k, pair.Receiver, 0xFF000, 0x188800 - k * 4096);
   if (PhaseStep < 2) {
-    GoToPoint(k, pair.Kicker, 0x10E000, 0x188000);
+    GoToPoint(k, pair.Kicker, 0x10E000, HalfwayY);
     if (PhaseTimer > 180) SetPhaseStep(static_cast<uint8_t>(PhaseStep + 1));
     return;
   }

@@ -13,9 +13,6 @@
 #include "sim/SimEvents.h"
 #include "sim/World.h"
 
-uint8_t CardRate;
-uint8_t CardReach;
-
 namespace {
 
 constexpr uint8_t RedCard = 221;
@@ -41,8 +38,8 @@ void MoveReferee() {
   TActor& r = *Officials[0];
   if (GamePhase == gpPenalty) {
     // Beside the penalty spot of his half, to the side he is on.
-    const int32_t tx = r.X < 0x108000 ? 0xD8000 : 0x138000;
-    const int32_t ty = r.Y > 0x188000 ? 0x298000 : 0x78000;
+    const int32_t tx = r.X < CentreX ? 0xD8000 : 0x138000;
+    const int32_t ty = r.Y > HalfwayY ? 0x298000 : 0x78000;
     const uint8_t d = DirFine(r.X, r.Y, tx, ty);
     if (d != 0) {
       r.Dir = d;
@@ -50,13 +47,13 @@ void MoveReferee() {
     } else {
       r.X = (r.X + tx) / 2;
       r.Y = (r.Y + ty) / 2;
-      r.Dir = r.X < 0x108000 ? 3 : 6;
+      r.Dir = r.X < CentreX ? 3 : 6;
       r.Running = false;
     }
     return;
   }
-  const int32_t a = std::abs(r.Y - 0x188000);
-  const int32_t b = std::abs(Ball.Y - 0x188000);
+  const int32_t a = std::abs(r.Y - HalfwayY);
+  const int32_t b = std::abs(Ball.Y - HalfwayY);
   if (a < b || a < 0x30000 || RefereeDist < 97344) {
     if (RefereeDist > 97344) {
       r.Dir = DirFine(r.X, r.Y, Ball.X, Ball.Y);
@@ -70,7 +67,7 @@ void MoveReferee() {
     }
   } else {
     // The ball is nearer the halfway line than he is: back toward it.
-    r.Dir = r.Y > 0x188000 ? 1 : 2;
+    r.Dir = r.Y > HalfwayY ? 1 : 2;
     r.Running = true;
   }
   if (r.Dir == 0) {
@@ -175,7 +172,7 @@ void SendOffOffender() {
   TActor& p = *Players[d][Offender];
   p.Action = acSentOff;
   p.X = 0x5EC000;  // far outside the stadium
-  p.Y = 0x188000 + (2 * BallTeam - 1) * Offender * 0xC000;
+  p.Y = HalfwayY + (2 * BallTeam - 1) * Offender * 0xC000;
   p.Running = false;
   p.Dir = 6;
   Offender = 0;  // he has gone

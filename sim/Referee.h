@@ -7,11 +7,7 @@
 
 struct TPlayerEntry;
 
-// The match referee's two card ratings: the chance in percent that a card
-// offence is punished, and how far from the ball a tackle counts as reckless.
-extern uint8_t CardRate;
-extern uint8_t CardReach;
-// Takes both ratings from the match referee's entry (bytes 24 and 25, the
+// Takes the card ratings (CardRate, CardReach) from the match referee's entry (bytes 24 and 25, the
 // second derived at set-up).
 void SetRefereeRatings(const TPlayerEntry& referee);
 

@@ -16,9 +16,6 @@
 #include "sim/SimEvents.h"
 #include "sim/World.h"
 
-int32_t WallX, WallY;
-int32_t MarkerSpeed;
-
 namespace {
 
 void KickCue() { Events().PlayCue(cueKick, Random(8) + 24); }
@@ -125,7 +122,7 @@ void GoalKick() {
 void KeeperBall() {
   const int k = BallTeam;
   TActor& g = *Keepers[k];
-  TakeFormation(Ball.X < 0x108000 ? 15 : 17);
+  TakeFormation(Ball.X < CentreX ? 15 : 17);
   if (g.Y > 0x2E0000) g.Y = (g.Y + 0x2E0000) / 2;
   if (g.Y < 0x30000) g.Y = (g.Y + 0x30000) / 2;
   const uint8_t to_pitch = Ball.Y < 0x188001 ? 2 : 1;
@@ -180,7 +177,7 @@ void KeeperBall() {
         Ball.Y = (g.Y + Ball.Y + 0x3000 * (1 - k) - 6144) / 2;
         RunControls();
         // Released at 60 frames, on a press, or at the edge of his area.
-        if (PhaseTimer == 60 || std::abs(Ball.Y - 0x188000) < 0xEC000) {
+        if (PhaseTimer == 60 || std::abs(Ball.Y - HalfwayY) < 0xEC000) {
           PhaseTimer = 60;
           TControl& c = Controls[k];
           if (c.PassHeld) {
@@ -232,21 +229,21 @@ void FreeKickPositions() {
     }
   }
   if (HasWall()) {
-    int32_t step = std::abs(RestartX - 0x108000) / 32;
-    if (RestartY > 0x188000) step = -step;
+    int32_t step = std::abs(RestartX - CentreX) / 32;
+    if (RestartY > HalfwayY) step = -step;
     for (int i = 4; i <= 7; ++i) {
       const int32_t across = RestartX < 0x108001 ? i * 0x6000 - 0x18000 : -i * 0x6000 + 0x18000;
       GoToPoint(d, i, RestartX + 9 * WallX + across, RestartY + 9 * WallY + step * (i - 4));
     }
   }
-  if (Offender != 0) GoToPoint(d, Offender, 0x1F8000, 0x188000 + (2 * k - 1) * Offender * 0xC000);
+  if (Offender != 0) GoToPoint(d, Offender, 0x1F8000, HalfwayY + (2 * k - 1) * Offender * 0xC000);
 }
 
 int32_t FreeKickShape() { return HasWall() ? 16 : PitchZone(Ball.X, Ball.Y); }
 
 void FreeKickRunUp(int32_t& x, int32_t& y) {
   if (HasWall()) {
-    x = RestartX + (RestartX - 0x108000) / 16;
+    x = RestartX + (RestartX - CentreX) / 16;
     y = RestartY + RestartParam * 61440;
   } else {
     x = RestartX;
@@ -310,9 +307,9 @@ bool FreeKick() {
       TActor& active = *ActiveActor[k];
       if (HasWall()) {
         uint8_t dir = static_cast<uint8_t>(2 - k);
-        if (RestartX - 0x108000 > 0x3C000)
+        if (RestartX - CentreX > 0x3C000)
           dir = static_cast<uint8_t>(dir + 6);
-        else if (RestartX - 0x108000 < -0x3C000)
+        else if (RestartX - CentreX < -0x3C000)
           dir = static_cast<uint8_t>(dir + 3);
         active.Dir = dir;
       } else {
@@ -335,8 +332,8 @@ bool FreeKick() {
           KickCue();
           if (HasWall()) {
             const int32_t s = XSign(RestartDir);
-            const int32_t aim_x = 0x108000 + s * 0x1B000;
-            const int32_t aim_y = 0x188000 - RestartParam * 0x158000;
+            const int32_t aim_x = CentreX + s * 0x1B000;
+            const int32_t aim_y = HalfwayY - RestartParam * 0x158000;
             const uint8_t y_part = DirYPart[RestartDir];
             const int32_t p = y_part == 0 ? -1 : (y_part == 1 ? -3 : 1);
             const TScaled v = ScaleVector((aim_x - Ball.X) / 1024, (aim_y - Ball.Y) / 1024, 0,
@@ -373,8 +370,8 @@ bool FreeKick() {
 
 void PenaltyPositions() {
   const int k = BallTeam;
-  KeeperGoTo(1 - k, 0x108000, k == 0 ? GoalLine1 : GoalLine0);
-  KeeperGoTo(k, 0x108000, k == 1 ? 0x274000 : 0x9C000);
+  KeeperGoTo(1 - k, CentreX, k == 0 ? GoalLine1 : GoalLine0);
+  KeeperGoTo(k, CentreX, k == 1 ? 0x274000 : 0x9C000);
   const uint8_t out = k == 1 ? 2 : 1;
   for (int t = 0; t < 2; ++t)
     for (int i = 1; i <= 10; ++i) {
@@ -388,7 +385,7 @@ void PenaltyPositions() {
         p.Running = false;
       }
     }
-  if (Offender != 0) GoToPoint(1 - k, Offender, 0x1F8000, 0x188000 + (2 * k - 1) * Offender * 0xC000);
+  if (Offender != 0) GoToPoint(1 - k, Offender, 0x1F8000, HalfwayY + (2 * k - 1) * Offender * 0xC000);
 }
 
 void Penalty() {
@@ -397,7 +394,7 @@ void Penalty() {
   TActor& marker = Actors[PenaltyMarkerSlot];
   switch (PhaseStep) {
     case 0:
-      RestartX = 0x108000;
+      RestartX = CentreX;
       RestartY = k == 1 ? 0x78000 : 0x298000;
       PenaltyPositions();
       GoToPoint(k, BallPlayer, RestartX, RestartY + RestartParam * 0x18000);
@@ -406,7 +403,7 @@ void Penalty() {
         HoldBallAt(RestartX, RestartY);
         SetPhaseStep(1);
         MarkerSpeed = 12000;
-        marker.X = 0x108000;
+        marker.X = CentreX;
         marker.Y = RestartY - RestartParam * 0x1E000;
       }
       break;
@@ -476,14 +473,14 @@ void Corner() {
   }
   const int k = BallTeam;
   TActor& taker = *Players[k][BallPlayer];
-  const bool left = RestartX < 0x108000;
+  const bool left = RestartX < CentreX;
   switch (PhaseStep) {
     case 0:
       TakeFormation(RestartParam);
       GoToPoint(k, BallPlayer, RestartX, RestartY);
       GuardNet();
       if (!taker.Running && taker.Action == acRun) {
-        HoldBallAt(RestartX + (left ? 0x6000 : -0x6000), RestartY + (RestartY < 0x188000 ? 0x6000 : -0x6000));
+        HoldBallAt(RestartX + (left ? 0x6000 : -0x6000), RestartY + (RestartY < HalfwayY ? 0x6000 : -0x6000));
         SetPhaseStep(1);
       }
       break;
@@ -493,7 +490,7 @@ void Corner() {
       TakeFormation(RestartParam);
       GoToPoint(k, BallPlayer, RestartX, RestartY);
       RunControls();
-      const bool far_end = RestartY > 0x188000;  // goal 1's end faces -y
+      const bool far_end = RestartY > HalfwayY;  // goal 1's end faces -y
       TActor& active = *ActiveActor[k];
       active.Dir = left ? (far_end ? 4 : 5) : (far_end ? 7 : 8);
       active.Running = false;
@@ -581,7 +578,7 @@ void ThrowIn() {
       RunControls();
       ActiveActor[1 - k]->Running = false;
       // The throw must go into the pitch.
-      if (RestartX > 0x108000) {
+      if (RestartX > CentreX) {
         if (RestartDir == 3)
           RestartDir = 6;
         else if (RestartDir == 4 || RestartDir == 5)
@@ -674,9 +671,4 @@ void RestartInput(int side) {
       break;
     default: break;
   }
-}
-
-void ResetSetPieces() {
-  WallX = WallY = 0;
-  MarkerSpeed = 0;
 }

@@ -6,12 +6,6 @@
 #pragma once
 #include <cstdint>
 
-// The free kick's wall line: from the ball toward the near post, 24 units
-// long, fine units.
-extern int32_t WallX, WallY;
-// The penalty aiming marker's swing speed.
-extern int32_t MarkerSpeed;
-
 // One frame of the restart in progress (GamePhase 1, 2, 3, 4, 6 or 7).
 // False in the one frame in which a free kick turns into a penalty: that
 // frame does not advance the phase timer.
@@ -20,6 +14,3 @@ bool StepRestart();
 // Outside open play, what a side's control record does to the restart in
 // progress; only the side taking it counts.
 void RestartInput(int side);
-
-// Wall line and marker speed back to zero.
-void ResetSetPieces();

@@ -20,16 +20,17 @@ constexpr int32_t cueWoodwork = 14;
 // The loudest a cue is played; louder requests are played at this volume.
 constexpr int32_t MaxCueVolume = 31;
 
-class SimEvents {
+// What the simulation shows and plays: the sound cues, the crowd, the card
+// banner, the ground marks and the camera's aim. The match layer hands
+// these to the presentation as they come.
+class SimShowEvents {
  public:
-  virtual ~SimEvents() = default;
+  virtual ~SimShowEvents() = default;
   // A sound cue at a volume, 0..MaxCueVolume (a hard bounce asks for more;
   // the match layer plays it at the most).
   virtual void PlayCue(int32_t cue, int32_t volume) { (void)cue, (void)volume; }
   // The crowd reacts at a level (louder is bigger).
   virtual void CrowdReaction(int32_t level) { (void)level; }
-  // Score or team slots changed: the score overlay must be rebuilt.
-  virtual void ScoreChanged() {}
   // The card banner; the text lives only for the call.
   virtual void ShowCard(const char* text, uint8_t colour) { (void)text, (void)colour; }
   // A ground mark is laid at a fine-unit position with a yaw 0..2047, or the
@@ -42,6 +43,15 @@ class SimEvents {
   }
   // The camera's ball-following aim, once per frame after the ball moved.
   virtual void CameraFollow() {}
+};
+
+// Everything the simulation tells: what it shows, and what the match loop
+// keeps (the score page, the panel, the clock, the sides' slots, the end of
+// the period).
+class SimEvents : public SimShowEvents {
+ public:
+  // Score or team slots changed: the score overlay must be rebuilt.
+  virtual void ScoreChanged() {}
   // The statistics and line-up panel shown or hidden.
   virtual void SetPanelShown(bool shown) { (void)shown; }
   // Half time reached its turn: the clock shows a fresh half (or "00:00"

@@ -13,7 +13,7 @@ const int32_t DirAngle[9] = {0, 0, 1024, 512, 256, 768, 1536, 1792, 1280};
 const uint8_t OppositeDir[9] = {0, 2, 1, 6, 8, 7, 3, 5, 4};
 const uint8_t DirYPart[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
 const uint8_t DirXPart[9] = {0, 0, 0, 3, 3, 3, 6, 6, 6};
-const TDirXY GoalBack[2] = {{0x108000, 0x26000}, {0x108000, 0x2EA000}};
+const TDirXY GoalBack[2] = {{CentreX, NetBack0}, {CentreX, NetBack1}};
 
 TActor Actors[MaxActors];
 int32_t ActorCount = 0;
@@ -59,6 +59,12 @@ uint8_t PitchType;
 int32_t BounceFactor, RollFactor;
 int32_t WindX, WindY;
 int32_t HalfUnits;
+
+uint8_t CardRate;
+uint8_t CardReach;
+int32_t WallX, WallY;
+int32_t MarkerSpeed;
+int32_t OnsideLine[2];
 
 int32_t PassSide = -1;
 int32_t PassReceiver;
@@ -424,6 +430,9 @@ void ResetMatchWorld() {
   RollFactor = 1006;
   WindX = WindY = 0;
   HalfUnits = 0;
+  CardRate = CardReach = 0;
+  WallX = WallY = MarkerSpeed = 0;
+  OnsideLine[0] = OnsideLine[1] = 0;
   ResetPhaseState();
   FillActionSets();
   CreateActors();

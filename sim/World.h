@@ -174,6 +174,20 @@ extern int32_t WindX, WindY;
 // set-up and read by the goalkeepers' attributes.
 extern int32_t HalfUnits;
 
+// ---- What the rules keep from frame to frame ----
+// The match referee's two card ratings: the chance in percent that a card
+// offence is punished, and how far from the ball a tackle counts as reckless.
+extern uint8_t CardRate;
+extern uint8_t CardReach;
+// The free kick's wall line: from the ball toward the near post, 24 units
+// long, fine units.
+extern int32_t WallX, WallY;
+// The penalty aiming marker's swing speed.
+extern int32_t MarkerSpeed;
+// The line each team slot's outfield players stay short of, rebuilt at
+// every formation call: [0] limits slot 0 (attacking +y), [1] limits slot 1.
+extern int32_t OnsideLine[2];
+
 // ---- The phase machine's pass tracking and open-play counters ----
 extern int32_t PassSide;       // team slot of the pass in flight, -1 for none
 extern int32_t PassReceiver;   // index of the player it is aimed at
@@ -240,5 +254,7 @@ void ResetPhaseState();
 // Attribute bytes of every player from MatchTeams and the sides' skill
 // factors, and the officials' fixed values.
 void DeriveAttributes();
-// All match-world globals back to zero, then the tables and actors created.
+// The whole simulation's state back to zero (the match world and what the
+// rules keep), then the tables and actors created. The one reset the game,
+// the headless runner and the tests use.
 void ResetMatchWorld();

@@ -17,7 +17,6 @@ class SetPiece : public SimTest {
   void SetUp() override {
     SimTest::SetUp();
     Spread();
-    ResetSetPieces();
   }
   static void PlaceBall(int32_t x, int32_t y) {
     Ball = TBall{};
