@@ -13,6 +13,7 @@
 #include "graphics/Messages.h"
 #include "platform/Registry.h"
 #include "platform/Win.h"
+#include "shell/GameBindings.h"
 
 uint32_t SavedAutoRun = 0;
 bool SoundAvailable = false;
@@ -73,6 +74,7 @@ void RunMainProgram(int argument_count, char** arguments) {
   plat::ShowCursor(false);
   // Taking the system menu off the window has no counterpart here: the
   // window has no such menu.
+  BindGameParts();
   try {
     RunFrontEnd();
     plat::ShowCursor(true);
@@ -86,6 +88,7 @@ void RunMainProgram(int argument_count, char** arguments) {
   }
   // Whatever escaped, the display is given back before the process ends.
   CloseDisplay();
+  UnbindGameParts();
   RestoreAutoRun();
 }
 

@@ -16,6 +16,7 @@
 #include "data/TeamSet.h"
 #include "graphics/Messages.h"
 #include "input/Keys.h"
+#include "match/Presentation.h"
 #include "platform/Automation.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -205,6 +206,24 @@ TEST_F(ShellStartup, NormalRunShowsTheTitleAndShutsDown) {
   EXPECT_GE(clears, 3);
   EXPECT_EQ(Calls.back(), "grGlideShutdown()");
   EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(ShellStartup, MatchFramesOfTheGameArePacedFrames) {
+  PutPeople();
+  static int32_t counted;
+  counted = -1;
+  // While the game runs, a match frame ends through the frame clock.
+  music.stop = [] {
+    const int32_t before = FrameCount;
+    Presentation().FrameEnd();
+    counted = FrameCount - before;
+  };
+  HoldSpace();
+  Run();
+  EXPECT_EQ(counted, 1);
+  const int32_t before = FrameCount;
+  Presentation().FrameEnd();
+  EXPECT_EQ(FrameCount, before) << "after the run nothing is bound";
 }
 
 class ShellTitle : public ShellStartup {
