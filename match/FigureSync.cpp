@@ -88,3 +88,9 @@ bool CreateActorFigures() {
   if (marker.FaceCount > 0) marker.Faces[0].Colour = 251;
   return true;
 }
+
+void ForgetFigures() {
+  ResetModels();
+  ResetFigures();
+  for (TActor& a : Actors) a.Figure = nullptr;
+}

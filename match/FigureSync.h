@@ -12,3 +12,7 @@ void SyncFigures();
 // the penalty aiming marker. Needs the prototypes; returns false when the
 // instance list is full.
 bool CreateActorFigures();
+
+// The models, the figure frames and every actor's figure forgotten (their
+// arena memory stays taken): the match plays on without figures.
+void ForgetFigures();

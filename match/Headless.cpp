@@ -20,14 +20,11 @@ void HeadlessPresentation::FrameEnd() {
 bool PrepareHeadlessFigures() {
   if (FrameTotal == FigureFrameCount && Actors[BallFigureSlot].Figure) return true;
   if (!DataArena.Block && !AllocateDataArena()) return false;
-  ResetModels();
-  ResetFigures();
+  ForgetFigures();
   ResetMatchWorld();
   if (LoadFigureModels() && CreateActorFigures()) return true;
   // Without the model files the match runs with no figures at all.
-  ResetModels();
-  ResetFigures();
-  for (TActor& a : Actors) a.Figure = nullptr;
+  ForgetFigures();
   return false;
 }
 

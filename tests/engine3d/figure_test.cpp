@@ -21,15 +21,11 @@ class FigureTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(AllocateDataArena());
     plat::SetDataFolder(folder.path());
-    ResetModels();
-    ResetFigures();
-    for (TActor& a : Actors) a.Figure = nullptr;
+    ForgetFigures();
     ResetMatchWorld();
   }
   void TearDown() override {
-    for (TActor& a : Actors) a.Figure = nullptr;
-    ResetModels();
-    ResetFigures();
+    ForgetFigures();
     plat::SetDataFolder({});
     FreeDataArena();
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/TeamSet.h"
-#include "engine3d/Figure.h"
+#include "match/FigureSync.h"
 #include "match/SimRunner.h"
 #include "platform/Files.h"
 #include "sim/World.h"
@@ -23,8 +23,7 @@ class MatchStatistics : public ::testing::Test {
     ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
     // The rules alone: figure frames left by an earlier match would feed
     // the ball's height in a keeper's or thrower's hands and change the play.
-    ResetFigures();
-    for (TActor& a : Actors) a.Figure = nullptr;
+    ForgetFigures();
   }
   void TearDown() override { plat::SetDataFolder({}); }
   static THeadlessOptions Options(uint8_t home, uint8_t away, uint64_t seed, const char* half) {
