@@ -55,6 +55,18 @@ void Put16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+bool Within(int32_t v, int32_t bound) { return v >= -bound && v <= bound; }
+
+// The position at the head of either form and the vertices after it. Checked
+// before anything is taken from the arena, which never gives memory back.
+bool CoordinatesWithinBounds(const uint8_t* position, const uint8_t* verts, int vert_count) {
+  for (int k = 0; k < 3; ++k)
+    if (!Within(Get32(position + 4 * k), MaxModelPosition)) return false;
+  for (int k = 0; k < 3 * vert_count; ++k)
+    if (!Within(Get32(verts + 4 * k), MaxVertexOffset)) return false;
+  return true;
+}
+
 void ReadVerts(const uint8_t* p, Model& m) {
   for (int i = 0; i < m.VertCount; ++i, p += VertexSize) m.Verts[i] = {Get32(p), Get32(p + 4), Get32(p + 8)};
 }
@@ -74,6 +86,7 @@ bool LoadCompact(const std::vector<uint8_t>& file, Model& model) {
   const uint8_t faces = h[28], verts = h[29];
   if (faces > MaxModelFaces) return false;
   if (file.size() < CompactHeaderSize + verts * VertexSize + faces * CompactFaceSize) return false;
+  if (!CoordinatesWithinBounds(h, h + CompactHeaderSize, verts)) return false;
   model = Model{};
   model.FaceCount = faces;
   model.VertCount = verts;
@@ -108,6 +121,7 @@ bool LoadRaw(const std::string& file_name, const std::vector<uint8_t>& file, Mod
   const uint8_t faces = h[44], verts = h[45];
   if (faces > MaxModelFaces) return false;
   if (file.size() < RawHeaderSize + verts * VertexSize + faces * RawFaceSize) return false;
+  if (!CoordinatesWithinBounds(h, h + RawHeaderSize, verts)) return false;
   model = Model{};
   model.Pos = {Get32(h), Get32(h + 4), Get32(h + 8)};
   model.Pitch = static_cast<int16_t>(Get16(h + 12));
