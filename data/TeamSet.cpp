@@ -70,6 +70,7 @@ bool LoadReferees(const std::string& file_name) {
 
 bool LoadTeamSet(const std::string& file_name) {
   TeamSetFile = file_name;
+  plat::RemoveReplaceLeftovers(file_name);
   const std::vector<uint8_t> bytes = plat::ReadWholeFile(file_name).value_or(std::vector<uint8_t>{});
   TeamCount = static_cast<int32_t>(std::min<size_t>(bytes.size() / sizeof(TTeam), MaxTeams));
   const auto kept = static_cast<std::ptrdiff_t>(TeamCount * sizeof(TTeam));

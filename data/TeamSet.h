@@ -95,9 +95,9 @@ extern TTeam MatchTeams[2];
 // Reads the referee file; false when it is missing or too short to hold
 // the sixteen referees.
 bool LoadReferees(const std::string& file_name);
-// Reads the team set; true when it holds at least one whole team. What the
-// file holds beyond the teams kept (more than MaxTeams, a partial record) is
-// kept aside.
+// Reads the team set; true when it holds at least one whole team. Leftovers
+// of an interrupted save are removed first. What the file holds beyond the
+// teams kept (more than MaxTeams, a partial record) is kept aside.
 bool LoadTeamSet(const std::string& file_name);
 // Writes the team set back, every player at his base speed, followed by the
 // bytes kept aside unchanged. The old file stays intact until the new one

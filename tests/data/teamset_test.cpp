@@ -174,6 +174,24 @@ TEST_F(TeamSetTest, BytesBeyondTheKeptTeamsSurviveASave) {
   }
 }
 
+TEST_F(TeamSetTest, LoadingRemovesLeftoversOfAnInterruptedSave) {
+  PutTeams({SampleTeam(1)});
+  const uint8_t part[] = {1, 2, 3};
+  for (const char* name : {".default.tdt.part-Q9w8E7", ".default.tdt.part-abcdef"})
+    folder_.Put(std::string("Team Data/") + name, part, sizeof part);
+  // Not ours: another file's leftover, a look-alike, and the team set itself.
+  for (const char* name : {".other.tdt.part-Q9w8E7", ".default.tdt.part-Q9w8E", "default.tdt.bak"})
+    folder_.Put(std::string("Team Data/") + name, part, sizeof part);
+
+  ASSERT_TRUE(LoadTeamSet(TeamFile));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder_.path() / "Team Data"))
+    left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".default.tdt.part-Q9w8E", ".other.tdt.part-Q9w8E7",
+                                            "default.tdt", "default.tdt.bak"}));
+}
+
 TEST_F(TeamSetTest, FailedSaveLeavesTheOldFile) {
   PutTeams({SampleTeam(1), SampleTeam(2)});
   ASSERT_TRUE(LoadTeamSet(TeamFile));
