@@ -122,6 +122,43 @@ TEST_F(Automation, MalformedScriptLineIsNamed) {
   }
 }
 
+// A script saved by the wrong editor is refused by name and line, and none
+// of the run's settings is applied.
+TEST_F(Automation, ScriptThatIsNotPlainTextIsRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;  // after "PATH:"
+  };
+  const Case cases[] = {
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "0 keydown 32\n",
+       "1: byte-order mark"},
+      {"UTF-16",
+       "\xFF\xFE"
+       "0\0 \0c\0l\0o\0s\0e\0\n\0"s,
+       "1: byte-order mark"},
+      {"mark on a later line",
+       "0 keydown 32\n\xEF\xBB\xBF"
+       "5 close\n",
+       "2: byte-order mark"},
+      {"NUL byte", "0 keydown 32\n\n7 cl\0ose\n"s, "3: NUL byte"},
+      {"NUL in a comment", "# note\0\n0 close\n"s, "1: NUL byte"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFile("odd.txt", c.text);
+    setenv("GRASSVANE_SCRIPT", path.c_str(), 1);
+    setenv("GRASSVANE_SEED", "5", 1);
+    const auto error = StartAutomation();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->rfind(path + ":" + c.message, 0), 0u) << *error;
+    EXPECT_EQ(FixedSeed(), std::nullopt);
+  }
+}
+
 TEST_F(Automation, ScriptEventsArriveAtTheirFrames) {
   ASSERT_EQ(SetScript("0 keydown 65\n2 keyup 65\n2 keydown 0x12\n3 close\n"), std::nullopt);
   auto msgs = Drain();
@@ -251,9 +288,13 @@ TEST_F(Automation, UnusableSettingsStopTheStart) {
     std::string message;
   };
   const std::string bad_script = WriteFile("bad.txt", "0 keydown 32\n\n3 keydwn 32\n");
+  const fs::path script_folder = folder_ / "scripts.txt";
+  fs::create_directories(script_folder);
   const Case cases[] = {
       {"GRASSVANE_SCRIPT", bad_script, bad_script + ":3: unknown event \"keydwn\""},
       {"GRASSVANE_SCRIPT", (folder_ / "missing.txt").string(), "cannot read script"},
+      {"GRASSVANE_SCRIPT", script_folder.string(),
+       "cannot read script " + script_folder.string() + ": it is a folder"},
       {"GRASSVANE_SEED", "12abc", "GRASSVANE_SEED: not a number: 12abc"},
       {"GRASSVANE_VIRTUAL_CLOCK", "yes", "GRASSVANE_VIRTUAL_CLOCK"},
       {"GRASSVANE_CAPTURE_FRAMES", "1-2", "needs GRASSVANE_CAPTURE"},
