@@ -14,6 +14,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/Png.h"
 #include "platform/Win.h"
+#include "tests/platform/FileDamage.h"
 
 namespace {
 
@@ -157,6 +158,51 @@ TEST_F(Automation, ScriptThatIsNotPlainTextIsRefused) {
     EXPECT_EQ(error->rfind(path + ":" + c.message, 0), 0u) << *error;
     EXPECT_EQ(FixedSeed(), std::nullopt);
   }
+}
+
+// Random damage to a script: it starts the run with events in order, or
+// stops the start with a message that names a line of the file.
+TEST_F(Automation, DamagedScriptsStartOrNameTheirLine) {
+  const std::string text =
+      "# through the title into a match\n"
+      "1 keydown 32   # space\n"
+      "2 keyup 0x20\n"
+      "40 keydown 0x0D\r\n"
+      "41 keyup 13\n"
+      "\n"
+      "300 focus-lost\n"
+      "320 focus-gained\n"
+      "9000 close\n";
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  uint32_t state = 0x6A09E667u;
+  int started = 0, stopped = 0;
+  for (int round = 0; round < 300; ++round) {
+    const auto damaged = filedamage::Damaged(bytes, state);
+    const auto lines = static_cast<size_t>(std::count(damaged.begin(), damaged.end(), '\n')) + 1;
+    const std::string path = WriteFile("fuzz.txt", std::string(damaged.begin(), damaged.end()));
+    setenv("GRASSVANE_SCRIPT", path.c_str(), 1);
+    if (const auto error = StartAutomation()) {
+      ++stopped;
+      ASSERT_EQ(error->rfind(path + ":", 0), 0u) << *error;
+      const size_t line = std::stoul(error->substr(path.size() + 1));
+      EXPECT_GE(line, 1u) << *error;
+      EXPECT_LE(line, lines) << *error;
+      continue;
+    }
+    ++started;
+    std::vector<ScriptEvent> events;
+    ASSERT_EQ(ParseScript(std::string(damaged.begin(), damaged.end()), path, events), std::nullopt);
+    for (size_t i = 0; i < events.size(); ++i) {
+      if (i > 0) {
+        EXPECT_LE(events[i - 1].frame, events[i].frame);
+      }
+      if (events[i].kind == ScriptEventKind::KeyDown || events[i].kind == ScriptEventKind::KeyUp) {
+        EXPECT_TRUE(events[i].vk >= 1 && events[i].vk <= 255) << events[i].vk;
+      }
+    }
+  }
+  EXPECT_GT(started, 0);
+  EXPECT_GT(stopped, 0);
 }
 
 TEST_F(Automation, ScriptEventsArriveAtTheirFrames) {
