@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
+#include "base/IntMath.h"
 #include "base/Random.h"
 #include "data/TeamSet.h"
 #include "input/Control.h"
@@ -23,18 +23,6 @@ constexpr int32_t KickOffShape = 13;
 constexpr int32_t HalfwayUnits = 1376;
 constexpr int32_t PitchLengthUnits = 2752;
 
-// Nearest integer, ties to even as the floating-point unit rounds; values
-// beyond 32 bits (only a damaged file has them) are held at the ends.
-int32_t RoundToInt32(float v) {
-  const float r = std::nearbyint(v);
-  if (!(r >= -2147483648.0f)) return std::numeric_limits<int32_t>::min();
-  if (r >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(r);
-}
-
-// 32-bit two's-complement wrap of a wider result.
-int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
 int32_t ReadLe32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
@@ -50,26 +38,41 @@ constexpr int TacticsCopies = 8;
 TTacticsFileCopy FileCopies[TacticsCopies];
 int FileCopyCount = 0;
 
+bool PlacesWithinBounds(const uint8_t* p) {
+  for (size_t at = 0; at < TacticsFileSize; at += sizeof(TTacticsPoint)) {
+    const int32_t x = ReadLe32(p + at), y = ReadLe32(p + at + 4);
+    if (x < TacticsPlaceLowest || x > TacticsPlaceHighestX || y < TacticsPlaceLowest ||
+        y > TacticsPlaceHighestY)
+      return false;
+  }
+  return true;
+}
+
+// A whole file with every place within bounds.
+bool ReadWholeTactics(const char* game_name, uint8_t (&bytes)[TacticsFileSize]) {
+  return plat::ReadFileBytes(game_name, bytes, sizeof bytes) == static_cast<long>(sizeof bytes) &&
+         PlacesWithinBounds(bytes);
+}
+
 const uint8_t* TacticsFileBytes(const char* game_name) {
   for (int i = 0; i < FileCopyCount; ++i)
     if (std::strcmp(FileCopies[i].Path, game_name) == 0) return FileCopies[i].Bytes;
   if (FileCopyCount >= TacticsCopies || std::strlen(game_name) >= sizeof FileCopies[0].Path) return nullptr;
   TTacticsFileCopy& copy = FileCopies[FileCopyCount];
-  if (plat::ReadFileBytes(game_name, copy.Bytes, sizeof copy.Bytes) != static_cast<long>(sizeof copy.Bytes))
-    return nullptr;
+  if (!ReadWholeTactics(game_name, copy.Bytes)) return nullptr;
   std::strcpy(copy.Path, game_name);
   FileCopyCount += 1;
   return copy.Bytes;
 }
 
-// Reads exactly one whole tactics file; false when missing or short.
+// Reads exactly one whole tactics file; false when missing, short or out
+// of bounds.
 bool ReadTacticsFile(const char* game_name, TTeamTactics& destination) {
   const uint8_t* p = TacticsFileBytes(game_name);
   if (!p) {
     // Past the copies' capacity the file is read directly.
     static uint8_t direct[TacticsFileSize];
-    if (plat::ReadFileBytes(game_name, direct, sizeof direct) != static_cast<long>(sizeof direct))
-      return false;
+    if (!ReadWholeTactics(game_name, direct)) return false;
     p = direct;
   }
   for (auto& block : destination)
@@ -98,12 +101,12 @@ bool ReadNamedTactics(const char* name, TTeamTactics& destination) {
 
 int32_t BendY(int32_t y, int32_t zone, float f) {
   if (zone == KickOffShape) {
-    if (y < 1136) y = HalfwayUnits - RoundToInt32(static_cast<float>(int64_t{HalfwayUnits} - y) / f);
+    if (y < 1136) y = HalfwayUnits - RoundToInt(static_cast<float>(int64_t{HalfwayUnits} - y) / f);
     return y < 24 ? 24 : y;
   }
-  if (y < HalfwayUnits) return RoundToInt32(static_cast<float>(y) * f);
-  return RoundToInt32(static_cast<float>(PitchLengthUnits) -
-                      static_cast<float>(int64_t{PitchLengthUnits} - y) / f);
+  if (y < HalfwayUnits) return RoundToInt(static_cast<float>(y) * f);
+  return RoundToInt(static_cast<float>(PitchLengthUnits) -
+                    static_cast<float>(int64_t{PitchLengthUnits} - y) / f);
 }
 
 }  // namespace
@@ -153,14 +156,13 @@ void LoadMatchTactics() {
     LoadTactics(name, MatchTeams[t].PlayStyle, TeamTactics[t]);
   }
 
-  // Pitch units to fine units; a damaged file's huge values wrap as the
-  // 32-bit sums would.
+  // Pitch units to fine units.
   for (auto& slot : TeamTactics)
     for (auto& block : slot)
       for (auto& row : block)
         for (TTacticsPoint& e : row) {
-          e.X = Wrap32(int64_t{e.X} * 1024 + 196608);
-          e.Y = Wrap32(int64_t{e.Y} * 1024 + 196608);
+          e.X = e.X * 1024 + 196608;
+          e.Y = e.Y * 1024 + 196608;
         }
 
   // Slot 1 attacks the other way: blocks exchanged, zones mirrored, every
@@ -173,7 +175,7 @@ void LoadMatchTactics() {
         const int r = z / 3, c = z % 3;
         const int from = z < 12 ? (3 - r) * 3 + (2 - c) : r * 3 + (2 - c);
         const TTacticsPoint& src = copy[1 - b][i][from];
-        TeamTactics[1][b][i][z] = {Wrap32(int64_t{2162688} - src.X), Wrap32(int64_t{3211264} - src.Y)};
+        TeamTactics[1][b][i][z] = {2162688 - src.X, 3211264 - src.Y};
       }
 }
 

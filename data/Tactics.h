@@ -17,6 +17,16 @@ static_assert(sizeof(TTeamTactics) == 3168);
 
 extern TTeamTactics TeamTactics[2];
 
+// Where a file may put a place, in pitch units: up to one pitch length
+// beyond any line of the pitch (0..1728 across, 0..2752 along). No sane
+// file goes near that, and within it the bent and turned places, the
+// formation's pull toward the ball and the distances and directions to a
+// place all stay well inside 32 bits.
+constexpr int32_t TacticsPlaceMargin = 2752;
+constexpr int32_t TacticsPlaceLowest = -TacticsPlaceMargin;
+constexpr int32_t TacticsPlaceHighestX = 1728 + TacticsPlaceMargin;
+constexpr int32_t TacticsPlaceHighestY = 2752 + TacticsPlaceMargin;
+
 // The names the tactics screen offers: upper-case file names of
 // "tactics\*.tac" without extension, "DEFAULT" left out.
 constexpr int MaxTacticsNames = 16;
@@ -34,9 +44,10 @@ bool UnsafeTacticsName(const char* name);
 
 // Reads one tactics file into destination and bends it by the play style,
 // still in pitch units. "*NAME" is the computer's "sys\cpuNAME.tac", any
-// other name "Tactics\NAME.tac". A file that cannot be read whole (or an
-// unsafe name) is replaced by "433", then "default", as match set-up does;
-// false when none of them could be read (destination then zero-filled).
+// other name "Tactics\NAME.tac". A file that cannot be read whole, one
+// with a place beyond the bounds above, or an unsafe name is replaced by
+// "433", then "default", as match set-up does; false when none of them
+// could be read (destination then zero-filled).
 bool LoadTactics(const std::string& name, int32_t play_style, TTeamTactics& destination);
 bool LoadTactics(const char* name, int32_t play_style, TTeamTactics& destination);
 
@@ -44,7 +55,8 @@ bool LoadTactics(const char* name, int32_t play_style, TTeamTactics& destination
 // reloads during play touch no disk; match set-up forgets them.
 void ForgetTacticsFiles();
 // Reads a file into those copies ahead of need (the computer's two files,
-// which a side may switch between at half time); false when unreadable.
+// which a side may switch between at half time); false when unreadable or
+// out of bounds.
 bool KeepTacticsFile(const char* name);
 
 // Computer sides draw their style and file; both match teams' files are

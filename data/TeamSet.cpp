@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/Files.h"
 
@@ -16,6 +17,10 @@ TTeam MatchTeams[2];
 namespace {
 
 constexpr size_t NameChars = sizeof(TPlayerEntry::Name) - 1;
+
+// The team set file's bytes past the teams the game keeps, written back
+// unchanged: the player's file never loses what the game does not use.
+std::vector<uint8_t> TeamSetTail;
 
 char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char LowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -58,14 +63,19 @@ std::string TidyName(std::string s) {
 bool LoadReferees(const std::string& file_name) {
   const long read = plat::ReadFileBytes(file_name, &Referees, sizeof Referees);
   for (TPlayerEntry& entry : Referees.Squad) CleanEntry(entry);
-  return read > 0;
+  // A match may draw any of the sixteen; a file cut short would leave some
+  // of them blank.
+  return read >= static_cast<long>(offsetof(TTeam, Squad) + sizeof Referees.Squad);
 }
 
 bool LoadTeamSet(const std::string& file_name) {
   TeamSetFile = file_name;
-  const long read = plat::ReadFileBytes(file_name, TeamSet, sizeof TeamSet);
-  // A partial last record is ignored.
-  TeamCount = read > 0 ? static_cast<int32_t>(read / static_cast<long>(sizeof(TTeam))) : 0;
+  plat::RemoveReplaceLeftovers(file_name);
+  const std::vector<uint8_t> bytes = plat::ReadWholeFile(file_name).value_or(std::vector<uint8_t>{});
+  TeamCount = static_cast<int32_t>(std::min<size_t>(bytes.size() / sizeof(TTeam), MaxTeams));
+  const auto kept = static_cast<std::ptrdiff_t>(TeamCount * sizeof(TTeam));
+  std::copy(bytes.begin(), bytes.begin() + kept, reinterpret_cast<uint8_t*>(TeamSet));
+  TeamSetTail.assign(bytes.begin() + kept, bytes.end());
   TeamCountHalf = (TeamCount + 1) / 2;
   TeamCountQuarter = (TeamCount + 3) / 4;
   for (int32_t t = 0; t < TeamCount; ++t) {
@@ -80,9 +90,12 @@ bool SaveTeamSet() {
   if (TeamSetFile.empty()) return false;
   for (int32_t t = 0; t < TeamCount; ++t)
     for (TPlayerEntry& entry : TeamSet[t].Squad) entry.Speed = entry.BaseSpeed;
+  const auto* teams = reinterpret_cast<const uint8_t*>(TeamSet);
+  std::vector<uint8_t> file(teams, teams + static_cast<size_t>(TeamCount) * sizeof(TTeam));
+  file.insert(file.end(), TeamSetTail.begin(), TeamSetTail.end());
   // Written beside the old file and then swapped in, so a crash mid-write
   // cannot leave a truncated team set behind.
-  return plat::WriteFileReplacing(TeamSetFile, TeamSet, static_cast<size_t>(TeamCount) * sizeof(TTeam));
+  return plat::WriteFileReplacing(TeamSetFile, file.data(), file.size());
 }
 
 void ResetTeamData() {
@@ -91,4 +104,5 @@ void ResetTeamData() {
   std::memset(MatchTeams, 0, sizeof MatchTeams);
   TeamCount = TeamCountHalf = TeamCountQuarter = 0;
   TeamSetFile.clear();
+  TeamSetTail.clear();
 }

@@ -92,12 +92,16 @@ extern TTeam Referees;
 // The two teams of the match in progress, slot 0 and slot 1.
 extern TTeam MatchTeams[2];
 
-// Reads the referee file; true when at least one byte was read.
+// Reads the referee file; false when it is missing or too short to hold
+// the sixteen referees.
 bool LoadReferees(const std::string& file_name);
-// Reads the team set; true when it holds at least one whole team.
+// Reads the team set; true when it holds at least one whole team. Leftovers
+// of an interrupted save are removed first. What the file holds beyond the
+// teams kept (more than MaxTeams, a partial record) is kept aside.
 bool LoadTeamSet(const std::string& file_name);
-// Writes the team set back, every player at his base speed. The old file
-// stays intact until the new one is complete. False when nothing was written.
+// Writes the team set back, every player at his base speed, followed by the
+// bytes kept aside unchanged. The old file stays intact until the new one
+// is complete. False when nothing was written.
 bool SaveTeamSet();
 // Name clean-up: "JOHN O'NEIL" -> "John O'neil", "MCDONALD" -> "McDonald".
 std::string TidyName(std::string s);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Arena.h"
+#include "base/IntMath.h"
 #include "base/Random.h"
 
 Vec3* FrameTable[MaxFrames];
@@ -57,10 +58,9 @@ bool BuildFrames(const Model& from, const Model& to, int32_t n, Model& base) {
     const float dz = static_cast<float>(b.z - a.z) / static_cast<float>(n);
     for (int32_t j = 0; j < n; ++j) {
       const float s = static_cast<float>(j);
-      FrameTable[FrameTotal + j][i] = {
-          static_cast<int32_t>(std::nearbyint(static_cast<float>(a.x) + s * dx)),
-          static_cast<int32_t>(std::nearbyint(static_cast<float>(a.y) + s * dy)),
-          static_cast<int32_t>(std::nearbyint(static_cast<float>(a.z) + s * dz))};
+      FrameTable[FrameTotal + j][i] = {RoundToInt(static_cast<float>(a.x) + s * dx),
+                                       RoundToInt(static_cast<float>(a.y) + s * dy),
+                                       RoundToInt(static_cast<float>(a.z) + s * dz)};
     }
   }
   // Each pose's normals: base prepared over the frame's vertex array.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Arena.h"
+#include "base/IntMath.h"
 #include "platform/Files.h"
 
 Model Prototypes[PrototypeCount];
@@ -31,8 +32,6 @@ void* ArenaAllocAligned(size_t n) {
   return reinterpret_cast<void*>((p + align - 1) & ~(align - 1));
 }
 
-int32_t Nearest(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
 const Vec3& VertexAt(const Model& m, uint16_t index) { return m.Verts[index < m.VertCount ? index : 0]; }
 
 Vec3 Plus(const Vec3& a, int32_t dx, int32_t dy, int32_t dz) { return {a.x + dx, a.y + dy, a.z + dz}; }
@@ -55,6 +54,18 @@ void Put16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+bool Within(int32_t v, int32_t bound) { return v >= -bound && v <= bound; }
+
+// The position at the head of either form and the vertices after it. Checked
+// before anything is taken from the arena, which never gives memory back.
+bool CoordinatesWithinBounds(const uint8_t* position, const uint8_t* verts, int vert_count) {
+  for (int k = 0; k < 3; ++k)
+    if (!Within(Get32(position + 4 * k), MaxModelPosition)) return false;
+  for (int k = 0; k < 3 * vert_count; ++k)
+    if (!Within(Get32(verts + 4 * k), MaxVertexOffset)) return false;
+  return true;
+}
+
 void ReadVerts(const uint8_t* p, Model& m) {
   for (int i = 0; i < m.VertCount; ++i, p += VertexSize) m.Verts[i] = {Get32(p), Get32(p + 4), Get32(p + 8)};
 }
@@ -74,6 +85,7 @@ bool LoadCompact(const std::vector<uint8_t>& file, Model& model) {
   const uint8_t faces = h[28], verts = h[29];
   if (faces > MaxModelFaces) return false;
   if (file.size() < CompactHeaderSize + verts * VertexSize + faces * CompactFaceSize) return false;
+  if (!CoordinatesWithinBounds(h, h + CompactHeaderSize, verts)) return false;
   model = Model{};
   model.FaceCount = faces;
   model.VertCount = verts;
@@ -108,6 +120,7 @@ bool LoadRaw(const std::string& file_name, const std::vector<uint8_t>& file, Mod
   const uint8_t faces = h[44], verts = h[45];
   if (faces > MaxModelFaces) return false;
   if (file.size() < RawHeaderSize + verts * VertexSize + faces * RawFaceSize) return false;
+  if (!CoordinatesWithinBounds(h, h + RawHeaderSize, verts)) return false;
   model = Model{};
   model.Pos = {Get32(h), Get32(h + 4), Get32(h + 8)};
   model.Pitch = static_cast<int16_t>(Get16(h + 12));
@@ -178,7 +191,7 @@ void PrepareModel(Model& model) {
     const Vec3& v = model.Verts[i];
     m = std::max(m, int64_t{v.x} * v.x + int64_t{v.y} * v.y + int64_t{v.z} * v.z);
   }
-  model.Radius = std::max(1, Nearest(1.1f * std::sqrt(static_cast<float>(m))));
+  model.Radius = std::max(1, RoundToInt(1.1f * std::sqrt(static_cast<float>(m))));
 
   const int vc = model.VertCount;
   for (int i = 0; i < model.FaceCount; ++i) {
@@ -206,19 +219,19 @@ void PrepareModel(Model& model) {
 
     switch (n) {
       case 4:
-        f.Centre = {Nearest(static_cast<float>(int64_t{p0.x} + p1.x + p2.x + p3.x) * 0.25f),
-                    Nearest(static_cast<float>(int64_t{p0.y} + p1.y + p2.y + p3.y) * 0.25f),
-                    Nearest(static_cast<float>(int64_t{p0.z} + p1.z + p2.z + p3.z) * 0.25f)};
+        f.Centre = {RoundToInt(static_cast<float>(int64_t{p0.x} + p1.x + p2.x + p3.x) * 0.25f),
+                    RoundToInt(static_cast<float>(int64_t{p0.y} + p1.y + p2.y + p3.y) * 0.25f),
+                    RoundToInt(static_cast<float>(int64_t{p0.z} + p1.z + p2.z + p3.z) * 0.25f)};
         break;
       case 3:
-        f.Centre = {Nearest(static_cast<float>(int64_t{p0.x} + p1.x + p2.x) * (1.0f / 3.0f)),
-                    Nearest(static_cast<float>(int64_t{p0.y} + p1.y + p2.y) * (1.0f / 3.0f)),
-                    Nearest(static_cast<float>(int64_t{p0.z} + p1.z + p2.z) * (1.0f / 3.0f))};
+        f.Centre = {RoundToInt(static_cast<float>(int64_t{p0.x} + p1.x + p2.x) * (1.0f / 3.0f)),
+                    RoundToInt(static_cast<float>(int64_t{p0.y} + p1.y + p2.y) * (1.0f / 3.0f)),
+                    RoundToInt(static_cast<float>(int64_t{p0.z} + p1.z + p2.z) * (1.0f / 3.0f))};
         break;
       case 2:
-        f.Centre = {Nearest(static_cast<float>(int64_t{p0.x} + p1.x) * 0.5f),
-                    Nearest(static_cast<float>(int64_t{p0.y} + p1.y) * 0.5f),
-                    Nearest(static_cast<float>(int64_t{p0.z} + p1.z) * 0.5f)};
+        f.Centre = {RoundToInt(static_cast<float>(int64_t{p0.x} + p1.x) * 0.5f),
+                    RoundToInt(static_cast<float>(int64_t{p0.y} + p1.y) * 0.5f),
+                    RoundToInt(static_cast<float>(int64_t{p0.z} + p1.z) * 0.5f)};
         break;
       default: f.Centre = p0; break;
     }

@@ -45,6 +45,14 @@ struct Model {
 
 constexpr int MaxModelFaces = 128;  // the loader's working buffer
 
+// What a model file's coordinates may hold. Vertices are offsets from the
+// model's origin: the largest model, the pitch, reaches 22016 from its
+// centre, and within +-32767 the radius, the normals' edges, the centres and
+// the figure frames' steps all stay inside 32 bits. The position is a scene
+// position, and the scene's positions are 16 bits wide.
+constexpr int32_t MaxVertexOffset = 32767;
+constexpr int32_t MaxModelPosition = 65535;
+
 // Vertices a face type uses, from its low two bits: 3, 4, 2, 1.
 int FaceVertexCount(uint8_t face_type);
 
@@ -68,8 +76,9 @@ void CopyModel(const Model& source, Model& destination);
 
 // Reads a model file: the compact form, or the raw ".gvo" form, which is
 // also written out beside it in compact form as "<stem>.qvoxxx". False for
-// a missing or short file or one with more than 128 faces; the model is
-// then left empty (no faces, no vertices).
+// a missing or short file, one with more than 128 faces or one whose
+// coordinates lie beyond the bounds above; the model is then left empty (no
+// faces, no vertices) and nothing is written.
 bool LoadModel(const std::string& file_name, Model& model);
 
 constexpr int PrototypeCount = 13;

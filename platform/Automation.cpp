@@ -84,6 +84,8 @@ bool Wanted(uint64_t frame) {
 }
 
 std::optional<std::string> ReadFile(const std::string& path, std::string& text) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "cannot read script " + path + ": it is a folder";
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read script " + path;
   std::ostringstream buffer;
@@ -156,11 +158,16 @@ std::optional<std::string> ParseScript(std::string_view text, std::string_view s
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    const std::string where = std::string(source) + ":" + std::to_string(line_number) + ": ";
+    // Not plain text: an editor's byte-order mark or a UTF-16 file.
+    if (line.find("\xEF\xBB\xBF") != std::string_view::npos ||
+        line.find("\xFF\xFE") != std::string_view::npos || line.find("\xFE\xFF") != std::string_view::npos)
+      return where + "byte-order mark; save the script as plain ASCII text";
+    if (line.find('\0') != std::string_view::npos) return where + "NUL byte; the script must be plain text";
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     const auto words = Words(line);
     if (words.empty()) continue;
 
-    const std::string where = std::string(source) + ":" + std::to_string(line_number) + ": ";
     ScriptEvent ev;
     if (!ParseNumber(words[0], ev.frame, false)) return where + "bad frame number " + Quoted(words[0]);
     if (ev.frame < last_frame)

@@ -148,6 +148,26 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+// A replace-write goes through ".NAME.part-" and six letters or digits from
+// mkstemp, beside the file it replaces; a link is replaced through its target.
+constexpr char kPartMark[] = ".part-";
+constexpr size_t kPartUnique = 6;
+
+fs::path ReplaceTarget(const fs::path& path) {
+  std::error_code ec;
+  const fs::path target = fs::weakly_canonical(path, ec);
+  return ec ? path : target;
+}
+
+std::string PartPrefix(const fs::path& target) { return "." + target.filename().string() + kPartMark; }
+
+bool IsPartOf(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kPartUnique || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
 // Windows-style wildcard match, ASCII case-insensitive: "*" any run of
 // characters, "?" exactly one.
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
@@ -277,11 +297,9 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& game_name) 
 bool WritePathReplacing(const fs::path& path, const void* data, size_t size) {
   if (path.empty() || !CreateParentFolders(path)) return false;
   // Write through a link to its target, so the link itself survives.
-  std::error_code ec;
-  fs::path target = fs::weakly_canonical(path, ec);
-  if (ec) target = path;
+  const fs::path target = ReplaceTarget(path);
   const fs::path folder = target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".part-XXXXXX")).string();
+  std::string temp = (folder / (PartPrefix(target) + std::string(kPartUnique, 'X'))).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
 
@@ -311,6 +329,26 @@ bool WritePathReplacing(const fs::path& path, const void* data, size_t size) {
 bool WriteFileReplacing(const std::string& game_name, const void* data, size_t size) {
   const auto path = ResolveForWrite(game_name);
   return path && WritePathReplacing(*path, data, size);
+}
+
+void RemoveReplaceLeftovers(const std::string& game_name) {
+  const auto path = ResolveForWrite(game_name);
+  if (!path) return;
+  const fs::path target = ReplaceTarget(*path);
+  const fs::path folder = target.parent_path();
+  const std::string prefix = PartPrefix(target);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<fs::path> leftovers;
+  while (dirent* entry = ::readdir(dir)) {
+    const fs::path candidate = folder / entry->d_name;
+    struct stat st;
+    // Only plain files: a folder or link of that name is not ours.
+    if (IsPartOf(entry->d_name, prefix) && ::lstat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      leftovers.push_back(candidate);
+  }
+  ::closedir(dir);
+  for (const fs::path& leftover : leftovers) ::unlink(leftover.c_str());
 }
 
 bool AppendFile(const std::string& game_name, const void* data, size_t size) {

@@ -39,6 +39,9 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& game_name);
 // the bytes go to a new file which then replaces the old one.
 // Missing folders on the way are created.
 bool WriteFileReplacing(const std::string& game_name, const void* data, size_t size);
+// Removes what interrupted replace-writes of that file left beside it: the
+// temporary files named as WriteFileReplacing names them, nothing else.
+void RemoveReplaceLeftovers(const std::string& game_name);
 // Appends bytes (text logs); creates the file (and missing folders) when missing.
 bool AppendFile(const std::string& game_name, const void* data, size_t size);
 // Deletes a file (a link itself, not what it names); false for folders.

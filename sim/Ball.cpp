@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/IntMath.h"
 #include "base/Random.h"
 #include "sim/SimEvents.h"
 #include "sim/World.h"
@@ -65,7 +66,7 @@ void ApplyAftertouch() {
   const uint8_t d = c.Dir;
   if (d != 0 && d < 9) {
     const int64_t s = static_cast<int64_t>(Ball.VX) * Ball.VX + static_cast<int64_t>(Ball.VY) * Ball.VY;
-    const auto len = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(s + 1))));
+    const auto len = RoundToInt(std::sqrt(static_cast<double>(s + 1)));
     Ball.VX += DirVec[d].x * a / 1500;
     Ball.VY += DirVec[d].y * a / 1500;
     const int64_t now = static_cast<int64_t>(Ball.VX) * Ball.VX + static_cast<int64_t>(Ball.VY) * Ball.VY;

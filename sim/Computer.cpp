@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/Counter.h"
+#include "base/IntMath.h"
 #include "base/Random.h"
 #include "engine3d/VecMath.h"
 #include "input/Control.h"
@@ -313,7 +314,7 @@ bool AtBall(const TView& v) {
 int32_t FallLead(int32_t vz, int32_t z) {
   const float root =
       std::sqrt(static_cast<float>(vz) * static_cast<float>(vz) + 160.0f * static_cast<float>(z - 25600));
-  return static_cast<int32_t>(std::nearbyint((root + static_cast<float>(vz)) * 0.65f / 90.0f));
+  return RoundToInt((root + static_cast<float>(vz)) * 0.65f / 90.0f);
 }
 
 void Chase(const TView& v) {
@@ -325,8 +326,7 @@ void Chase(const TView& v) {
   int32_t w = 0;
   if (Ball.Z < 40960) {
     const int32_t x = v.B < 36864 ? v.PB : static_cast<int32_t>((int64_t{v.PB} + v.B) / 2);
-    w = static_cast<int32_t>(
-        std::nearbyint(std::sqrt(static_cast<float>(x)) * static_cast<float>(p.Speed) * 0.0003125f));
+    w = RoundToInt(std::sqrt(static_cast<float>(x)) * static_cast<float>(p.Speed) * 0.0003125f);
   }
   if (Ball.Z > 25600) w = std::max(w, FallLead(Ball.VZ, Ball.Z));
   const int32_t s = SqrtAt(40 * w);

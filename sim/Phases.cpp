@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/IntMath.h"
 #include "base/Random.h"
 #include "data/Tactics.h"
 #include "sim/Formation.h"
@@ -29,7 +30,7 @@ void TrackPass() {
   const int32_t o = BallDist[1 - side][ActivePlayer[1 - side]];
   if (Ball.SpeedSq < 70 && static_cast<int64_t>(o) * 64 < static_cast<int64_t>(d) * 100) {
     // The ball is slowing and an opponent is nearer: meet it on its way.
-    const auto k = static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(d)) * r.Speed / 1100.0));
+    const auto k = RoundToInt(std::sqrt(static_cast<double>(d)) * r.Speed / 1100.0);
     PassTarget[0] =
         static_cast<int32_t>((static_cast<int64_t>(PassTarget[0]) + Ball.X + int64_t{k} * Ball.VX) / 2);
     PassTarget[1] =

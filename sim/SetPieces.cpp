@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/IntMath.h"
 #include "base/Random.h"
 #include "input/Control.h"
 #include "sim/Ball.h"
@@ -39,7 +40,7 @@ void GuardNet() {
 }
 
 int32_t RoundedLength(int32_t vx, int32_t vy) {
-  return static_cast<int32_t>(std::nearbyint(std::sqrt(double(vx) * vx + double(vy) * vy + 1.0)));
+  return RoundToInt(std::sqrt(double(vx) * vx + double(vy) * vy + 1.0));
 }
 
 // A goal kick or a punt: the restart direction's sideways part, the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "data/Tactics.h"
 #include "data/TeamSet.h"
 #include "input/Control.h"
+#include "match/Headless.h"
 #include "platform/Files.h"
 #include "tests/shell/TempFolder.h"
 
@@ -124,6 +126,59 @@ TEST_F(TacticsTest, ShortOrMissingFilesEverywhereGiveAZeroTableAndFalse) {
   EXPECT_FALSE(LoadTactics("short", 2, t));
   EXPECT_EQ(t[1][10][17].X, 0);
   EXPECT_EQ(t[1][10][13].Y, 24) << "zeros are still bent";
+}
+
+TEST_F(TacticsTest, PlacesBeyondTheBoundsRefuseTheFileForTheStandIn) {
+  constexpr int32_t Low = TacticsPlaceLowest, HighX = TacticsPlaceHighestX, HighY = TacticsPlaceHighestY;
+  struct Case {
+    int32_t x, y;
+    bool kept;
+  } cases[] = {
+      {Low, Low, true},      {HighX, HighY, true},    {Low - 1, 500, false},         {HighX + 1, 500, false},
+      {500, Low - 1, false}, {500, HighY + 1, false}, {INT32_MIN, INT32_MIN, false}, {INT32_MAX, 500, false},
+  };
+  Put("tactics/433.tac", TacticsFileBuilder().All(433, 500));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    Put("tactics/far.tac", TacticsFileBuilder().All(700, 500).Set(1, 10, 17, c.x, c.y));
+    ForgetTacticsFiles();
+    TTeamTactics t;
+    EXPECT_TRUE(LoadTactics("far", 2, t));
+    EXPECT_EQ(t[0][0][0].X, c.kept ? 700 : 433);
+    EXPECT_EQ(t[1][10][17].X, c.kept ? c.x : 433);
+    Put("sys/cpufar.tac", TacticsFileBuilder().All(700, 500).Set(0, 0, 0, c.x, c.y));
+    ForgetTacticsFiles();
+    EXPECT_EQ(KeepTacticsFile("*far"), c.kept);
+  }
+}
+
+// The computer's files with every place in a corner of the bounds, played
+// through whole matches: the formation's pull, the runs to far places and
+// the distances to them all hold (the sanitizer build watches).
+TEST(TacticsBounds, PlacesAtTheBoundsPlayWholeMatches) {
+  TempFolder folder("tactics_bounds");
+  for (const char* dir : {"Team Data", "sys", "objects"}) folder.PutGameFolder(dir);
+  const int32_t xs[2] = {TacticsPlaceLowest, TacticsPlaceHighestX};
+  const int32_t ys[2] = {TacticsPlaceLowest, TacticsPlaceHighestY};
+  TacticsFileBuilder corners;
+  for (int b = 0; b < 2; ++b)
+    for (int i = 0; i < 11; ++i)
+      for (int z = 0; z < TacticsShapes; ++z) corners.Set(b, i, z, xs[(i + z) % 2], ys[(b + i + z / 2) % 2]);
+  for (const char* name : {"sys/cpu433.tac", "sys/cpu442.tac"})
+    folder.Put(name, corners.bytes.data(), corners.bytes.size());
+  plat::SetDataFolder(folder.path());
+  ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+  ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+  for (uint64_t seed = 1; seed <= 2; ++seed) {
+    THeadlessOptions o;
+    o.Seed = seed;
+    o.Match.HalfLength = "00:30";
+    const THeadlessResult r = RunHeadlessMatch(o);
+    EXPECT_TRUE(r.Played);
+    EXPECT_GT(r.Frames, 0);
+  }
+  plat::SetDataFolder({});
+  ResetTeamData();
 }
 
 TEST_F(TacticsTest, MatchTacticsConvertToFineUnitsAndTurnSlotOne) {

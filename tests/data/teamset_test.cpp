@@ -2,7 +2,10 @@
 // and saving back without losing anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "data/TeamSet.h"
@@ -106,10 +109,10 @@ TEST_F(TeamSetTest, LoadCleansUpStylesNamesSpeedsAndSuspensions) {
   EXPECT_EQ(ShortString(TeamSet[0].Name, 25), "ROVERS");
 }
 
-TEST_F(TeamSetTest, SaveRestoresSpeedsKeepsReservedBytesAndWritesWholeTeams) {
+TEST_F(TeamSetTest, SaveRestoresSpeedsAndKeepsReservedBytes) {
   std::vector<TTeam> teams = {SampleTeam(1), SampleTeam(9)};
   teams[1].PlayStyle = 7;
-  PutTeams(teams, 58);  // a partial record once left in the file
+  PutTeams(teams);
   ASSERT_TRUE(LoadTeamSet(TeamFile));
 
   // A match slows a player and books another.
@@ -144,6 +147,51 @@ TEST_F(TeamSetTest, SaveRestoresSpeedsKeepsReservedBytesAndWritesWholeTeams) {
   }
 }
 
+// Teams past the game's capacity and a partial record are the player's
+// too: a save writes them back as they were, after the teams the game kept.
+TEST_F(TeamSetTest, BytesBeyondTheKeptTeamsSurviveASave) {
+  struct Case {
+    size_t teams, extra;
+  } cases[] = {{2, 58}, {MaxTeams, 0}, {MaxTeams, 700}, {MaxTeams + 3, 0}, {MaxTeams + 2, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.teams << " teams and " << c.extra << " bytes");
+    std::vector<TTeam> teams;
+    for (size_t t = 0; t < c.teams; ++t) teams.push_back(SampleTeam(static_cast<uint8_t>(t)));
+    PutTeams(teams, c.extra);
+    const std::vector<uint8_t> before = folder_.Get("Team Data/default.tdt");
+    ASSERT_TRUE(LoadTeamSet(TeamFile));
+    TeamSet[TeamCount - 1].Squad[0].Goals = 99;  // a match was played
+    ASSERT_TRUE(SaveTeamSet());
+
+    const std::vector<uint8_t> after = folder_.Get("Team Data/default.tdt");
+    ASSERT_EQ(after.size(), before.size());
+    const size_t kept = static_cast<size_t>(TeamCount) * sizeof(TTeam);
+    EXPECT_EQ(0, std::memcmp(after.data(), TeamSet, kept));
+    EXPECT_TRUE(std::equal(after.begin() + kept, after.end(), before.begin() + kept));
+    // And the next load sees the same set.
+    ASSERT_TRUE(LoadTeamSet(TeamFile));
+    EXPECT_EQ(TeamSet[TeamCount - 1].Squad[0].Goals, 99);
+  }
+}
+
+TEST_F(TeamSetTest, LoadingRemovesLeftoversOfAnInterruptedSave) {
+  PutTeams({SampleTeam(1)});
+  const uint8_t part[] = {1, 2, 3};
+  for (const char* name : {".default.tdt.part-Q9w8E7", ".default.tdt.part-abcdef"})
+    folder_.Put(std::string("Team Data/") + name, part, sizeof part);
+  // Not ours: another file's leftover, a look-alike, and the team set itself.
+  for (const char* name : {".other.tdt.part-Q9w8E7", ".default.tdt.part-Q9w8E", "default.tdt.bak"})
+    folder_.Put(std::string("Team Data/") + name, part, sizeof part);
+
+  ASSERT_TRUE(LoadTeamSet(TeamFile));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder_.path() / "Team Data"))
+    left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".default.tdt.part-Q9w8E", ".other.tdt.part-Q9w8E7",
+                                            "default.tdt", "default.tdt.bak"}));
+}
+
 TEST_F(TeamSetTest, FailedSaveLeavesTheOldFile) {
   PutTeams({SampleTeam(1), SampleTeam(2)});
   ASSERT_TRUE(LoadTeamSet(TeamFile));
@@ -170,10 +218,22 @@ TEST_F(TeamSetTest, RefereesLoadOneRecordAndAreCleanedUp) {
   }
 }
 
-TEST_F(TeamSetTest, ShortRefereeFileStillLoads) {
-  const uint8_t one_byte = 4;
-  folder_.Put("sys/referee.dat", &one_byte, 1);
-  EXPECT_TRUE(LoadReferees(RefereeFile));
+// A match draws any of the sixteen referees, so all sixteen entries must be
+// there; the rest of the record is not used.
+TEST_F(TeamSetTest, RefereeFileCutShortIsRefused) {
+  const size_t needed = offsetof(TTeam, Squad) + sizeof(TTeam::Squad);
+  const TTeam referees = SampleTeam(3);
+  const std::vector<uint8_t> whole(reinterpret_cast<const uint8_t*>(&referees),
+                                   reinterpret_cast<const uint8_t*>(&referees) + sizeof referees);
+  const struct {
+    size_t size;
+    bool loads;
+  } cases[] = {{0, false}, {1, false}, {needed - 1, false}, {needed, true}, {sizeof(TTeam), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    folder_.Put("sys/referee.dat", whole.data(), c.size);
+    EXPECT_EQ(LoadReferees(RefereeFile), c.loads);
+  }
 }
 
 TEST(TeamSetNames, TidyName) {

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "base/Arena.h"
+#include "engine3d/Figure.h"
 #include "engine3d/Model.h"
 #include "platform/Files.h"
 #include "tests/engine3d/ModelFiles.h"
@@ -84,6 +86,59 @@ TEST_F(ModelTest, MissingShortAndOversizedFilesLeaveAnEmptyModel) {
 }
 
 // The raw form: a 56-byte model image, vertices, 128-byte face images.
+std::vector<uint8_t> RawModelBytes();
+
+Vec3 Negated(const Vec3& v) { return {-v.x, -v.y, -v.z}; }
+
+// At their bounds coordinates load, prepare and step into figure frames
+// without overflow (the sanitizer build watches); one past, in either form,
+// the file is refused before anything is made of it.
+TEST_F(ModelTest, CoordinatesBeyondTheirBoundsAreRefused) {
+  constexpr int32_t V = MaxVertexOffset, P = MaxModelPosition;
+  struct Case {
+    const char* what;
+    Vec3 vertex, pos;
+    bool loads;
+  } cases[] = {
+      {"vertex at the bounds", {V, -V, V}, {0, 0, 0}, true},
+      {"position at the bounds", {0, 0, 0}, {P, -P, P}, true},
+      {"x one past", {V + 1, 0, 0}, {0, 0, 0}, false},
+      {"y one below", {0, -V - 1, 0}, {0, 0, 0}, false},
+      {"z at the 32-bit end", {0, 0, INT32_MIN}, {0, 0, 0}, false},
+      {"position one past", {0, 0, 0}, {0, 0, P + 1}, false},
+      {"position at the 32-bit end", {0, 0, 0}, {INT32_MAX, 0, 0}, false},
+  };
+  const FixtureFace tri{0, {0, 1, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("objects/c.qvo", CompactModelBytes({c.vertex, {-V, V, -V}, {V, V, -V}}, {tri}, c.pos));
+    Model m;
+    EXPECT_EQ(LoadModel("objects\\c.qvo", m), c.loads);
+    if (c.loads) {
+      PrepareModel(m);
+      EXPECT_GT(m.Radius, V);
+      Put("objects/mirror.qvo", CompactModelBytes({Negated(c.vertex), {V, -V, V}, {-V, -V, V}}, {tri}));
+      Model mirror;
+      ASSERT_TRUE(LoadModel("objects\\mirror.qvo", mirror));
+      EXPECT_TRUE(BuildFrames(m, mirror, 7, m));
+      ResetFigures();
+    } else {
+      EXPECT_EQ(m.VertCount, 0);
+    }
+
+    auto raw = RawModelBytes();
+    const int32_t pos[3] = {c.pos.x, c.pos.y, c.pos.z}, vertex[3] = {c.vertex.x, c.vertex.y, c.vertex.z};
+    for (int k = 0; k < 3; ++k) {
+      PutLe(raw, 4 * k, static_cast<uint32_t>(pos[k]), 4);
+      PutLe(raw, 56 + 4 * k, static_cast<uint32_t>(vertex[k]), 4);  // vertex 0
+    }
+    Put("objects/c.gvo", raw);
+    std::filesystem::remove(folder.path() / "objects/c.qvoxxx");
+    EXPECT_EQ(LoadModel("objects\\c.gvo", m), c.loads);
+    EXPECT_EQ(std::filesystem::exists(folder.path() / "objects/c.qvoxxx"), c.loads);
+  }
+}
+
 std::vector<uint8_t> RawModelBytes() {
   const std::vector<Vec3> verts = {{0, 0, 0}, {300, 0, 0}, {300, 300, 10}, {0, 300, 10}};
   std::vector<uint8_t> b(56 + 12 * verts.size() + 128 * 2, 0);

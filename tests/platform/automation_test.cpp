@@ -14,6 +14,7 @@
 #include "platform/DisplayHost.h"
 #include "platform/Png.h"
 #include "platform/Win.h"
+#include "tests/platform/FileDamage.h"
 
 namespace {
 
@@ -120,6 +121,88 @@ TEST_F(Automation, MalformedScriptLineIsNamed) {
     EXPECT_EQ(error->rfind("demo.txt:4: ", 0), 0u) << *error;
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
   }
+}
+
+// A script saved by the wrong editor is refused by name and line, and none
+// of the run's settings is applied.
+TEST_F(Automation, ScriptThatIsNotPlainTextIsRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;  // after "PATH:"
+  };
+  const Case cases[] = {
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "0 keydown 32\n",
+       "1: byte-order mark"},
+      {"UTF-16",
+       "\xFF\xFE"
+       "0\0 \0c\0l\0o\0s\0e\0\n\0"s,
+       "1: byte-order mark"},
+      {"mark on a later line",
+       "0 keydown 32\n\xEF\xBB\xBF"
+       "5 close\n",
+       "2: byte-order mark"},
+      {"NUL byte", "0 keydown 32\n\n7 cl\0ose\n"s, "3: NUL byte"},
+      {"NUL in a comment", "# note\0\n0 close\n"s, "1: NUL byte"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFile("odd.txt", c.text);
+    setenv("GRASSVANE_SCRIPT", path.c_str(), 1);
+    setenv("GRASSVANE_SEED", "5", 1);
+    const auto error = StartAutomation();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->rfind(path + ":" + c.message, 0), 0u) << *error;
+    EXPECT_EQ(FixedSeed(), std::nullopt);
+  }
+}
+
+// Random damage to a script: it starts the run with events in order, or
+// stops the start with a message that names a line of the file.
+TEST_F(Automation, DamagedScriptsStartOrNameTheirLine) {
+  const std::string text =
+      "# through the title into a match\n"
+      "1 keydown 32   # space\n"
+      "2 keyup 0x20\n"
+      "40 keydown 0x0D\r\n"
+      "41 keyup 13\n"
+      "\n"
+      "300 focus-lost\n"
+      "320 focus-gained\n"
+      "9000 close\n";
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  uint32_t state = 0x6A09E667u;
+  int started = 0, stopped = 0;
+  for (int round = 0; round < 300; ++round) {
+    const auto damaged = filedamage::Damaged(bytes, state);
+    const auto lines = static_cast<size_t>(std::count(damaged.begin(), damaged.end(), '\n')) + 1;
+    const std::string path = WriteFile("fuzz.txt", std::string(damaged.begin(), damaged.end()));
+    setenv("GRASSVANE_SCRIPT", path.c_str(), 1);
+    if (const auto error = StartAutomation()) {
+      ++stopped;
+      ASSERT_EQ(error->rfind(path + ":", 0), 0u) << *error;
+      const size_t line = std::stoul(error->substr(path.size() + 1));
+      EXPECT_GE(line, 1u) << *error;
+      EXPECT_LE(line, lines) << *error;
+      continue;
+    }
+    ++started;
+    std::vector<ScriptEvent> events;
+    ASSERT_EQ(ParseScript(std::string(damaged.begin(), damaged.end()), path, events), std::nullopt);
+    for (size_t i = 0; i < events.size(); ++i) {
+      if (i > 0) {
+        EXPECT_LE(events[i - 1].frame, events[i].frame);
+      }
+      if (events[i].kind == ScriptEventKind::KeyDown || events[i].kind == ScriptEventKind::KeyUp) {
+        EXPECT_TRUE(events[i].vk >= 1 && events[i].vk <= 255) << events[i].vk;
+      }
+    }
+  }
+  EXPECT_GT(started, 0);
+  EXPECT_GT(stopped, 0);
 }
 
 TEST_F(Automation, ScriptEventsArriveAtTheirFrames) {
@@ -251,9 +334,13 @@ TEST_F(Automation, UnusableSettingsStopTheStart) {
     std::string message;
   };
   const std::string bad_script = WriteFile("bad.txt", "0 keydown 32\n\n3 keydwn 32\n");
+  const fs::path script_folder = folder_ / "scripts.txt";
+  fs::create_directories(script_folder);
   const Case cases[] = {
       {"GRASSVANE_SCRIPT", bad_script, bad_script + ":3: unknown event \"keydwn\""},
       {"GRASSVANE_SCRIPT", (folder_ / "missing.txt").string(), "cannot read script"},
+      {"GRASSVANE_SCRIPT", script_folder.string(),
+       "cannot read script " + script_folder.string() + ": it is a folder"},
       {"GRASSVANE_SEED", "12abc", "GRASSVANE_SEED: not a number: 12abc"},
       {"GRASSVANE_VIRTUAL_CLOCK", "yes", "GRASSVANE_VIRTUAL_CLOCK"},
       {"GRASSVANE_CAPTURE_FRAMES", "1-2", "needs GRASSVANE_CAPTURE"},

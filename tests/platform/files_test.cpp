@@ -188,6 +188,39 @@ TEST_F(FilesTest, FailedReplaceWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(Get(root_ / "Team Data/default.tdt"), "a new team set");
 }
 
+// An interrupted save leaves ".NAME.part-" and six letters or digits beside
+// the file; only plain files named exactly so are ours to remove.
+TEST_F(FilesTest, ReplaceLeftoversAreRemovedAndNothingElse) {
+  Put("Team Data/DEFAULT.TDT", "teams");
+  Put("outside.txt", "not ours");
+  const struct {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {".DEFAULT.TDT.part-a1B2c3", true},      {".DEFAULT.TDT.part-XXXXXX", true},
+      {".DEFAULT.TDT.part-a1B2c", false},    // one short
+      {".DEFAULT.TDT.part-a1B2c34", false},  // one long
+      {".DEFAULT.TDT.part-a1B2c-", false},   // not what mkstemp writes
+      {".DEFAULT.TDT.part-a1B2c3.bak", false}, {"DEFAULT.TDT.part-a1B2c3", false},
+      {".default.tdt.part-a1B2c3", false},  // another file's (the name differs in case)
+      {".OTHER.TDT.part-a1B2c3", false},
+  };
+  for (const auto& c : cases) Put(std::string("Team Data/") + c.name, "x");
+  Put("sys/.DEFAULT.TDT.part-a1B2c3", "another folder");
+  fs::create_directories(root_ / "Team Data/.DEFAULT.TDT.part-folder");
+  fs::create_symlink(root_ / "outside.txt", root_ / "Team Data/.DEFAULT.TDT.part-link01");
+
+  plat::RemoveReplaceLeftovers("team data\\default.tdt");
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(root_ / "Team Data" / c.name), !c.removed) << c.name;
+  EXPECT_EQ(Get(root_ / "Team Data/DEFAULT.TDT"), "teams");
+  EXPECT_TRUE(fs::exists(root_ / "sys/.DEFAULT.TDT.part-a1B2c3"));
+  EXPECT_TRUE(fs::is_directory(root_ / "Team Data/.DEFAULT.TDT.part-folder"));
+  EXPECT_TRUE(fs::is_symlink(root_ / "Team Data/.DEFAULT.TDT.part-link01"));
+  EXPECT_EQ(Get(root_ / "outside.txt"), "not ours");
+  plat::RemoveReplaceLeftovers("..\\outside.txt");  // outside the data folder: nothing happens
+  plat::RemoveReplaceLeftovers("missing folder\\file.bin");
+}
+
 TEST_F(FilesTest, ReplaceWriteKeepsTheOldFileWhenTheFolderCannotTakeANewFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
   Put("sys/soccer.opt", "old");
