@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "platform/Clock.h"
@@ -213,10 +215,22 @@ void Gather() {
 
 bool RealInputPossible() { return detail::VideoAvailable() && !detail::DummyVideo(); }
 
+// The nice value the thread had before the game first changed it: normal
+// priority is that, so a run started under nice (or a test that plays many
+// matches) comes back to where it began. Nice values are per thread on
+// Linux, so each thread keeps its own.
+thread_local std::optional<int> StartNice;
+
 void ApplyNice() {
-  // Per-thread on Linux; raising priority needs privileges and may fail.
-  const int nice = std::max(-10, std::min(10, g.class_nice + g.thread_nice));
-  (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+  const auto self = static_cast<id_t>(gettid());
+  if (!StartNice) {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, self);
+    StartNice = errno == 0 ? nice : 0;
+  }
+  // Raising priority needs privileges and may fail.
+  const int nice = std::clamp(*StartNice + g.class_nice + g.thread_nice, -20, 19);
+  (void)setpriority(PRIO_PROCESS, self, nice);
 }
 
 }  // namespace

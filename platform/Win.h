@@ -68,7 +68,8 @@ void Sleep(uint32_t ms);
 // A message box with one OK button; standard error when there is no display.
 void MessageBox(const std::string& text, const std::string& caption = "Grassvane");
 
-// Process and thread priority, best effort.
+// Process and thread priority, best effort, as steps from the priority the
+// program started with: normal is that one, high a step above.
 constexpr int NORMAL_PRIORITY_CLASS = 0x20, HIGH_PRIORITY_CLASS = 0x80;
 constexpr int THREAD_PRIORITY_NORMAL = 0;
 void SetPriorityClass(int priority_class);
