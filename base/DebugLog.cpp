@@ -35,12 +35,23 @@ std::string HexAddress(uintptr_t address) {
 [[gnu::noinline]] RaisedError::RaisedError(const std::string& message)
     : std::runtime_error(message), raise_address_(reinterpret_cast<uintptr_t>(__builtin_return_address(0))) {}
 
-void LogEscapedException(const std::string& message, uintptr_t address) {
+namespace {
+
+void ReportAndLog(const std::string& text, const std::string* second_line) {
+  std::fprintf(stderr, "Grassvane: %s\n", text.c_str());
   try {
-    DebugLog(message);
-    DebugLog(HexAddress(address));
+    DebugLog(text);
+    if (second_line) DebugLog(*second_line);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Grassvane: %s (%s; address %s)\n", message.c_str(), e.what(),
-                 HexAddress(address).c_str());
+    std::fprintf(stderr, "Grassvane: %s\n", e.what());
   }
+}
+
+}  // namespace
+
+void ReportFailure(const std::string& text) { ReportAndLog(text, nullptr); }
+
+void LogEscapedException(const std::string& message, uintptr_t address) {
+  const std::string address_line = HexAddress(address);
+  ReportAndLog(message, &address_line);
 }
