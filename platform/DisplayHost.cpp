@@ -2,6 +2,7 @@
 // SDL scales it to any screen with black bars and the aspect kept.
 #include "platform/DisplayHost.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,7 +71,13 @@ void CloseHost(void*) {
 }
 
 bool OpenHost(void*, int width, int height) {
-  if (width <= 0 || height <= 0 || !detail::VideoAvailable()) return false;
+  if (width <= 0 || height <= 0) return false;
+  if (!detail::VideoAvailable()) {
+    // The failure message that follows speaks of the accelerator; this says
+    // what is really missing.
+    std::fprintf(stderr, "Grassvane: %s\n", detail::NoVideoReason().c_str());
+    return false;
+  }
   CloseHost(nullptr);
   g.fullscreen = !StartWindowed();
   // Hidden until it has its place, so no window-sized frame flashes first.

@@ -181,6 +181,9 @@ TEST_F(GameEndToEnd, StartUpFailuresSayWhyAndEndWithStatus1) {
        {"Could not load the default teamset - default.tdt - please re-install Grassvane."},
        false},
       {true, true, lonely, "dummy", nullptr, false, {display}, false},
+      // No display and no driver asked for: said at once, not run unseen.
+      {true, true, game, "", nullptr, false, {"no display", display}, false},
+      {true, true, game, "x11", nullptr, false, {"no display", display}, false},
       {true, true, game, "dummy", "crwd.gfx", false, {"gfx\\crwd.gfx failed its integrity test"}, true},
       {true,
        true,
