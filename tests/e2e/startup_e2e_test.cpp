@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/shell/AutoRunRegistry.h"
+#include "tests/shell/DamagedPicture.h"
 #include "tests/shell/TempFolder.h"
 
 extern char** environ;
@@ -154,66 +155,38 @@ TEST_F(GameEndToEnd, StartUpFailuresSayWhyAndEndWithStatus1) {
   const fs::path lonely = work_.path() / "lonely" / "grassvane";
   fs::create_directories(lonely.parent_path());
   fs::copy_file(game, lonely);
-  const char* display = "Could not initialize 3DFX card - restart your computer and try again.";
+  const std::string referees = "Could not load the default referees file - please re-install Grassvane.";
+  const std::string teams = "Could not load the default teamset - default.tdt - please re-install Grassvane.";
+  const std::string display = "Could not initialize 3DFX card - restart your computer and try again.";
   struct Case {
     bool referees, teams;
     fs::path program;
     std::string video_driver;
-    const char* picture;  // damaged (nullptr: none)
-    bool cut_short;       // else one byte changed
-    std::vector<std::string> said;
-    bool logged;  // the first of them is in the debug log too
+    const char* picture;  // damaged, when not None
+    Damage damage;
+    std::vector<std::string> said;  // for a picture the first is in the debug log too
   } cases[] = {
-      {false,
-       true,
-       game,
-       "dummy",
-       nullptr,
-       false,
-       {"Could not load the default referees file - please re-install Grassvane."},
-       false},
-      {true,
-       false,
-       game,
-       "dummy",
-       nullptr,
-       false,
-       {"Could not load the default teamset - default.tdt - please re-install Grassvane."},
-       false},
-      {true, true, lonely, "dummy", nullptr, false, {display}, false},
+      {false, true, game, "dummy", "", Damage::None, {referees}},
+      {true, false, game, "dummy", "", Damage::None, {teams}},
+      {true, true, lonely, "dummy", "", Damage::None, {display}},
       // No display and no driver asked for: said at once, not run unseen.
-      {true, true, game, "", nullptr, false, {"no display", display}, false},
-      {true, true, game, "x11", nullptr, false, {"no display", display}, false},
-      {true, true, game, "dummy", "crwd.gfx", false, {"gfx\\crwd.gfx failed its integrity test"}, true},
-      {true,
-       true,
-       game,
-       "dummy",
-       "stuff.gfx",
-       true,
-       {"Bad image file gfx\\stuff.gfx: pixel data cut short"},
-       true},
+      {true, true, game, "", "", Damage::None, {"no display", display}},
+      {true, true, game, "x11", "", Damage::None, {"no display", display}},
+      {true, true, game, "dummy", "crwd.gfx", Damage::ChangedByte, {"crwd.gfx failed its integrity test"}},
+      {true, true, game, "dummy", "stuff.gfx", Damage::CutShort, {"gfx\\stuff.gfx: pixel data cut short"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said.front() + " (video driver \"" + c.video_driver + "\")");
     for (const char* folder : {"sys", "Team Data", "gfx"}) fs::remove_all(data_.path() / folder);
     fs::remove(data_.path() / "gvdebug.txt");
     PutPeople(c.referees, c.teams);
-    if (c.picture) {
-      const std::string name = std::string("gfx/") + c.picture;
-      auto bytes = data_.Get(name);
-      if (c.cut_short)
-        bytes.resize(1078 + 100);  // the headers and a little of the pixels
-      else
-        bytes[1078 + 71] ^= 1;  // one of the sampled bytes
-      data_.Put(name, bytes.data(), bytes.size());
-    }
+    DamagePicture(data_, c.picture, c.damage);
     PutAutoRun(0x20);
     const RunResult r = Run("", c.program, c.video_driver);
     ASSERT_TRUE(r.finished) << "killed after the time limit";
     EXPECT_EQ(r.exit_code, 1) << r.errors;
     for (const std::string& line : c.said) EXPECT_NE(r.errors.find(line), std::string::npos) << r.errors;
-    if (c.logged)
+    if (c.damage != Damage::None)
       EXPECT_NE(Log().find(c.said.front()), std::string::npos) << Log();
     else
       EXPECT_EQ(Log(), "");

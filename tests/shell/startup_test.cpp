@@ -16,7 +16,6 @@
 #include "base/Arena.h"
 #include "data/TeamSet.h"
 #include "graphics/Checksums.h"
-#include "graphics/Images.h"
 #include "graphics/Messages.h"
 #include "input/Keys.h"
 #include "platform/Automation.h"
@@ -28,6 +27,7 @@
 #include "shell/Startup.h"
 #include "tests/graphics/display_fake_glide.h"
 #include "tests/shell/AutoRunRegistry.h"
+#include "tests/shell/DamagedPicture.h"
 #include "tests/shell/TempFolder.h"
 
 namespace {
@@ -122,39 +122,29 @@ TEST_F(ShellStartup, FailuresSayWhyAndEndCleanlyWithAFailureStatus) {
   const std::string ChangedCrowd =
       R"(Image file gfx\\crwd\.gfx failed its integrity test: check value \d+, expected )" +
       std::to_string(CheckCrowd);
+  const std::string CutShort = R"(\.gfx: pixel data cut short)";
   struct Case {
     bool referees, teams, library;
-    const char* picture;  // damaged (nullptr: none)
-    bool cut_short;       // else one byte changed
-    std::string said;     // the line on standard error, a pattern
-    bool logged;          // in the debug log too
+    const char* picture;  // damaged, when not None
+    Damage damage;
+    std::string said;  // the line on standard error, a pattern; in the log too for a picture
     // The title's picture is read after start-up proper: its failure
     // escapes the front end, which leaves the pointer hidden as it ends.
     bool escapes;
   } cases[] = {
-      {false, true, true, nullptr, false, RefereeMessage, false, false},
-      {true, false, true, nullptr, false, TeamMessage, false, false},
-      {true, true, false, nullptr, false, DisplayMessage, false, false},
-      {true, true, true, "crwd.gfx", false, ChangedCrowd, true, false},
-      {true, true, true, "stuff.gfx", true, R"(Bad image file gfx\\stuff\.gfx: pixel data cut short)", true,
-       false},
-      {true, true, true, "title.gfx", true, R"(Bad image file gfx\\title\.gfx: pixel data cut short)", true,
-       true},
+      {false, true, true, "", Damage::None, RefereeMessage, false},
+      {true, false, true, "", Damage::None, TeamMessage, false},
+      {true, true, false, "", Damage::None, DisplayMessage, false},
+      {true, true, true, "crwd.gfx", Damage::ChangedByte, ChangedCrowd, false},
+      {true, true, true, "stuff.gfx", Damage::CutShort, R"(Bad image file gfx\\stuff)" + CutShort, false},
+      {true, true, true, "title.gfx", Damage::CutShort, R"(Bad image file gfx\\title)" + CutShort, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
     for (const char* folder : {"sys", "Team Data", "gfx"}) std::filesystem::remove_all(data_.path() / folder);
     std::filesystem::remove(data_.path() / "gvdebug.txt");
     PutPeople(c.referees, c.teams);
-    if (c.picture) {
-      const std::string name = std::string("gfx/") + c.picture;
-      auto bytes = data_.Get(name);
-      if (c.cut_short)
-        bytes.resize(GfxHeaderBytes + 100);
-      else
-        bytes[GfxHeaderBytes + 71] ^= 1;  // one of the sampled bytes
-      data_.Put(name, bytes.data(), bytes.size());
-    }
+    DamagePicture(data_, c.picture, c.damage);
     fake_glide::Install();
     Glide.grGammaCorrectionValue = [](float) {};
     GlideLoaded = c.library;
@@ -165,7 +155,7 @@ TEST_F(ShellStartup, FailuresSayWhyAndEndCleanlyWithAFailureStatus) {
     plat::inject::Key("Space", false);
     EXPECT_EQ(r.status, ExitFailed);
     EXPECT_TRUE(std::regex_match(r.errors, std::regex("Grassvane: " + c.said + "\n"))) << r.errors;
-    if (c.logged)
+    if (c.damage != Damage::None)
       EXPECT_TRUE(std::regex_search(Log(), std::regex(c.said))) << Log();
     else
       EXPECT_TRUE(Log().empty()) << Log();
