@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -107,15 +108,16 @@ class GameEndToEnd : public ::testing::Test {
     data_.PutGameFolder("gfx");
   }
   // With SDL's dummy video driver unless video_driver says otherwise (an
-  // empty one: none asked for).
+  // empty one: none asked for), and any further settings.
   RunResult Run(const std::string& script, const fs::path& program = fs::path(GV_GAME_DIR) / "grassvane",
-                const std::string& video_driver = "dummy") {
+                const std::string& video_driver = "dummy", const std::vector<std::string>& more = {}) {
     const fs::path script_file = work_.path() / "script.txt";
     std::ofstream(script_file) << script;
     std::vector<std::string> environment = {
         "SDL_AUDIODRIVER=dummy", "GRASSVANE_VIRTUAL_CLOCK=1", "GRASSVANE_DATA=" + data_.path().string(),
         "GRASSVANE_CONFIG_DIR=" + config_.path().string(), "GRASSVANE_SCRIPT=" + script_file.string()};
     if (!video_driver.empty()) environment.push_back("SDL_VIDEODRIVER=" + video_driver);
+    environment.insert(environment.end(), more.begin(), more.end());
     return RunGame(program, environment, work_.path() / "stderr.txt");
   }
   std::string Log() const {
@@ -132,11 +134,20 @@ class GameEndToEnd : public ::testing::Test {
 TEST_F(GameEndToEnd, SpaceAtTheTitleEndsTheRunAndRestoresAutoRun) {
   PutPeople(true, true);
   PutAutoRun(0x91);
-  const RunResult r = Run("1 keydown 32\n");
+  // The README's capture example: the title waits at frame 10 (no frames
+  // are presented while it waits), and the fade after the key is the last.
+  const fs::path frames = work_.path() / "frames";
+  const RunResult r = Run("10 keydown 0x20\n11 keyup 0x20\n", fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+                          {"GRASSVANE_CAPTURE=" + frames.string()});
   ASSERT_TRUE(r.finished) << "killed after the time limit";
   EXPECT_EQ(r.exit_code, 0) << r.errors;
   EXPECT_EQ(AutoRunInRegistry(), 0x91u);
   EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt"));
+  std::vector<std::string> captured;
+  for (const auto& entry : fs::directory_iterator(frames)) captured.push_back(entry.path().filename());
+  std::sort(captured.begin(), captured.end());
+  ASSERT_EQ(captured.size(), 11u);
+  EXPECT_EQ(captured.back(), "frame00011.png");
 }
 
 TEST_F(GameEndToEnd, ClosingTheWindowEndsTheRunCleanly) {
