@@ -6,8 +6,21 @@
 #include "platform/Files.h"
 
 namespace {
+
 constexpr const char* LogFile = "gvdebug.txt";
+
+// Said first, so a log that cannot be written loses nothing of it.
+void ReportAndLog(const std::string& text, const std::string* second_line) {
+  std::fprintf(stderr, "Grassvane: %s\n", text.c_str());
+  try {
+    DebugLog(text);
+    if (second_line) DebugLog(*second_line);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Grassvane: %s\n", e.what());
+  }
 }
+
+}  // namespace
 
 std::string LogStamp(const std::tm& local) {
   char stamp[32];
@@ -34,20 +47,6 @@ std::string HexAddress(uintptr_t address) {
 // Not inlined, so the return address is the raising code's.
 [[gnu::noinline]] RaisedError::RaisedError(const std::string& message)
     : std::runtime_error(message), raise_address_(reinterpret_cast<uintptr_t>(__builtin_return_address(0))) {}
-
-namespace {
-
-void ReportAndLog(const std::string& text, const std::string* second_line) {
-  std::fprintf(stderr, "Grassvane: %s\n", text.c_str());
-  try {
-    DebugLog(text);
-    if (second_line) DebugLog(*second_line);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Grassvane: %s\n", e.what());
-  }
-}
-
-}  // namespace
 
 void ReportFailure(const std::string& text) { ReportAndLog(text, nullptr); }
 

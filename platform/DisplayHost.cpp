@@ -49,10 +49,11 @@ void Draw() {
 }
 
 // Full screen on the window's display. SDL's full-screen state only asks
-// the window manager to cover the screen, while the renderer at once scales
-// for the display's size; without a window manager nobody resizes the
-// window, which then shows a magnified corner of the picture. So the
-// window itself first takes the display's place and size.
+// the window manager to cover the screen, yet SDL takes the window for the
+// display's size at once and the renderer scales for that; without a window
+// manager nobody resizes the window, which then shows a magnified corner of
+// the picture. So the window itself first takes the display's place and
+// size.
 void EnterFullScreen() {
   SDL_Rect bounds;
   const int display = SDL_GetWindowDisplayIndex(g.window);

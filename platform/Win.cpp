@@ -215,10 +215,10 @@ void Gather() {
 
 bool RealInputPossible() { return detail::VideoAvailable() && !detail::DummyVideo(); }
 
-// The nice value the thread had before the game first changed it: normal
-// priority is that, so a run started under nice (or a test that plays many
-// matches) comes back to where it began. Nice values are per thread on
-// Linux, so each thread keeps its own.
+// The nice value the thread had before the game first changed it. Normal
+// priority is that one, so every match ends where the run began, whatever
+// nice it was started under. Nice values are per thread on Linux, so each
+// thread keeps its own.
 thread_local std::optional<int> StartNice;
 
 void ApplyNice() {

@@ -57,7 +57,8 @@ int ShowCursor(bool show);
 // Moves the pointer, kept on the screen; only while the game is full screen
 // and has the focus (a window on a desktop leaves it where the person put it).
 void SetCursorPos(int x, int y);
-// Where the pointer is; false without a display.
+// Where the pointer is (tests ask; the game only moves it); false without a
+// display.
 bool GetCursorPos(int& x, int& y);
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);
