@@ -6,8 +6,21 @@
 #include "platform/Files.h"
 
 namespace {
+
 constexpr const char* LogFile = "gvdebug.txt";
+
+// Said first, so a log that cannot be written loses nothing of it.
+void ReportAndLog(const std::string& text, const std::string* second_line) {
+  std::fprintf(stderr, "Grassvane: %s\n", text.c_str());
+  try {
+    DebugLog(text);
+    if (second_line) DebugLog(*second_line);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Grassvane: %s\n", e.what());
+  }
 }
+
+}  // namespace
 
 std::string LogStamp(const std::tm& local) {
   char stamp[32];
@@ -35,12 +48,9 @@ std::string HexAddress(uintptr_t address) {
 [[gnu::noinline]] RaisedError::RaisedError(const std::string& message)
     : std::runtime_error(message), raise_address_(reinterpret_cast<uintptr_t>(__builtin_return_address(0))) {}
 
+void ReportFailure(const std::string& text) { ReportAndLog(text, nullptr); }
+
 void LogEscapedException(const std::string& message, uintptr_t address) {
-  try {
-    DebugLog(message);
-    DebugLog(HexAddress(address));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Grassvane: %s (%s; address %s)\n", message.c_str(), e.what(),
-                 HexAddress(address).c_str());
-  }
+  const std::string address_line = HexAddress(address);
+  ReportAndLog(message, &address_line);
 }

@@ -27,7 +27,12 @@ class RaisedError : public std::runtime_error {
   uintptr_t raise_address_;
 };
 
-// Writes the two lines for an exception that escaped: its message, then its
-// address. Never throws: a log that cannot be written is reported on
-// standard error instead, so the caller can still finish its shutdown.
+// A failure that ends the program. It is said on standard error as
+// "Grassvane: " + text, so whoever started the game learns why it stopped,
+// and written to the debug log. Never throws: a log that cannot be written
+// is said on standard error too, so the caller can still finish its
+// shutdown.
+void ReportFailure(const std::string& text);
+// ReportFailure for an exception that escaped: the log has two lines, its
+// message and then its address.
 void LogEscapedException(const std::string& message, uintptr_t address);

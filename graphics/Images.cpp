@@ -272,12 +272,16 @@ bool LoadStartupImages() {
     ReserveScreenSlot();
     for (const Step& step : steps) {
       const uint32_t sum = step.page ? LoadTexturePage(step.path) : LoadPicture(step.path);
-      if (step.checked && sum != step.expected) return false;
+      if (step.checked && sum != step.expected) {
+        ReportFailure(std::string("Image file ") + step.path + " failed its integrity test: check value " +
+                      std::to_string(sum) + ", expected " + std::to_string(step.expected));
+        return false;
+      }
     }
     return true;
   } catch (const RaisedError& e) {
     // A bad file, or data the arena cannot hold: the same end as a mismatch.
-    LogEscapedException(e.what(), e.RaiseAddress());
+    ReportFailure(e.what());
     return false;
   }
 }

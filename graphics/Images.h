@@ -84,7 +84,8 @@ uint32_t GfxChecksum(const uint8_t* data, size_t modulus);
 
 // Start-up steps 4 and 5: the loading picture, the screen slot, the images
 // in their fixed order and the integrity test. False on a mismatch, a bad
-// file or data too large for the arena (a line goes to the debug log).
+// file or data too large for the arena, each reported with the file and
+// why (ReportFailure: standard error and the debug log, no message box).
 bool LoadStartupImages();
 
 // Slots, palettes and tables as before anything was loaded (tests).

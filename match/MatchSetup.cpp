@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <exception>
 
 #include "base/DebugLog.h"
 #include "base/Random.h"
@@ -50,13 +48,7 @@ int32_t ParseClockNumber(const std::string& s) {
 // The match's changes are kept in memory (a later save may still write
 // them), but the player must know the file does not hold them.
 void ReportUnsavedTeamSet() {
-  const std::string text = "The team set could not be saved: this match's results are not in " + TeamSetFile;
-  std::fprintf(stderr, "Grassvane: %s\n", text.c_str());
-  try {
-    DebugLog(text);
-  } catch (const std::exception&) {
-    // A full disk refuses the log too; the message below still reaches the player.
-  }
+  ReportFailure("The team set could not be saved: this match's results are not in " + TeamSetFile);
   Presentation().ShowBanner("The team set could not be saved - is the disk full ?");
 }
 

@@ -2,6 +2,7 @@
 // SDL scales it to any screen with black bars and the aspect kept.
 #include "platform/DisplayHost.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +48,22 @@ void Draw() {
   SDL_RenderPresent(g.renderer);
 }
 
+// Full screen on the window's display. SDL's full-screen state only asks
+// the window manager to cover the screen, yet SDL takes the window for the
+// display's size at once and the renderer scales for that; without a window
+// manager nobody resizes the window, which then shows a magnified corner of
+// the picture. So the window itself first takes the display's place and
+// size.
+void EnterFullScreen() {
+  SDL_Rect bounds;
+  const int display = SDL_GetWindowDisplayIndex(g.window);
+  if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+    SDL_SetWindowPosition(g.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(g.window, bounds.w, bounds.h);
+  }
+  SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void CloseHost(void*) {
   if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
   if (g.renderer != nullptr) SDL_DestroyRenderer(g.renderer);
@@ -55,20 +72,30 @@ void CloseHost(void*) {
 }
 
 bool OpenHost(void*, int width, int height) {
-  if (width <= 0 || height <= 0 || !detail::VideoAvailable()) return false;
+  if (width <= 0 || height <= 0) return false;
+  if (!detail::VideoAvailable()) {
+    // The failure message that follows speaks of the accelerator; this says
+    // what is really missing.
+    std::fprintf(stderr, "Grassvane: %s\n", detail::NoVideoReason().c_str());
+    return false;
+  }
   CloseHost(nullptr);
   g.fullscreen = !StartWindowed();
-  const Uint32 flags = g.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  g.window =
-      SDL_CreateWindow("Grassvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  // Hidden until it has its place, so no window-sized frame flashes first.
+  g.window = SDL_CreateWindow("Grassvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_HIDDEN);
   if (g.window == nullptr) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The renderer before full screen: an OpenGL one makes the window again
+  // at its windowed place and size, which would undo the display's.
   g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED);
   if (g.renderer == nullptr) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
   if (g.renderer == nullptr || !MakeTexture(width, height)) {
     CloseHost(nullptr);
     return false;
   }
+  if (g.fullscreen) EnterFullScreen();
+  SDL_ShowWindow(g.window);
   detail::ApplyCursorVisibility();
   Draw();
   return true;
@@ -122,8 +149,10 @@ SDL_Window* HostWindow() { return g.window; }
 void ToggleFullScreen() {
   if (g.window == nullptr) return;
   g.fullscreen = !g.fullscreen;
-  SDL_SetWindowFullscreen(g.window, g.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!g.fullscreen) {
+  if (g.fullscreen) {
+    EnterFullScreen();
+  } else {
+    SDL_SetWindowFullscreen(g.window, 0);
     SDL_SetWindowSize(g.window, g.width, g.height);
     SDL_SetWindowPosition(g.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 namespace plat::detail {
 
@@ -13,7 +14,10 @@ namespace plat::detail {
 // subsystem starts.
 bool EnsureSdl();
 // Video is up (a window can be made, the pointer and message boxes work).
+// Only SDL's headless drivers are not video unless SDL_VIDEODRIVER names them.
 bool VideoAvailable();
+// Why video is not up ("" when it is).
+const std::string& NoVideoReason();
 // The video driver is SDL's dummy driver: no display, no real input.
 bool DummyVideo();
 

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/DisplayHost.h"
 #include "platform/SdlSession.h"
 
 namespace plat {
@@ -47,7 +50,6 @@ struct WinState {
   bool close_from_window = false;
 
   int cursor_count = 0;
-  int cursor_x = 0, cursor_y = 0;
 
   int class_nice = 0;
   int thread_nice = 0;
@@ -213,10 +215,22 @@ void Gather() {
 
 bool RealInputPossible() { return detail::VideoAvailable() && !detail::DummyVideo(); }
 
+// The nice value the thread had before the game first changed it. Normal
+// priority is that one, so every match ends where the run began, whatever
+// nice it was started under. Nice values are per thread on Linux, so each
+// thread keeps its own.
+thread_local std::optional<int> StartNice;
+
 void ApplyNice() {
-  // Per-thread on Linux; raising priority needs privileges and may fail.
-  const int nice = std::max(-10, std::min(10, g.class_nice + g.thread_nice));
-  (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+  const auto self = static_cast<id_t>(gettid());
+  if (!StartNice) {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, self);
+    StartNice = errno == 0 ? nice : 0;
+  }
+  // Raising priority needs privileges and may fail.
+  const int nice = std::clamp(*StartNice + g.class_nice + g.thread_nice, -20, 19);
+  (void)setpriority(PRIO_PROCESS, self, nice);
 }
 
 }  // namespace
@@ -297,17 +311,22 @@ int ShowCursor(bool show) {
 }
 
 void SetCursorPos(int x, int y) {
-  g.cursor_x = x;
-  g.cursor_y = y;
   SDL_Window* window = detail::HostWindow();
-  // Never grab the pointer from a window the user has left.
-  if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
+  // The pointer is the game's only while it fills the screen and has the
+  // focus: in a window on a desktop it serves the person's other windows.
+  if (window == nullptr || !DisplayHostFullScreen() || !g.active) return;
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
   // The system keeps the pointer on the screen.
   x = std::max(0, std::min(x, w - 1));
   y = std::max(0, std::min(y, h - 1));
   SDL_WarpMouseInWindow(window, x, y);
+}
+
+bool GetCursorPos(int& x, int& y) {
+  if (!detail::VideoAvailable()) return false;
+  SDL_GetGlobalMouseState(&x, &y);
+  return true;
 }
 
 int GetSystemMetrics(int index) {

@@ -54,7 +54,12 @@ int16_t GetAsyncKeyState(int vk);
 
 // The display counter of ShowCursor: the pointer shows while it is >= 0.
 int ShowCursor(bool show);
+// Moves the pointer, kept on the screen; only while the game is full screen
+// and has the focus (a window on a desktop leaves it where the person put it).
 void SetCursorPos(int x, int y);
+// Where the pointer is (tests ask; the game only moves it); false without a
+// display.
+bool GetCursorPos(int& x, int& y);
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);
 
@@ -64,7 +69,8 @@ void Sleep(uint32_t ms);
 // A message box with one OK button; standard error when there is no display.
 void MessageBox(const std::string& text, const std::string& caption = "Grassvane");
 
-// Process and thread priority, best effort.
+// Process and thread priority, best effort, as steps from the priority the
+// program started with: normal is that one, high a step above.
 constexpr int NORMAL_PRIORITY_CLASS = 0x20, HIGH_PRIORITY_CLASS = 0x80;
 constexpr int THREAD_PRIORITY_NORMAL = 0;
 void SetPriorityClass(int priority_class);

@@ -68,15 +68,16 @@ bool AnyKeyReported() {
 
 }  // namespace
 
-void RunMainProgram(int argument_count, char** arguments) {
+int RunMainProgram(int argument_count, char** arguments) {
   FirstArgument = argument_count > 0 && arguments[0] ? arguments[0] : "";
   SaveAndDisableAutoRun();
   plat::ShowCursor(false);
   // Taking the system menu off the window has no counterpart here: the
   // window has no such menu.
   BindGameParts();
+  int status = ExitFailed;  // unless the front end comes back in order
   try {
-    RunFrontEnd();
+    if (RunFrontEnd()) status = ExitNormal;
     plat::ShowCursor(true);
   } catch (const RaisedError& e) {
     LogEscapedException(e.what(), e.RaiseAddress());
@@ -90,14 +91,15 @@ void RunMainProgram(int argument_count, char** arguments) {
   CloseDisplay();
   UnbindGameParts();
   RestoreAutoRun();
+  return status;
 }
 
-void RunFrontEnd() {
+bool RunFrontEnd() {
   try {
     if (!LoadStartupData()) {
       // An image integrity failure leaves the display open; close it.
       ShutDownDevices();
-      return;
+      return false;
     }
     // The match resources are built here: models, pitch, formation tables
     // and the list of tactics files.
@@ -116,16 +118,19 @@ void RunFrontEnd() {
     plat::ShowCursor(true);
     plat::ShowCursor(true);
     ShutDownDevices();
+    return true;
   } catch (const QuitRequested&) {
     // The window was closed: the same way out as quitting from the menu
     // (which writes the options file once the menus are built).
     plat::ShowCursor(true);
     plat::ShowCursor(true);
     ShutDownDevices();
+    return true;
   } catch (const ArenaExhausted& e) {
     // The data does not fit the arena: end start-up cleanly.
     LogEscapedException(e.what(), e.RaiseAddress());
     ShutDownDevices();
+    return false;
   }
 }
 

@@ -21,12 +21,19 @@ constexpr uint32_t AutoRunDefault = 149;
 constexpr int TitlePasses = 3600;  // of 50 ms: about three minutes
 constexpr uint32_t TitlePassMs = 50;
 
+// The process's exit status: a normal end (quitting, a closed window), or
+// a start-up failure or an error that ended the run.
+constexpr int ExitNormal = 0;
+constexpr int ExitFailed = 1;
+
 // The main program: autorun off, pointer hidden, RunFrontEnd inside the
 // exception guard, autorun restored. arguments[0] is the first argument.
-void RunMainProgram(int argument_count, char** arguments);
+// Returns the exit status.
+int RunMainProgram(int argument_count, char** arguments);
 // The front-end driver: start-up, title, menus, shutdown. A closed window or
-// an exhausted data arena ends it through the same shutdown.
-void RunFrontEnd();
+// an exhausted data arena ends it through the same shutdown. False when
+// start-up failed or the data did not fit the arena.
+bool RunFrontEnd();
 // Referees, team set, display, images, font, sounds; false ends the program.
 bool LoadStartupData();
 void ShowTitleScreen();

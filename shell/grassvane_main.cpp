@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   LoadGlide(DefaultGlideLibrary());
   // x86-64 floating point is already single precision where it is asked
   // for, so there is no precision control to set here.
-  RunMainProgram(argc - 1, argv + 1);
+  const int status = RunMainProgram(argc - 1, argv + 1);
   FreeGlide();
-  return 0;
+  return status;
 }

@@ -1,5 +1,5 @@
-// The debug log: stamped CR LF lines, appended across calls, and the two
-// lines an escaped exception leaves.
+// The debug log: stamped CR LF lines, appended across calls, the two lines
+// an escaped exception leaves, and failures said on standard error too.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -52,12 +52,14 @@ TEST_F(ShellDebugLog, CreatesThenAppendsWithCrLf) {
 
 TEST_F(ShellDebugLog, EscapedExceptionLeavesMessageThenAddress) {
   DebugLog("earlier run");
+  testing::internal::CaptureStderr();
   try {
     throw RaisedError("Access violation\nat line two");
   } catch (const RaisedError& e) {
     EXPECT_NE(e.RaiseAddress(), 0u);
     LogEscapedException(e.what(), e.RaiseAddress());
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Grassvane: Access violation\nat line two\n");
   // The message keeps its line break, with a stamp only on its first line.
   const std::regex lines(R"(\[[^\]]+\]  earlier run\r\n)"
                          R"(\[[^\]]+\]  Access violation\nat line two\r\n)"
@@ -65,11 +67,29 @@ TEST_F(ShellDebugLog, EscapedExceptionLeavesMessageThenAddress) {
   EXPECT_TRUE(std::regex_match(Log(), lines)) << Log();
 }
 
-TEST_F(ShellDebugLog, UnwritableLogThrowsButTheGuardGoesOn) {
+TEST_F(ShellDebugLog, FailureIsSaidOnStandardErrorAndLoggedOnce) {
+  testing::internal::CaptureStderr();
+  ReportFailure("Image file gfx\\crwd.gfx failed its integrity test");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Grassvane: Image file gfx\\crwd.gfx failed its integrity test\n");
+  EXPECT_TRUE(std::regex_match(
+      Log(), std::regex(R"(\[[^\]]+\]  Image file gfx\\crwd\.gfx failed its integrity test\r\n)")))
+      << Log();
+}
+
+TEST_F(ShellDebugLog, UnwritableLogThrowsButTheReportsGoOn) {
   // A folder where the file should be makes every write fail.
   std::filesystem::create_directories(folder_.path() / "gvdebug.txt");
   EXPECT_THROW(DebugLog("x"), std::ios_base::failure);
+  testing::internal::CaptureStderr();
   EXPECT_NO_THROW(LogEscapedException("lost", 0));
+  EXPECT_NO_THROW(ReportFailure("lost too"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  // Each is still said, and so is the log's own failure.
+  EXPECT_TRUE(
+      std::regex_match(said, std::regex("Grassvane: lost\nGrassvane: Cannot write gvdebug.txt.*\n"
+                                        "Grassvane: lost too\nGrassvane: Cannot write gvdebug.txt.*\n")))
+      << said;
 }
 
 }  // namespace

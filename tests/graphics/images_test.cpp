@@ -393,12 +393,19 @@ TEST_F(ImagesTest, StartupFailsOnABadOrChangedFile) {
     ASSERT_TRUE(AllocateDataArena());
     ResetImageState();
   };
+  // Start-up fails, saying which file and why.
+  auto fails_saying = [](const std::string& why) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadStartupImages());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(why), std::string::npos) << said;
+  };
   // One byte of the crowd changed: the check value no longer matches.
   auto crowd = folder.Get("gfx/crwd.gfx");
   crowd[GfxHeaderBytes + 71] ^= 1;
   folder.Put("gfx/crwd.gfx", crowd.data(), crowd.size());
   restart();
-  EXPECT_FALSE(LoadStartupImages());
+  fails_saying("gfx\\crwd.gfx failed its integrity test");
   // The circle page is loaded but not compared.
   std::filesystem::copy_file(std::filesystem::path(GV_GAME_DIR) / "gfx/crwd.gfx",
                              folder.path() / "gfx/crwd.gfx",
@@ -411,14 +418,14 @@ TEST_F(ImagesTest, StartupFailsOnABadOrChangedFile) {
   // A missing loading picture or a broken page ends start-up too.
   std::filesystem::remove(folder.path() / "gfx/loading.gfx");
   restart();
-  EXPECT_FALSE(LoadStartupImages());
+  fails_saying("gfx\\loading.gfx: cannot be read");
   std::filesystem::copy_file(std::filesystem::path(GV_GAME_DIR) / "gfx/loading.gfx",
                              folder.path() / "gfx/loading.gfx");
   auto stuff = folder.Get("gfx/stuff.gfx");
   stuff.resize(GfxHeaderBytes + 100);
   folder.Put("gfx/stuff.gfx", stuff.data(), stuff.size());
   restart();
-  EXPECT_FALSE(LoadStartupImages());
+  fails_saying("gfx\\stuff.gfx: pixel data cut short");
 }
 
 TEST_F(ImagesTest, PictureIsShownCentredInBothBuffers) {

@@ -1,8 +1,13 @@
 // The message pump: key state from key messages, the screen saver kept
-// off, the background wait on deactivation, and quitting from anywhere.
+// off, the background wait on deactivation, quitting from anywhere, and the
+// priority around play.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/FrameClock.h"
@@ -164,6 +169,39 @@ TEST_F(ShellMessages, ClearKeysForgetsTheSystemPressRecordToo) {
   ClearKeys();
   for (int vk = 0; vk < 256; ++vk) EXPECT_EQ(KeyState[vk], 0);
   for (int vk = 0; vk < 256; ++vk) EXPECT_EQ(plat::GetAsyncKeyState(vk) & 1, 0);
+}
+
+int OwnNice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
+
+TEST_F(ShellMessages, NormalPriorityIsTheOneTheProgramStartedWith) {
+  struct Case {
+    const char* what;
+    int offset;  // from the test's own priority
+  } cases[] = {{"started under nice", 3}, {"started raised", -3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A thread of its own: nice values are per thread, and each thread
+    // starts from its own, so the test's thread is left as it was.
+    bool started = false;
+    int start = 0;
+    std::vector<int> playing, normal;
+    std::thread match_runner([&] {
+      start = std::clamp(OwnNice() + c.offset, -20, 19);
+      // Raising needs privileges; without them that case cannot be set up.
+      if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), start) != 0) return;
+      started = true;
+      for (int match = 0; match < 3; ++match) {
+        SetPlayPriority();
+        playing.push_back(OwnNice());
+        SetNormalPriority();
+        normal.push_back(OwnNice());
+      }
+    });
+    match_runner.join();
+    if (!started) continue;
+    EXPECT_EQ(normal, std::vector<int>(3, start));
+    for (int nice : playing) EXPECT_LE(nice, start) << "play is never below normal";
+  }
 }
 
 }  // namespace

@@ -286,10 +286,42 @@ TEST_F(WindowMessages, GetMessageQuitsWhenNoInputCanEverArrive) {
 TEST_F(WindowMessages, CursorCounterShowsFromZeroUp) {
   const std::pair<bool, int> steps[] = {{false, -1}, {false, -2}, {true, -1}, {true, 0}, {true, 1}};
   for (const auto& [show, count] : steps) EXPECT_EQ(ShowCursor(show), count);
-  // Moving the pointer without a window is harmless.
-  SetCursorPos(25, 30);
-  ASSERT_TRUE(DisplayHost()->open(nullptr, 64, 48));
-  SetCursorPos(100000, 100000);
+}
+
+TEST_F(WindowMessages, PointerMovesOnlyInFullScreenWithTheFocus) {
+  struct Case {
+    const char* what;
+    bool windowed, focus_lost, moves;
+  } cases[] = {
+      {"full screen", false, false, true},
+      {"in a window", true, false, false},
+      {"full screen, another program in front", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPlatform();
+    int x0 = -1, y0 = -1;
+    ASSERT_TRUE(GetCursorPos(x0, y0));
+    SetCursorPos(x0 + 5, y0 + 5);  // no window: nowhere to move it in
+    if (c.windowed) setenv("GRASSVANE_WINDOWED", "1", 1);
+    ASSERT_TRUE(DisplayHost()->open(nullptr, 64, 48));
+    unsetenv("GRASSVANE_WINDOWED");
+    if (c.focus_lost) {
+      inject::Focus(false);
+      Drain();
+    }
+    const int x = x0 == 20 ? 21 : 20, y = y0 == 30 ? 31 : 30;
+    SetCursorPos(x, y);
+    int x1 = -1, y1 = -1;
+    ASSERT_TRUE(GetCursorPos(x1, y1));
+    EXPECT_EQ(x1, c.moves ? x : x0);
+    EXPECT_EQ(y1, c.moves ? y : y0);
+    // Far past the corner (the title's parting move) stays on the screen.
+    SetCursorPos(100000, 100000);
+    ASSERT_TRUE(GetCursorPos(x1, y1));
+    EXPECT_EQ(x1, c.moves ? GetSystemMetrics(SM_CXSCREEN) - 1 : x0);
+    EXPECT_EQ(y1, c.moves ? GetSystemMetrics(SM_CYSCREEN) - 1 : y0);
+  }
 }
 
 TEST_F(WindowMessages, ScreenSizeIsTheDesktops) {

@@ -1,6 +1,7 @@
-// The spine in process: start-up failures with their messages, the display
-// size argument, the autorun policy kept and restored, the title screen's
-// ways out, and clean endings on a closed window or an escaped exception.
+// The spine in process: start-up failures with their messages and exit
+// status, the display size argument, the autorun policy kept and restored,
+// the title screen's ways out, and clean endings on a closed window or an
+// escaped exception.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "base/Arena.h"
 #include "data/TeamSet.h"
+#include "graphics/Checksums.h"
 #include "graphics/Messages.h"
 #include "input/Keys.h"
 #include "match/Presentation.h"
@@ -26,18 +28,18 @@
 #include "shell/Startup.h"
 #include "tests/graphics/display_fake_glide.h"
 #include "tests/shell/AutoRunRegistry.h"
+#include "tests/shell/DamagedPicture.h"
 #include "tests/shell/TempFolder.h"
 
 namespace {
 
 using fake_glide::Calls;
 
-const std::string RefereeMessage =
-    "Grassvane: Could not load the default referees file - please re-install Grassvane.\n";
+// The message boxes' texts (as patterns: their dots match themselves too).
+const std::string RefereeMessage = "Could not load the default referees file - please re-install Grassvane.";
 const std::string TeamMessage =
-    "Grassvane: Could not load the default teamset - default.tdt - please re-install Grassvane.\n";
-const std::string DisplayMessage =
-    "Grassvane: Could not initialize 3DFX card - restart your computer and try again.\n";
+    "Could not load the default teamset - default.tdt - please re-install Grassvane.";
+const std::string DisplayMessage = "Could not initialize 3DFX card - restart your computer and try again.";
 
 std::optional<uint32_t> AutoRunDuringRun;
 
@@ -91,12 +93,17 @@ class ShellStartup : public fake_glide::Fixture {
     if (teams) data_.Put("Team Data/default.tdt", bytes.data(), bytes.size());
     data_.PutGameFolder("gfx");  // the pictures start-up checks and shows
   }
-  // The main program with the given first argument; what it printed.
-  std::string Run(const char* argument = nullptr) {
+  // The main program with the given first argument: its exit status and
+  // what it printed.
+  struct Ran {
+    int status;
+    std::string errors;
+  };
+  Ran Run(const char* argument = nullptr) {
     char* args[] = {const_cast<char*>(argument)};
     testing::internal::CaptureStderr();
-    RunMainProgram(argument ? 1 : 0, args);
-    return testing::internal::GetCapturedStderr();
+    const int status = RunMainProgram(argument ? 1 : 0, args);
+    return {status, testing::internal::GetCapturedStderr()};
   }
   std::string Log() const {
     const auto bytes = data_.Get("gvdebug.txt");
@@ -110,32 +117,56 @@ class ShellStartup : public fake_glide::Fixture {
   std::optional<std::string> old_config_;
 };
 
-TEST_F(ShellStartup, FailuresShowTheirMessageAndEndCleanly) {
+TEST_F(ShellStartup, FailuresSayWhyAndEndCleanlyWithAFailureStatus) {
+  // A damaged picture has no message box: standard error and the debug log
+  // say which file and why.
+  const std::string ChangedCrowd =
+      R"(Image file gfx\\crwd\.gfx failed its integrity test: check value \d+, expected )" +
+      std::to_string(CheckCrowd);
+  const std::string CutShort = R"(\.gfx: pixel data cut short)";
   struct Case {
     bool referees, teams, library;
-    std::string message;
+    const char* picture;  // damaged, when not None
+    Damage damage;
+    std::string said;  // the line on standard error, a pattern; in the log too for a picture
+    // The title's picture is read after start-up proper: its failure
+    // escapes the front end, which leaves the pointer hidden as it ends.
+    bool escapes;
   } cases[] = {
-      {false, true, true, RefereeMessage},
-      {true, false, true, TeamMessage},
-      {true, true, false, DisplayMessage},
+      {false, true, true, "", Damage::None, RefereeMessage, false},
+      {true, false, true, "", Damage::None, TeamMessage, false},
+      {true, true, false, "", Damage::None, DisplayMessage, false},
+      {true, true, true, "crwd.gfx", Damage::ChangedByte, ChangedCrowd, false},
+      {true, true, true, "stuff.gfx", Damage::CutShort, R"(Bad image file gfx\\stuff)" + CutShort, false},
+      {true, true, true, "title.gfx", Damage::CutShort, R"(Bad image file gfx\\title)" + CutShort, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::filesystem::remove_all(data_.path() / "sys");
-    std::filesystem::remove_all(data_.path() / "Team Data");
+    SCOPED_TRACE(c.said);
+    for (const char* folder : {"sys", "Team Data", "gfx"}) std::filesystem::remove_all(data_.path() / folder);
+    std::filesystem::remove(data_.path() / "gvdebug.txt");
     PutPeople(c.referees, c.teams);
+    DamagePicture(data_, c.picture, c.damage);
     fake_glide::Install();
     Glide.grGammaCorrectionValue = [](float) {};
     GlideLoaded = c.library;
     PutAutoRun(0x91);
     Calls.clear();
-    EXPECT_EQ(Run(), c.message);
+    HoldSpace();  // should the title come, it ends at once
+    const Ran r = Run();
+    plat::inject::Key("Space", false);
+    EXPECT_EQ(r.status, ExitFailed);
+    EXPECT_TRUE(std::regex_match(r.errors, std::regex("Grassvane: " + c.said + "\n"))) << r.errors;
+    if (c.damage != Damage::None)
+      EXPECT_TRUE(std::regex_search(Log(), std::regex(c.said))) << Log();
+    else
+      EXPECT_TRUE(Log().empty()) << Log();
     EXPECT_FALSE(DisplayOpen);
     EXPECT_EQ(DataArena.Block, nullptr);
     EXPECT_EQ(AutoRunInRegistry(), 0x91u);
-    EXPECT_EQ(plat::ShowCursor(true), 1);  // the pointer count came back to 0
-    plat::ShowCursor(false);
-    EXPECT_TRUE(Log().empty());
+    if (!c.escapes) {
+      EXPECT_EQ(plat::ShowCursor(true), 1);  // the pointer count came back to 0
+      plat::ShowCursor(false);
+    }
   }
 }
 
@@ -180,7 +211,7 @@ TEST_F(ShellStartup, AutoRunIsTurnedOffForTheRunAndRestored) {
     std::filesystem::create_directories(config_.path());
     if (c.key) PutAutoRun(c.before);
     HoldSpace();
-    Run();
+    EXPECT_EQ(Run().status, ExitNormal);
     plat::inject::Key("Space", false);
     PumpMessages();
     EXPECT_EQ(AutoRunDuringRun, c.during);
@@ -193,7 +224,9 @@ TEST_F(ShellStartup, NormalRunShowsTheTitleAndShutsDown) {
   PutPeople();
   SoundAvailable = true;
   HoldSpace();
-  Run();
+  const Ran r = Run();
+  EXPECT_EQ(r.status, ExitNormal);
+  EXPECT_EQ(r.errors, "");
   EXPECT_FALSE(DisplayOpen);
   EXPECT_EQ(DataArena.Block, nullptr);
   EXPECT_FALSE(SoundAvailable) << "the sound objects are gone";
@@ -277,19 +310,21 @@ TEST_F(ShellStartup, ClosingTheWindowShutsDownLikeQuitting) {
   PutPeople();
   PutAutoRun(7);
   plat::PostMessage({plat::WM_CLOSE, 0, 0});
-  Run();
+  EXPECT_EQ(Run().status, ExitNormal);  // not a failure
   EXPECT_FALSE(DisplayOpen);
   EXPECT_EQ(AutoRunInRegistry(), 7u);
-  EXPECT_TRUE(Log().empty());  // not a failure
+  EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(ShellStartup, EscapedExceptionIsLoggedAndTheRunEndsNormally) {
+TEST_F(ShellStartup, EscapedExceptionIsLoggedAndTheRunEndsCleanlyAsAFailure) {
   PutPeople();
   PutAutoRun(7);
   DebugLog("an earlier run");
   music.stop = [] { throw RaisedError("Sound failure\nwhile stopping"); };
   HoldSpace();
-  Run();
+  const Ran r = Run();
+  EXPECT_EQ(r.status, ExitFailed);
+  EXPECT_EQ(r.errors, "Grassvane: Sound failure\nwhile stopping\n");
   EXPECT_FALSE(DisplayOpen);
   EXPECT_EQ(AutoRunInRegistry(), 7u);
   const std::regex lines(R"(\[[^\]]+\]  an earlier run\r\n)"
@@ -303,7 +338,7 @@ TEST_F(ShellStartup, LibraryExceptionIsLoggedWithAddressZero) {
   PutPeople();
   music.stop = [] { throw std::runtime_error("bad thing"); };
   HoldSpace();
-  Run();
+  EXPECT_EQ(Run().status, ExitFailed);
   EXPECT_NE(Log().find("]  bad thing\r\n"), std::string::npos);
   EXPECT_NE(Log().find("]  00000000\r\n"), std::string::npos);
 }
@@ -313,7 +348,9 @@ TEST_F(ShellStartup, ExhaustedArenaEndsStartUpCleanly) {
   PutAutoRun(7);
   music.stop = [] { ArenaAlloc(DataArenaSize + 1); };
   HoldSpace();
-  Run();
+  const Ran r = Run();
+  EXPECT_EQ(r.status, ExitFailed);
+  EXPECT_NE(r.errors.find("Out of data memory"), std::string::npos) << r.errors;
   EXPECT_FALSE(DisplayOpen);
   EXPECT_EQ(DataArena.Block, nullptr);
   EXPECT_EQ(AutoRunInRegistry(), 7u);
