@@ -227,9 +227,23 @@ void SetupPalette() {
   }
 }
 
+namespace {
+
+// Every page is one 256 x 256 level of palette indexes.
+GrTexInfo PageInfo(void* data) { return {GV_LOD_256, GV_LOD_256, GV_ASPECT_1x1, GV_TEXFMT_P_8, data}; }
+
+}  // namespace
+
+void SelectTexturePage(int32_t slot) {
+  if (slot < 0 || slot >= SlotLimit) return;
+  TPictureSlot& page = PictureSlots[slot];
+  GrTexInfo info = PageInfo(page.Page);
+  Glide.grTexSource(GV_TMU0, page.TexAddress, GV_MIPMAPLEVELMASK_EVEN, &info);
+}
+
 void DownloadTextures() {
   Glide.guTexMemReset();
-  GrTexInfo info{GV_LOD_256, GV_LOD_256, GV_ASPECT_1x1, GV_TEXFMT_P_8, nullptr};
+  GrTexInfo info = PageInfo(nullptr);
   const uint32_t page_bytes = Glide.grTexTextureMemRequired(GV_MIPMAPLEVELMASK_EVEN, &info);
   uint64_t address = Glide.grTexMinAddress(GV_TMU0);
   const uint64_t end = Glide.grTexMaxAddress(GV_TMU0);

@@ -70,6 +70,8 @@ void SetupPalette();
 // Places the pages of all slots in texture memory in slot order (stopping
 // at the first that does not fit) and sends the palette when all fit.
 void DownloadTextures();
+// The slot's page becomes the texture that textured drawing reads.
+void SelectTexturePage(int32_t slot);
 
 // Decodes an RLE8 stream of `size` bytes held in data, in place, into
 // `capacity` bytes of palette indices (data holds at least max(size,

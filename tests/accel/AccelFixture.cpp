@@ -1,5 +1,7 @@
 #include "tests/accel/AccelFixture.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -185,10 +187,13 @@ void LoadTestPage(uint32_t address) {
 }
 
 void ExpectGolden(const std::string& name, const std::vector<uint32_t>& pixels, int width, int height) {
-  const std::string path = std::string(GV_SOURCE_DIR) + "/tests/golden/accel/" + name + ".png";
+  // A bare name is the accelerator's own; "folder/name" is another layer's.
+  const std::string relative = name.find('/') == std::string::npos ? "accel/" + name : name;
+  const std::string path = std::string(GV_SOURCE_DIR) + "/tests/golden/" + relative + ".png";
   if (!std::filesystem::exists(path)) {
     const char* update = std::getenv("GV_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
       ASSERT_TRUE(plat::WritePng(path, pixels.data(), width, height)) << path;
       FAIL() << "golden image written to " << path << ": look at it and commit it if it is right";
     }
@@ -203,11 +208,22 @@ void ExpectGolden(const std::string& name, const std::vector<uint32_t>& pixels, 
   for (size_t i = 0; i < golden.size(); ++i)
     if ((pixels[i] & 0xFFFFFFu) != golden[i]) ++differing;
   if (differing != 0) {
-    const std::string actual = name + "_actual.png";
+    std::string actual = name + "_actual.png";
+    std::replace(actual.begin(), actual.end(), '/', '_');
     plat::WritePng(actual, pixels.data(), width, height);
     ADD_FAILURE() << name << ": " << differing << " pixels differ from the golden image; this run's "
                   << "picture is in " << actual;
   }
+}
+
+std::vector<uint32_t> Crop(const std::vector<uint32_t>& pixels, int frame_width, int x, int y, int width,
+                           int height) {
+  std::vector<uint32_t> out;
+  out.reserve(static_cast<size_t>(width) * height);
+  for (int row = y; row < y + height; ++row)
+    for (int col = x; col < x + width; ++col)
+      out.push_back(pixels[static_cast<size_t>(row) * frame_width + col]);
+  return out;
 }
 
 }  // namespace accel_test

@@ -57,9 +57,13 @@ void LoadTestPage(uint32_t address = 0);
 std::vector<uint8_t> TestPage();
 std::vector<uint32_t> TestPalette();
 
-// Byte-exact comparison with tests/golden/accel/<name>.png; a missing golden
-// is written when GV_UPDATE_GOLDEN=1 and the test fails saying so.
+// Byte-exact comparison with tests/golden/accel/<name>.png (or, for a name
+// "folder/name", tests/golden/folder/name.png); a missing golden is written
+// when GV_UPDATE_GOLDEN=1 and the test fails saying so.
 void ExpectGolden(const std::string& name, const std::vector<uint32_t>& pixels, int width = kWidth,
                   int height = kHeight);
+// The rectangle (x, y, width, height) of a frame of the given width.
+std::vector<uint32_t> Crop(const std::vector<uint32_t>& pixels, int frame_width, int x, int y, int width,
+                           int height);
 
 }  // namespace accel_test
