@@ -1,0 +1,4 @@
+#include "engine3d/Kits.h"
+
+uint32_t TeamColour[2];
+uint32_t RadarColour[2];
