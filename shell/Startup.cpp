@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "platform/Win.h"
 #include "shell/GameBindings.h"
+#include "shell/MatchStart.h"
 
 uint32_t SavedAutoRun = 0;
 bool SoundAvailable = false;
@@ -111,7 +112,13 @@ bool RunFrontEnd() {
     }
     SetupPalette();
     plat::ShowCursor(false);
-    ShowTitleScreen();
+    if (RequestedMatch) {
+      // Straight into the match the command line asked for.
+      PlayRequestedMatch();
+      if (RequestedMatch->ThenTitle) ShowTitleScreen();
+    } else {
+      ShowTitleScreen();
+    }
     plat::ShowCursor(false);
     PumpMessages();
     // RunMainMenu goes here; it returns when the user quits.
@@ -199,4 +206,5 @@ void ResetStartupState() {
   MusicPlaying = false;
   SoundAvailable = false;
   FirstArgument.clear();
+  RequestedMatch.reset();
 }

@@ -4,18 +4,40 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/Random.h"
 #include "graphics/Glide.h"
 #include "platform/Automation.h"
 #include "platform/Files.h"
+#include "shell/CommandLine.h"
+#include "shell/MatchStart.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
-  if (const auto error = plat::StartAutomation()) {
-    std::fprintf(stderr, "%s\n", error->c_str());
+  std::string error;
+  const auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!line) {
+    std::fprintf(stderr, "grassvane: %s\n%s", error.c_str(), GameUsage);
     return 2;
+  }
+  if (line->Help) {
+    std::fputs(GameUsage, stdout);
+    return 0;
+  }
+  if (const auto automation_error = plat::StartAutomation()) {
+    std::fprintf(stderr, "%s\n", automation_error->c_str());
+    return 2;
+  }
+  // A match asked for on the command line is checked before the display opens.
+  if (line->Match) {
+    RequestedMatch = ResolveMatchStart(*line->Match, error);
+    if (!RequestedMatch) {
+      std::fprintf(stderr, "grassvane: %s\n", error.c_str());
+      return 2;
+    }
   }
   if (const auto seed = plat::FixedSeed())
     SeedRandom(*seed);

@@ -1,0 +1,51 @@
+// The player's choices, kept between runs in "sys\soccer.opt": seven menu
+// records and the replay view, 228 bytes, little-endian, no header.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "match/Match.h"
+
+// One screen's state: how many rows, the row the cursor is on, and the
+// choices the screen keeps (what each means is the screen's).
+struct TMenuState {
+  int32_t Count;
+  int32_t Cursor;
+  int16_t Choice[12];
+};
+static_assert(sizeof(TMenuState) == 32);
+
+extern TMenuState MainMenuState;
+extern TMenuState ControlsState;  // Choice 0, 1: the two sides' controller types (ct*)
+extern TMenuState TeamsState;     // Choice 0, 1: home and away team indexes
+extern TMenuState OptionsState;   // Choice 0..9: the options rows, each a value 1..5
+extern TMenuState Keys1State;     // Choice 0..5: key set 1, Up, Down, Left, Right, Kick, Pass
+extern TMenuState Keys2State;
+extern TMenuState JoystickState;  // Choice 0..3: joystick 1 buttons, rotation, joystick 2 buttons, rotation
+
+constexpr const char* OptionsFile = "sys\\soccer.opt";
+constexpr size_t OptionsFileSize = 228;
+
+// The options rows of OptionsState.Choice.
+constexpr int opPitchMode = 0, opTargetFps = 1, opPitchType = 2, opWind = 3, opHalfLength = 4,
+              opSoundEffects = 5, opCrowdEffects = 6, opReferee = 7, opComputerSkill = 8;
+
+// Reads as many of the eight pieces as the file holds, in their order; a
+// short or missing file leaves the rest as they were. False when nothing
+// could be read.
+bool ReadOptions();
+// Writes the eight pieces: a new file, then put in place of the old one, so
+// the old file survives a failed write. False when it could not be written.
+bool WriteOptions();
+
+// The Half Length row's value v (1..5) as the match takes it.
+std::string HalfLengthOption(int32_t v);
+
+// A match between two teams of the team set as the options set it up: the
+// controllers of the control selection, pitch, wind, half length, referee,
+// computer skill and the joysticks' button layouts.
+TMatchOptions MatchOptionsFromSettings(uint8_t home, uint8_t away);
+
+// Every record zero, then the defaults the front end starts from: "Keys 1"
+// against "Computer", the first two teams (tests, and before ReadOptions).
+void ResetOptions();

@@ -1,0 +1,29 @@
+// The game's command line: the display size argument the design reads
+// ("800"), and a start straight into a match, for players and for tests
+// before the menus (and afterwards as a short cut).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TMatchStart {
+  std::string Home, Away;  // team index or name, as given
+  // The sides' controllers (ct*); empty: the options file's choice.
+  std::optional<uint8_t> HomeController, AwayController;
+  bool ThenTitle = false;  // after the match: the title screen, else quit
+};
+
+struct TCommandLine {
+  std::vector<std::string> Arguments;  // as given: the first is the display size
+  std::optional<TMatchStart> Match;
+  bool Help = false;
+};
+
+extern const char GameUsage[];
+
+// The arguments after the program name. Nothing, and a one-line message in
+// error, for a bad one.
+std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+// "keys1", "keys2", "joy1", "joy2" or "computer" (any case) as a controller type.
+std::optional<uint8_t> ParseController(const std::string& text);

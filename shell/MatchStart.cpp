@@ -1,0 +1,43 @@
+#include "shell/MatchStart.h"
+
+#include "data/TeamSet.h"
+#include "frontend/Options.h"
+#include "graphics/Display.h"
+#include "graphics/FrameClock.h"
+#include "match/Match.h"
+#include "match/SimRunner.h"
+
+std::optional<TRequestedMatch> RequestedMatch;
+
+std::optional<TRequestedMatch> ResolveMatchStart(const TMatchStart& start, std::string& error) {
+  if (!LoadTeamSet("Team Data\\default.tdt")) {
+    error = "no team set to find the teams in (\"Team Data\\default.tdt\")";
+    return std::nullopt;
+  }
+  const int32_t home = FindTeam(start.Home), away = FindTeam(start.Away);
+  for (const auto& [text, index] : {std::pair{start.Home, home}, std::pair{start.Away, away}})
+    if (index < 0) {
+      error = "no team \"" + text + "\" (give an index 0.." + std::to_string(TeamCount - 1) + " or a name)";
+      return std::nullopt;
+    }
+  if (home == away) {
+    error = "\"" + start.Home + "\" and \"" + start.Away + "\" are the same team; a match needs two";
+    return std::nullopt;
+  }
+  return TRequestedMatch{static_cast<uint8_t>(home), static_cast<uint8_t>(away), start.HomeController,
+                         start.AwayController, start.ThenTitle};
+}
+
+void PlayRequestedMatch() {
+  if (!RequestedMatch) return;
+  ResetOptions();
+  ReadOptions();
+  HalfRateDrawing = OptionsState.Choice[opTargetFps] == 1;  // "30"
+  TMatchOptions options = MatchOptionsFromSettings(RequestedMatch->Home, RequestedMatch->Away);
+  if (RequestedMatch->HomeController) options.HomeController = *RequestedMatch->HomeController;
+  if (RequestedMatch->AwayController) options.AwayController = *RequestedMatch->AwayController;
+  FadeIn();
+  TMatchResult result{};
+  PlayMatch(options, result);
+  FadeOut();
+}
