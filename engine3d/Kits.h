@@ -45,7 +45,8 @@ void ExchangeKitPairs(TTeam& team);
 // - TeamColour and RadarColour;
 // - each side's kit-1 pattern painted into page slot KitPageSlot (rows
 //   32 t .. 32 t + 24) and the shirt faces of its outfield figures
-//   (outfield[t][0..9]; null entries are skipped) textured with it, or made
+//   (outfield[t][0..9]; null entries are skipped, a null outfield paints
+//   only) textured with it, or made
 //   flat again for a plain shirt. A pattern above MaxKitPattern counts as a
 //   plain shirt: nothing is painted.
 // Returns true when side 1 was put into its second kit by this call (the
@@ -54,7 +55,8 @@ bool SetUpKits(bool check, TTeam& side0, TTeam& side1, Model* const outfield[2][
 
 // Face colours of one figure by class. Faces of the figure beyond the class
 // table, or whose load-order index lies outside it, are left alone.
-// An outfield player in `team`'s kit 1, with `entry`'s own two colours.
+// An outfield player in `team`'s kit 1, with `entry`'s own two colours; a
+// pattern above MaxKitPattern dresses as a plain shirt.
 void DressOutfield(Model& figure, const TTeam& team, const TPlayerEntry& entry);
 // A goalkeeper: the shirt is KeeperShirtColour for every team.
 void DressKeeper(Model& figure, const TTeam& team, const TPlayerEntry& entry);
