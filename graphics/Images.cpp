@@ -142,9 +142,14 @@ void ToRgb555(uint16_t* pixels16, const uint8_t* data, int32_t width, const uint
     const uint8_t* in = data + static_cast<size_t>(row) * static_cast<size_t>(width);
     for (int32_t x = 0; x < width; ++x) {
       const uint8_t* e = palette + 4 * size_t{in[x]};  // blue, green, red, reserved
-      *out++ = static_cast<uint16_t>(((e[2] >> 3) << 10) | ((e[1] >> 3) << 5) | (e[0] >> 3));
+      *out++ = Rgb555(e[2], e[1], e[0]);
     }
   }
+}
+
+uint16_t PaletteRgb555(uint8_t index) {
+  const TPaletteEntry& e = Palette[index];
+  return Rgb555(e.R, e.G, e.B);
 }
 
 uint32_t LoadPicture(const std::string& path) {

@@ -81,6 +81,12 @@ bool DecodeRle8(uint8_t* data, size_t size, int32_t width, size_t capacity);
 // Palette indices (rows bottom-up) to 555 words (rows top-down) through a
 // file palette of blue, green, red, reserved entries.
 void ToRgb555(uint16_t* pixels16, const uint8_t* data, int32_t width, const uint8_t* palette, int32_t height);
+// One colour as the accelerator's 555 word, the top bit 0.
+constexpr uint16_t Rgb555(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+// Colour `index` of the drawing Palette as a 555 word.
+uint16_t PaletteRgb555(uint8_t index);
 // The sampled sum over the data as stored; modulus is the image size (> 0).
 uint32_t GfxChecksum(const uint8_t* data, size_t modulus);
 

@@ -75,8 +75,6 @@ void SetHalfLength(const std::string& text);
 void CheckTacticsName(TTeam& team);
 // Served suspensions taken off, this match's bookings added.
 void ApplySuspensions(TTeam& team);
-// Puts a team into its other kit (and back): every kit pair exchanged.
-void ExchangeKitPairs(TTeam& team);
 void ApplyJoystickButtons(bool joy1_alternative, bool joy2_alternative);
 
 // The whole match. False without playing when a team index is not in the

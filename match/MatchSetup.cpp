@@ -5,6 +5,7 @@
 #include "base/Random.h"
 #include "data/Tactics.h"
 #include "engine3d/Figure.h"
+#include "engine3d/Kits.h"
 #include "graphics/FrameClock.h"
 #include "graphics/Messages.h"
 #include "input/Control.h"
@@ -125,14 +126,6 @@ void ApplySuspensions(TTeam& team) {
     e.Suspension = static_cast<uint8_t>(e.Suspension + e.Bookings);                // kept to a byte
     e.Bookings = 0;
   }
-}
-
-void ExchangeKitPairs(TTeam& team) {
-  std::swap(team.Kit1Shirt, team.Kit2Shirt);
-  std::swap(team.Kit1Second, team.Kit2Second);
-  std::swap(team.Kit1PatternColour, team.Kit2PatternColour);
-  std::swap(team.Kit1Fourth, team.Kit2Fourth);
-  std::swap(team.Kit1Pattern, team.Kit2Pattern);
 }
 
 void ApplyJoystickButtons(bool joy1_alternative, bool joy2_alternative) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine3d/Kits.h"
 #include "match/Headless.h"
 #include "sim/Referee.h"
 #include "tests/match/MatchFixture.h"
