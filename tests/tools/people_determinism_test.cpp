@@ -23,7 +23,7 @@ TEST(PeopleDeterminism, TwoRunsOfTheBuilderGiveIdenticalFiles) {
               peopletest::ReadBytes(entry.path());
   }
   std::filesystem::remove_all(base);
-  EXPECT_GE(runs[0].size(), 2u + 3u + 8u + 13u);
+  EXPECT_GE(runs[0].size(), 2u + 3u + 8u + 17u);
   ASSERT_EQ(runs[0].size(), runs[1].size());
   for (const auto& [name, bytes] : runs[0]) {
     ASSERT_TRUE(runs[1].count(name)) << name;

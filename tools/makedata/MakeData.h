@@ -26,7 +26,8 @@ void MakeAudio(const Options& options);
 void MakePeople(const Options& options);
 // Formations: "tactics" and the computer's "sys\cpu*.tac".
 void MakeTactics(const Options& options);
-// Player figure poses and the ball, and later the other models: "objects".
+// Player figure poses, the ball, the pitch markings, the corner flag, the
+// control marker and the goal: "objects".
 void MakeObjects(const Options& options);
 
 }  // namespace makedata
