@@ -25,8 +25,11 @@ TEST(ModelFuzz, DamagedModelFilesNeverBreakTheFigureSetUp) {
   folder.PutGameFolder("objects");
   plat::SetDataFolder(folder.path());
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "objects"))
-    names.push_back(entry.path().filename().string());
+  // The files the figure set-up reads: the ball and the twelve poses.
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "objects")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "ball.qvo" || name.rfind("ply", 0) == 0) names.push_back(name);
+  }
   std::sort(names.begin(), names.end());
   ASSERT_EQ(names.size(), 13u);
 
