@@ -18,9 +18,6 @@ void ShowFigureFrame(const TActor& actor) {
   figure.Verts = FrameTable[frame];
 }
 
-// The bits of a position that the scene uses, in scene units.
-int32_t SceneUnits(int32_t fine) { return (fine & 0x3FFFFF) >> 6; }
-
 // Where the actor stands and the way it faces, in the figure's terms.
 void PlaceOnPitch(Model& figure, const TActor& a) {
   figure.Pos.x = SceneUnits(a.X);
@@ -29,6 +26,8 @@ void PlaceOnPitch(Model& figure, const TActor& a) {
 }
 
 }  // namespace
+
+int32_t SceneUnits(int32_t fine) { return (fine & 0x3FFFFF) >> 6; }
 
 void SyncFigures() {
   for (TActor* o : Officials) {

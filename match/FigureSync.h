@@ -3,6 +3,10 @@
 // shows. Run once per frame before drawing; the simulation never touches
 // the figures.
 #pragma once
+#include <cstdint>
+
+// A fine-unit position as the scene places it (the bits the scene uses).
+int32_t SceneUnits(int32_t fine);
 
 // Officials, ball, penalty marker, both sides' players, control markers.
 void SyncFigures();

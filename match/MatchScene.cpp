@@ -1,0 +1,112 @@
+#include "match/MatchScene.h"
+
+#include <algorithm>
+
+#include "data/TeamSet.h"
+#include "engine3d/Camera.h"
+#include "engine3d/Kits.h"
+#include "engine3d/Model.h"
+#include "match/FigureSync.h"
+#include "match/Match.h"
+#include "sim/SimEvents.h"
+#include "sim/World.h"
+
+namespace {
+
+constexpr int32_t FlagCount = 6;
+constexpr int32_t ParkedAt = -1000;
+// A mark's model: a sliver from its base (y 100, 60 wide) to its tip (y -400).
+constexpr int32_t MarkBaseY = 100;
+constexpr int32_t MarkTipY = -400;
+constexpr int32_t MarkLongest = 4000;
+
+struct TMarkRing {
+  Model** marks;
+  int32_t count;
+  int32_t current;  // the mark laid last; -1 before the first
+  int32_t length;   // how far its base reaches behind the maker
+};
+TMarkRing Rings[2] = {{GroundMarks, GroundMarkCount, -1, 0}, {SkidMarks, SkidMarkCount, -1, 0}};
+
+int32_t Sway[2] = {0, 0};  // the flags' present lean
+
+Model* Figure(int side, int index) { return Players[side][index] ? Players[side][index]->Figure : nullptr; }
+
+void ShapeMark(Model& mark, int32_t length) {
+  if (mark.VertCount < 3) return;
+  // The base vertices stretch back with the mark's length; the tip stays.
+  mark.Verts[0].y = mark.Verts[1].y = MarkBaseY + length;
+  mark.Verts[2].y = MarkTipY;
+}
+
+}  // namespace
+
+bool PaintMatchKits() {
+  Model* outfield[2][OutfieldFigures] = {};
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < OutfieldFigures; ++i) outfield[t][i] = Figure(t, i + 1);
+  return SetUpKits(true, MatchTeams[0], MatchTeams[1], outfield);
+}
+
+void DressTeams() {
+  for (int t = 0; t < 2; ++t) {
+    Model* figures[11];
+    for (int i = 0; i < 11; ++i) figures[i] = Figure(t, i);
+    DressTeam(figures, MatchTeams[t]);
+  }
+}
+
+void DressReferee() {
+  if (Officials[0] && Officials[0]->Figure) DressOfficial(*Officials[0]->Figure, MatchReferee);
+}
+
+void ParkMarks() {
+  for (TMarkRing& ring : Rings)
+    for (int32_t i = 0; i < ring.count; ++i)
+      if (ring.marks[i]) ring.marks[i]->Pos = {ParkedAt, ParkedAt, 0};
+}
+
+void SwayFlags(int32_t dx, int32_t dy) {
+  for (int32_t f = FlagsStart; f < FlagsStart + FlagCount && f < InstanceCount; ++f) {
+    Model& flag = Instances[f];
+    if (flag.VertCount < 4) continue;
+    for (int v : {2, 3}) {
+      flag.Verts[v].x += dx - Sway[0];
+      flag.Verts[v].y += dy - Sway[1];
+    }
+    PrepareModel(flag);  // the cloth's normals follow its new shape
+  }
+  Sway[0] = dx;
+  Sway[1] = dy;
+}
+
+void LayMark(int32_t pool, int32_t x, int32_t y, int32_t yaw) {
+  if (pool != mkSlide && pool != mkSkid) return;
+  TMarkRing& ring = Rings[pool];
+  ring.current = (ring.current + 1) % ring.count;
+  ring.length = 0;
+  Model* mark = ring.marks[ring.current];
+  if (!mark) return;
+  mark->Pos = {SceneUnits(x), SceneUnits(y), 0};
+  mark->Yaw = static_cast<int16_t>(yaw & 2047);
+  ShapeMark(*mark, 0);
+}
+
+void MoveMark(int32_t pool, int32_t x, int32_t y, int32_t length_change) {
+  if (pool != mkSlide && pool != mkSkid) return;
+  TMarkRing& ring = Rings[pool];
+  if (ring.current < 0) return;
+  Model* mark = ring.marks[ring.current];
+  if (!mark) return;
+  // A shrinking mark never turns inside out; a growing one stops somewhere.
+  ring.length = std::clamp(ring.length + length_change, MarkTipY - MarkBaseY + 1, MarkLongest);
+  mark->Pos = {SceneUnits(x), SceneUnits(y), 0};
+  ShapeMark(*mark, ring.length);
+}
+
+void FollowTheBall() { FollowBall(Ball.X, Ball.Y); }
+
+void ResetMatchScene() {
+  for (TMarkRing& ring : Rings) ring.current = -1, ring.length = 0;
+  Sway[0] = Sway[1] = 0;
+}

@@ -1,0 +1,26 @@
+// The scene's side of a match: the kits and colours of the figures, the
+// ground marks the simulation lays, the corner flags in the wind and the
+// camera that follows the ball. The game's presentation calls these.
+#pragma once
+#include <cstdint>
+
+// Both sides' kits and the overlay colours; true when side 1 changed into
+// its second kit.
+bool PaintMatchKits();
+// Every player's figure in his team's colours (keepers in theirs).
+void DressTeams();
+// The referee's figure in the match referee's colours.
+void DressReferee();
+// Every ground and skid mark off the pitch, as a match starts.
+void ParkMarks();
+// The six flags lean by (dx, dy) scene units at the top.
+void SwayFlags(int32_t dx, int32_t dy);
+// A mark of a pool (mkSlide, mkSkid) laid at a fine-unit position with a
+// yaw, or the current one moved there and its length changed.
+void LayMark(int32_t pool, int32_t x, int32_t y, int32_t yaw);
+void MoveMark(int32_t pool, int32_t x, int32_t y, int32_t length_change);
+// The camera's eased step after the ball.
+void FollowTheBall();
+
+// The mark rings back to their first marks (tests).
+void ResetMatchScene();
