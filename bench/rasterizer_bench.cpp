@@ -6,26 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchAccelerator.h"
 #include "graphics/Glide.h"
 
 namespace {
 
-// The benchmark sits in the build folder, the library in the game folder
-// below it; beside the executable also works.
-bool LoadAccelerator() {
-  const std::string beside = DefaultGlideLibrary();
-  const std::string folder = beside.substr(0, beside.rfind('/') + 1);
-  return LoadGlide(folder + "game/libgvglide.so") || LoadGlide(beside);
-}
-
 bool OpenAccelerator() {
-  if (!GlideLoaded && !LoadAccelerator()) return false;
-  if (!GlideComplete()) return false;
-  Glide.gvSetHost(nullptr);
-  Glide.grGlideInit();
-  if (!Glide.grSstWinOpen(0, GV_RES_640x480, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB, GV_ORIGIN_UPPER_LEFT, 2,
-                          1))
-    return false;
+  if (!OpenBenchAccelerator()) return false;
   std::vector<uint8_t> page(256 * 256);
   std::vector<uint32_t> palette(256);
   for (int i = 0; i < 65536; ++i) page[i] = static_cast<uint8_t>((i >> 3) ^ (i >> 11));

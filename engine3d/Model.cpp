@@ -4,15 +4,21 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "base/Arena.h"
 #include "base/IntMath.h"
+#include "engine3d/Pipeline.h"
+#include "engine3d/Scene.h"
 #include "platform/Files.h"
 
 Model Prototypes[PrototypeCount];
 Model Instances[MaxInstances];
 int32_t InstanceCount = 0;
+Model* GroundMarks[GroundMarkCount];
+Model* SkidMarks[SkidMarkCount];
+int32_t PitchStart = 0, FlagsStart = 0, TrailIndex = 0;
 
 namespace {
 
@@ -23,16 +29,6 @@ constexpr size_t CompactFaceSize = 36;
 constexpr size_t RawHeaderSize = 56;
 constexpr size_t RawFaceSize = 128;
 constexpr size_t VertexSize = 12;
-
-// The arena hands out 4-byte steps; face records hold pointers and need the
-// alignment of a pointer.
-void* ArenaAllocAligned(size_t n) {
-  constexpr uintptr_t align = alignof(Face);
-  auto p = reinterpret_cast<uintptr_t>(ArenaAlloc(n + align - 4));
-  return reinterpret_cast<void*>((p + align - 1) & ~(align - 1));
-}
-
-const Vec3& VertexAt(const Model& m, uint16_t index) { return m.Verts[index < m.VertCount ? index : 0]; }
 
 Vec3 Plus(const Vec3& a, int32_t dx, int32_t dy, int32_t dz) { return {a.x + dx, a.y + dy, a.z + dz}; }
 
@@ -185,57 +181,74 @@ bool LoadRaw(const std::string& file_name, const std::vector<uint8_t>& file, Mod
 
 int FaceVertexCount(uint8_t face_type) { return VertexCountByLowBits[face_type & 3]; }
 
-void PrepareModel(Model& model) {
+Face* AllocFaces(size_t count) {
+  // The arena hands out 4-byte steps; face records hold pointers and need
+  // the alignment of a pointer.
+  constexpr uintptr_t align = alignof(Face);
+  const size_t n = std::max<size_t>(count, 1) * sizeof(Face);
+  auto p = reinterpret_cast<uintptr_t>(ArenaAlloc(n + align - 4));
+  return reinterpret_cast<Face*>((p + align - 1) & ~(align - 1));
+}
+
+int32_t BoundingRadius(const Vec3* verts, int count) {
   int64_t m = 0;
-  for (int i = 0; i < model.VertCount; ++i) {
-    const Vec3& v = model.Verts[i];
+  for (int i = 0; i < count; ++i) {
+    const Vec3& v = verts[i];
     m = std::max(m, int64_t{v.x} * v.x + int64_t{v.y} * v.y + int64_t{v.z} * v.z);
   }
-  model.Radius = std::max(1, RoundToInt(1.1f * std::sqrt(static_cast<float>(m))));
+  return std::max(1, RoundToInt(1.1f * std::sqrt(static_cast<float>(m))));
+}
 
+void ShapeFace(Face& f, const Vec3* verts, int count, bool line_normal) {
+  const auto vertex = [&](uint16_t index) -> const Vec3& { return verts[index < count ? index : 0]; };
+  const int n = FaceVertexCount(f.FaceType);
+  const Vec3 p0 = vertex(f.VertIndex[0]);
+  Vec3 p1, p2, p3{};
+  if ((f.FaceType & 3) == 2) {
+    p1 = vertex(f.VertIndex[1]);
+    p2 = Plus(p1, 1, 1, 1);
+  } else if (f.FaceType == 15) {
+    p2 = Plus(p0, 1, 1, 1);
+    p1 = Plus(p0, 1, -1, -1);
+  } else {
+    p1 = vertex(f.VertIndex[1]);
+    p2 = vertex(f.VertIndex[2]);
+    p3 = vertex(f.VertIndex[3]);
+  }
+  if (f.FaceType == 14 || (f.FaceType == 2 && line_normal))
+    *f.Normal = NormalizeVec({p1.x - p0.x, p1.y - p0.y, p1.z - p0.z});  // the line's direction
+  else if (f.FaceType != 2)
+    *f.Normal = FaceNormal(p0, p1, p2);
+
+  switch (n) {
+    case 4:
+      f.Centre = {RoundToInt(static_cast<float>(int64_t{p0.x} + p1.x + p2.x + p3.x) * 0.25f),
+                  RoundToInt(static_cast<float>(int64_t{p0.y} + p1.y + p2.y + p3.y) * 0.25f),
+                  RoundToInt(static_cast<float>(int64_t{p0.z} + p1.z + p2.z + p3.z) * 0.25f)};
+      break;
+    case 3:
+      f.Centre = {RoundToInt(static_cast<float>(int64_t{p0.x} + p1.x + p2.x) * (1.0f / 3.0f)),
+                  RoundToInt(static_cast<float>(int64_t{p0.y} + p1.y + p2.y) * (1.0f / 3.0f)),
+                  RoundToInt(static_cast<float>(int64_t{p0.z} + p1.z + p2.z) * (1.0f / 3.0f))};
+      break;
+    case 2:
+      f.Centre = {RoundToInt(static_cast<float>(int64_t{p0.x} + p1.x) * 0.5f),
+                  RoundToInt(static_cast<float>(int64_t{p0.y} + p1.y) * 0.5f),
+                  RoundToInt(static_cast<float>(int64_t{p0.z} + p1.z) * 0.5f)};
+      break;
+    default: f.Centre = p0; break;
+  }
+}
+
+void PrepareModel(Model& model) {
+  model.Radius = BoundingRadius(model.Verts, model.VertCount);
   const int vc = model.VertCount;
   for (int i = 0; i < model.FaceCount; ++i) {
     Face& f = model.Faces[i];
     f.Normal = &model.Verts[vc + i];
     f.ViewNormal = &model.ViewVerts[vc + i];
-    const int n = FaceVertexCount(f.FaceType);
-    const Vec3 p0 = VertexAt(model, f.VertIndex[0]);
-    Vec3 p1, p2, p3{};
-    if ((f.FaceType & 3) == 2) {
-      p1 = VertexAt(model, f.VertIndex[1]);
-      p2 = Plus(p1, 1, 1, 1);
-    } else if (f.FaceType == 15) {
-      p2 = Plus(p0, 1, 1, 1);
-      p1 = Plus(p0, 1, -1, -1);
-    } else {
-      p1 = VertexAt(model, f.VertIndex[1]);
-      p2 = VertexAt(model, f.VertIndex[2]);
-      p3 = VertexAt(model, f.VertIndex[3]);
-    }
-    if (f.FaceType == 14)
-      *f.Normal = NormalizeVec({p1.x - p0.x, p1.y - p0.y, p1.z - p0.z});  // the line's direction
-    else if (f.FaceType != 2)
-      *f.Normal = FaceNormal(p0, p1, p2);
-
-    switch (n) {
-      case 4:
-        f.Centre = {RoundToInt(static_cast<float>(int64_t{p0.x} + p1.x + p2.x + p3.x) * 0.25f),
-                    RoundToInt(static_cast<float>(int64_t{p0.y} + p1.y + p2.y + p3.y) * 0.25f),
-                    RoundToInt(static_cast<float>(int64_t{p0.z} + p1.z + p2.z + p3.z) * 0.25f)};
-        break;
-      case 3:
-        f.Centre = {RoundToInt(static_cast<float>(int64_t{p0.x} + p1.x + p2.x) * (1.0f / 3.0f)),
-                    RoundToInt(static_cast<float>(int64_t{p0.y} + p1.y + p2.y) * (1.0f / 3.0f)),
-                    RoundToInt(static_cast<float>(int64_t{p0.z} + p1.z + p2.z) * (1.0f / 3.0f))};
-        break;
-      case 2:
-        f.Centre = {RoundToInt(static_cast<float>(int64_t{p0.x} + p1.x) * 0.5f),
-                    RoundToInt(static_cast<float>(int64_t{p0.y} + p1.y) * 0.5f),
-                    RoundToInt(static_cast<float>(int64_t{p0.z} + p1.z) * 0.5f)};
-        break;
-      default: f.Centre = p0; break;
-    }
-    for (int k = 0; k < n; ++k) {
+    ShapeFace(f, model.Verts, vc, false);
+    for (int k = 0; k < FaceVertexCount(f.FaceType); ++k) {
       const int idx = f.VertIndex[k] < vc ? f.VertIndex[k] : 0;
       f.ViewVert[k] = &model.ViewVerts[idx];
       f.ShadowViewVert[k] = &model.ShadowVerts[idx];
@@ -263,7 +276,7 @@ void SortByKey(TSortEntry* entries, int32_t first, int32_t last) {
 
 void AllocModelArrays(Model& model) {
   const size_t f = model.FaceCount, v = model.VertCount;
-  model.Faces = static_cast<Face*>(ArenaAllocAligned(std::max<size_t>(f, 1) * sizeof(Face)));
+  model.Faces = AllocFaces(f);
   model.Verts = static_cast<Vec3*>(ArenaAlloc((v + f + 1) * sizeof(Vec3)));
   model.ViewVerts = static_cast<Vec3*>(ArenaAlloc((v + f + 1) * sizeof(Vec3)));
   model.ShadowVerts = static_cast<Vec3*>(ArenaAlloc((v + f + 1) * sizeof(Vec3)));
@@ -312,8 +325,111 @@ Model* CreateInstance(int32_t slot, int32_t x, int32_t y, int32_t z) {
   return &m;
 }
 
+namespace {
+
+// A fresh record at the end of the instance list with arrays for the counts.
+Model* AppendInstance(int faces, int verts) {
+  if (InstanceCount >= MaxInstances || faces < 0 || faces > 255 || verts < 0 || verts > 255) return nullptr;
+  Model& m = Instances[InstanceCount];
+  m = Model{};
+  m.FaceCount = static_cast<uint8_t>(faces);
+  m.VertCount = static_cast<uint8_t>(verts);
+  AllocModelArrays(m);
+  InstanceCount += 1;
+  return &m;
+}
+
+// The inner and outer vertex of the spoke at the angle (degrees from +y
+// toward +x), in single precision as the game computes.
+void SetSpoke(Model& m, int i, float degrees, int32_t r) {
+  const float a = degrees * (std::numbers::pi_v<float> / 180.0f);
+  const float s = std::sin(a), c = std::cos(a);
+  const auto inner = static_cast<float>(r - 31), outer = static_cast<float>(r + 32);
+  m.Verts[2 * i] = {RoundToInt(s * inner), RoundToInt(c * inner), 0};
+  m.Verts[2 * i + 1] = {RoundToInt(s * outer), RoundToInt(c * outer), 0};
+}
+
+// The band quad between spoke i and spoke i + 1 (indexes wrapping at wrap).
+void SetBandFace(Face& f, int i, int wrap) {
+  f.FaceType = 21;
+  f.Colour = 192;
+  f.VertIndex[0] = static_cast<uint16_t>((2 * i + 2) % wrap);
+  f.VertIndex[1] = static_cast<uint16_t>((2 * i + 3) % wrap);
+  f.VertIndex[2] = static_cast<uint16_t>(2 * i + 1);
+  f.VertIndex[3] = static_cast<uint16_t>(2 * i);
+}
+
+}  // namespace
+
+void SetTriangleFace(uint16_t i0, uint16_t i1, uint16_t i2, Face& face, uint16_t colour) {
+  face.VertIndex[0] = i0;
+  face.VertIndex[1] = i1;
+  face.VertIndex[2] = i2;
+  face.Colour = colour;
+  face.FaceType = 0;
+}
+
+Model* MakeRing(int32_t r, int32_t n, const Vec3& centre) {
+  if (n < 1 || n > 127) return nullptr;
+  Model* m = AppendInstance(n, 2 * n);
+  if (!m) return nullptr;
+  m->Pos = centre;
+  m->Radius = r;
+  const auto fn = static_cast<float>(n);
+  for (int i = 0; i < n; ++i) {
+    SetSpoke(*m, i, static_cast<float>(i) * 360.0f / fn + 180.0f / fn, r);
+    SetBandFace(m->Faces[i], i, 2 * n);
+  }
+  return m;
+}
+
+Model* MakeArc(int32_t r, int32_t n, uint16_t colour, float first_angle, float last_angle,
+               const Vec3& centre) {
+  if (n < 2 || n > 127) return nullptr;
+  Model* m = AppendInstance(n, 2 * n + 1);
+  if (!m) return nullptr;
+  m->Pos = centre;
+  m->AlwaysDraw = 0;
+  m->Radius = r;
+  for (int i = 0; i < n; ++i)
+    SetSpoke(*m, i,
+             first_angle + static_cast<float>(i) * (last_angle - first_angle) / static_cast<float>(n - 1), r);
+  for (int i = 0; i < n - 1; ++i) SetBandFace(m->Faces[i], i, 2 * n + 1);
+  m->Verts[2 * n] = {0, 0, 0};
+  Face& spot = m->Faces[n - 1];
+  spot.FaceType = 15;
+  spot.VertIndex[0] = static_cast<uint16_t>(2 * n);
+  spot.VertIndex[3] = 216;  // radius -40: a flat disc
+  spot.Colour = colour;
+  return m;
+}
+
+Model* MakeGroundMark() {
+  Model* m = AppendInstance(1, 3);
+  if (!m) return nullptr;
+  m->Verts[0] = {-30, 100, 0};
+  m->Verts[1] = {30, 100, 0};
+  m->Verts[2] = {0, -400, 0};
+  m->Radius = 400;
+  SetTriangleFace(2, 1, 0, m->Faces[0], 68);
+  m->Faces[0].FaceType = 20;
+  m->Faces[0].Colour = 104;  // tone: darker
+  return m;
+}
+
+void PrepareAllModels() {
+  for (int32_t i = 0; i < InstanceCount && i < MaxInstances; ++i) PrepareModel(Instances[i]);
+  // The ball trail sits just past the counted instances until a replay shows it.
+  if (TrailIndex >= InstanceCount && TrailIndex < MaxInstances && Instances[TrailIndex].Faces)
+    PrepareModel(Instances[TrailIndex]);
+  for (int32_t i = 0; i < SceneryCount && i < MaxSceneryPieces; ++i) PrepareScenery(SceneryPieces[i]);
+}
+
 void ResetModels() {
   for (Model& m : Prototypes) m = Model{};
   for (Model& m : Instances) m = Model{};
   InstanceCount = 0;
+  for (Model*& m : GroundMarks) m = nullptr;
+  for (Model*& m : SkidMarks) m = nullptr;
+  PitchStart = FlagsStart = TrailIndex = 0;
 }

@@ -3,6 +3,7 @@
 // table and the list of instances placed in the scene. All model memory
 // comes from the data arena and is never given back.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,16 @@ constexpr int32_t MaxModelPosition = 65535;
 // Vertices a face type uses, from its low two bits: 3, 4, 2, 1.
 int FaceVertexCount(uint8_t face_type);
 
+// count face records from the arena, aligned for their references.
+Face* AllocFaces(size_t count);
+
+// What models and scenery pieces prepare alike: the bounding radius (1.1
+// times the farthest vertex, at least 1), and one face's normal (written
+// through its Normal) and centre from the vertex array it indexes. A type 2
+// line gets its direction as normal only with line_normal set.
+int32_t BoundingRadius(const Vec3* verts, int count);
+void ShapeFace(Face& face, const Vec3* verts, int count, bool line_normal);
+
 // Radius, every face's normal and centre, and every face's vertex, shadow,
 // screen and normal references into the model's own arrays. A used vertex
 // index past the model's vertices (a damaged file) is taken as vertex 0.
@@ -91,5 +102,36 @@ extern int32_t InstanceCount;
 // 0; nullptr once the list is full.
 Model* CreateInstance(int32_t slot, int32_t x, int32_t y, int32_t z);
 
-// Prototypes and instances forgotten (their arena memory stays taken).
+// ---- Procedural models, each appended to the instance list; nullptr when
+// the list is full or the counts cannot be held. ----
+// Vertex indexes i0..i2, the colour, type 0.
+void SetTriangleFace(uint16_t i0, uint16_t i1, uint16_t i2, Face& face, uint16_t colour);
+// A band of n tone quads around a circle of radius r (the centre circle):
+// spoke i at i*360/n + 180/n degrees from +y toward +x, vertices r - 31 and
+// r + 32 out. n is 1..127.
+Model* MakeRing(int32_t r, int32_t n, const Vec3& centre);
+// n - 1 quads of a band from first_angle to last_angle degrees (a penalty
+// arc), and as its last face a flat disc of the colour at the centre (the
+// spot). n is 2..127.
+Model* MakeArc(int32_t r, int32_t n, uint16_t colour, float first_angle, float last_angle,
+               const Vec3& centre);
+// A faint dark sliver 60 wide and 500 long, for the grass marks the
+// simulation lays.
+Model* MakeGroundMark();
+
+constexpr int GroundMarkCount = 32;
+constexpr int SkidMarkCount = 16;
+extern Model* GroundMarks[GroundMarkCount];
+extern Model* SkidMarks[SkidMarkCount];
+
+// Index marks kept by the match resource set-up: the pitch markings, the
+// first of the six flags, and the ball trail (made just past InstanceCount).
+extern int32_t PitchStart, FlagsStart, TrailIndex;
+
+// Every instance (and the ball trail once it is made) prepared, then every
+// scenery piece.
+void PrepareAllModels();
+
+// Prototypes, instances, marks and pools forgotten (their arena memory
+// stays taken).
 void ResetModels();

@@ -270,6 +270,28 @@ TEST(SortByKey, SortsDescendingWithThePipelineQuicksort) {
   }
 }
 
+// Equal keys come out in the order the quicksort's moves leave them, not
+// in input order: the drawing order of faces at the same height hangs on it.
+TEST(SortByKey, EqualKeysLandWhereThePivotMovesLeaveThem) {
+  struct Case {
+    std::vector<int32_t> keys;
+    std::vector<int> indexes;  // the input positions, in sorted order
+  } cases[] = {
+      {{7, 7}, {1, 0}},
+      {{3, 3, 3}, {1, 2, 0}},
+      {{5, 9, 9, 1}, {1, 2, 0, 3}},
+      {{4, 8, 4, 8}, {1, 3, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TSortEntry> e;
+    for (size_t i = 0; i < c.keys.size(); ++i) e.push_back({static_cast<uint8_t>(i), c.keys[i]});
+    SortByKey(e.data(), 0, static_cast<int32_t>(e.size()) - 1);
+    std::vector<int> got;
+    for (const auto& x : e) got.push_back(x.Index);
+    EXPECT_EQ(got, c.indexes) << ::testing::PrintToString(c.keys);
+  }
+}
+
 TEST_F(ModelTest, InstancesCopyThePrototypeIntoTheirOwnArrays) {
   Put("objects/p.qvo",
       CompactModelBytes({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}, {{0, {0, 1, 2, 0}, 9}}, {1, 2, 300}));
