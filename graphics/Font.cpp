@@ -1,8 +1,12 @@
 #include "graphics/Font.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "graphics/Blit.h"
+#include "graphics/FrameClock.h"
 #include "graphics/Images.h"
+#include "graphics/Panels.h"
 
 uint8_t CharMap[256];
 TGlyph Glyphs[256];
@@ -14,6 +18,41 @@ int IndexIn(const char* text, int c) {
   for (int i = 0; text[i]; ++i)
     if (static_cast<unsigned char>(text[i]) == c) return i;
   return -1;
+}
+
+// A text ends at its length or at its first zero byte.
+std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+const TGlyph& GlyphOf(char c) { return Glyphs[CharMap[static_cast<unsigned char>(c)]]; }
+
+int32_t FontRow(const TGlyph& glyph, int32_t strip) {
+  return glyph.RowOffset + FontStripTop + FontStripHeight * strip;
+}
+
+// x moved from the given point to the text's left edge.
+int32_t AlignedLeft(int32_t x, int32_t width, uint8_t style) {
+  if (TextAlign(style) == taRight) return x - width;
+  if (TextAlign(style) == taCentre) return x - width / 2;
+  return x;
+}
+
+bool HasPage(int32_t slot) {
+  if (slot < 0 || slot >= SlotLimit) return false;
+  const TPictureSlot& page = PictureSlots[slot];
+  return page.Page && page.Width == PageSize && page.Height == PageSize;
+}
+
+// Draws the glyphs from x; with tabs, a tab moves on to tab_x + TabStop.
+void DrawGlyphRun(int32_t x, int32_t y, std::string_view text, int32_t strip, bool tabs, int32_t tab_x) {
+  for (const char c : text) {
+    const uint8_t g = CharMap[static_cast<unsigned char>(c)];
+    const TGlyph& glyph = Glyphs[g];
+    if (g != 255)
+      BlitKeyedClipped(FontPageSlot, x, y, glyph.X, FontRow(glyph, strip), glyph.Width, FontBandHeight);
+    else if (tabs && c == '\t')
+      x = tab_x + TabStop;
+    x += glyph.Width;
+  }
 }
 
 }  // namespace
@@ -59,6 +98,89 @@ void BuildFont(int32_t slot) {
       Glyphs[g].X = start;
       Glyphs[g].RowOffset = FontBandHeight * band;
     }
+  }
+}
+
+int32_t TextWidth(std::string_view text) {
+  int32_t width = 0;
+  for (const char c : UpToZero(text)) width += GlyphOf(c).Width;
+  return width;
+}
+
+void DrawText(int32_t x, int32_t y, std::string_view text, uint8_t style) {
+  text = UpToZero(text);
+  DrawGlyphRun(AlignedLeft(x, TextWidth(text), style), y + 2, text, TextStrip(style), true, x);
+}
+
+void DrawGlyphs(int32_t x, int32_t y, std::string_view text, int32_t strip) {
+  DrawGlyphRun(x, y, UpToZero(text), strip, false, x);
+}
+
+void DrawPanelText(int32_t x, int32_t y, std::string_view text, uint8_t style) {
+  DrawText(x + PanelX, y + PanelY, text, style);
+}
+
+void DrawSmallText(int32_t x, int32_t y, std::string_view text, uint8_t style) {
+  text = UpToZero(text);
+  const auto length = static_cast<int32_t>(text.size());
+  if (TextAlign(style) == taRight) x -= SmallGlyphWidth * length;
+  if (TextAlign(style) == taCentre) x -= SmallGlyphWidth / 2 * length;
+  y += 1;
+  for (const char c : text) {
+    const uint8_t g = CharMap[static_cast<unsigned char>(c)];
+    // Lower case (128..159) lands past the page's width: the texture's
+    // wrap-around shows the capital at g - 128 (4 x 128 = 512).
+    if (g != 255)
+      BlitKeyedClipped(FontPageSlot, x, y, SmallGlyphWidth * g, SmallFontTop, SmallGlyphWidth,
+                       SmallGlyphHeight);
+    x += SmallGlyphWidth;
+  }
+}
+
+void DrawPanelSmallText(int32_t x, int32_t y, std::string_view text, uint8_t style) {
+  DrawSmallText(x + PanelX, y + PanelY, text, style);
+}
+
+int32_t WriteTextToPage(int32_t x, int32_t y, std::string_view text, uint8_t style) {
+  text = UpToZero(text);
+  const int32_t width = TextWidth(text);
+  x = AlignedLeft(x, width, style);
+  for (const char c : text) {
+    const uint8_t g = CharMap[static_cast<unsigned char>(c)];
+    const TGlyph& glyph = Glyphs[g];
+    if (g != 255)
+      CopyPageRect(ScorePageSlot, x, y, FontPageSlot, glyph.X, FontRow(glyph, TextStrip(style)), glyph.Width,
+                   FontBandHeight);
+    x += glyph.Width;
+  }
+  return width;
+}
+
+void CopyPageRect(int32_t destination_slot, int32_t x, int32_t y, int32_t source_slot, int32_t sx, int32_t sy,
+                  int32_t width, int32_t height) {
+  if (!HasPage(destination_slot) || !HasPage(source_slot)) return;
+  // Both rectangles cut to their pages alike; 64 bits so no cut overflows.
+  int64_t dx = x, dy = y, fx = sx, fy = sy, w = width, h = height;
+  const auto cut_low = [](int64_t& a, int64_t& b, int64_t& extent) {
+    if (a < 0) b -= a, extent += a, a = 0;
+    if (b < 0) a -= b, extent += b, b = 0;
+  };
+  cut_low(dx, fx, w);
+  cut_low(dy, fy, h);
+  w = std::min({w, PageSize - dx, PageSize - fx});
+  h = std::min({h, PageSize - dy, PageSize - fy});
+  if (w <= 0 || h <= 0) return;
+  uint8_t* to = PictureSlots[destination_slot].Page;
+  const uint8_t* from = PictureSlots[source_slot].Page;
+  // Rows are stored bottom-up: row r of the picture is stored row 255 - r.
+  const auto stored = [](int64_t row) { return static_cast<size_t>(PageSize - 1 - row) * PageSize; };
+  // Within one page, copy in the order that reads each row before it is
+  // overwritten.
+  const bool upward = destination_slot == source_slot && dy > fy;
+  for (int64_t i = 0; i < h; ++i) {
+    const int64_t r = upward ? h - 1 - i : i;
+    std::memmove(to + stored(dy + r) + static_cast<size_t>(dx),
+                 from + stored(fy + r) + static_cast<size_t>(fx), static_cast<size_t>(w));
   }
 }
 

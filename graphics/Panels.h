@@ -1,6 +1,6 @@
 // Boxes the menus, the panels and the match overlays are built from: shaded
-// boxes in a palette colour, translucent dark boxes, and the panel origin
-// that panel-relative drawing adds.
+// boxes in a palette colour, translucent dark boxes, outlines and bevelled
+// frames, and the panel origin that panel-relative drawing adds.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +15,21 @@ extern int32_t PanelHeight;
 // black one). The width is cut at the right edge of the screen.
 void DrawPanel(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour);
 void DrawDarkPanel(int32_t x, int32_t y, int32_t width, int32_t height);
+// A frame of four lines in palette colour 255 just inside (x, y) and
+// (x + width, y + height).
+void DrawOutline(int32_t x, int32_t y, int32_t width, int32_t height);
+// DrawOutline over the same frame in colour 0 one pixel right and down: a
+// white frame with a black drop shadow. The width is cut to reach one
+// pixel past the right edge of the screen at most.
+void DrawBevelBox(int32_t x, int32_t y, int32_t width, int32_t height);
+// DrawPanel and DrawBevelBox at the panel origin plus (x, y).
+void DrawPanelBox(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour);
+void DrawPanelBevel(int32_t x, int32_t y, int32_t width, int32_t height);
+// A dark band from the panel origin to the right edge of the screen,
+// PanelHeight high.
+void DrawPanelStrip();
+// The menu heading artwork of "gfx\stuff.gfx" at the top of the panel.
+void DrawMenuHeader();
 // Behind a perspective view: a band of palette colour 70 across the top
 // eighth of the screen, black below.
 void DrawBackdrop();

@@ -22,6 +22,10 @@ extern uint8_t SubsLeft[2];
 extern TPlayerEntry MatchReferee;  // byte 25 (Keep) holds the derived strictness
 extern int32_t ComputerSkill;      // 1..4
 extern bool KitChanged;            // side 1 wears its second kit this match
+// What each pitch type (1..4) does to the ball, as the options and the
+// statistics panel name it; entry 0 is empty.
+constexpr int32_t PitchTypeCount = 5;
+extern const char* const PitchTypeNames[PitchTypeCount];
 
 // ---- Flags of the match loop ----
 extern bool QuitMatch;

@@ -27,6 +27,10 @@ TPlayerEntry MatchReferee;
 int32_t ComputerSkill = 3;
 bool KitChanged = false;
 
+// 1 soaks the ball up (low bounce, slow roll), 2 lets it skid on low, 4
+// throws it high.
+const char* const PitchTypeNames[PitchTypeCount] = {"", "Heavy", "Fast", "Normal", "Hard"};
+
 const TSkillRow ComputerSkillTable[5] = {
     {0, 0, 0, 0}, {30, 8, 7, 89}, {50, 5, 5, 94}, {70, 2, 3, 99}, {90, 1, 2, 103}};
 

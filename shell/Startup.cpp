@@ -170,8 +170,7 @@ void ShowTitleScreen() {
   // The title music "audio\music.wav" is opened and started here.
   ShowPicture("gfx\\title.gfx");
   MusicPlaying = true;
-  // "Hit Space To Play" is written here, centred at the bottom, once text
-  // can be drawn.
+  DrawText(HalfWidth, ScreenHeight - 12, "Hit Space To Play", taCentre);
   EndFrame();
   AnyKeyReported();
   for (int pass = 0; pass < TitlePasses; ++pass) {

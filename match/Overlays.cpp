@@ -1,0 +1,357 @@
+#include "match/Overlays.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "base/Counter.h"
+#include "base/IntMath.h"
+#include "engine3d/Kits.h"
+#include "engine3d/Model.h"
+#include "graphics/Blit.h"
+#include "graphics/Display.h"
+#include "graphics/Draw2D.h"
+#include "graphics/Font.h"
+#include "graphics/FrameClock.h"
+#include "graphics/Glide.h"
+#include "graphics/Images.h"
+#include "graphics/Panels.h"
+#include "match/Match.h"
+#include "sim/World.h"
+
+TScreenText ScreenTexts[MaxScreenTexts];
+int32_t ScreenTextCount = 0;
+int32_t ScoreWidth = 0;
+
+const char* const PlayStyleNames[PlayStyleCount] = {"VERY DEFENSIVE", "DEFENSIVE", "MODERATE", "ATTACKING",
+                                                    "VERY ATTACKING"};
+
+namespace {
+
+// ---- Texts without allocation ----
+
+// A length-prefixed name field as text.
+template <size_t N>
+std::string_view FieldText(const uint8_t (&field)[N]) {
+  return {reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], N - 1)};
+}
+
+std::string_view PlayerName(int32_t slot, int32_t index) {
+  if (slot < 0 || slot > 1 || index < 0 || index >= SquadSize) return {};
+  return FieldText(MatchTeams[slot].Squad[index].Name);
+}
+
+// A line of text put together in place.
+struct TTextLine {
+  char Chars[64];
+  size_t Length = 0;
+
+  TTextLine& Add(std::string_view s) {
+    const size_t n = std::min(s.size(), sizeof Chars - Length);
+    std::memcpy(Chars + Length, s.data(), n);
+    Length += n;
+    return *this;
+  }
+  TTextLine& Add(int32_t v) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    return Add(std::string_view(digits, static_cast<size_t>(end - digits)));
+  }
+  std::string_view View(size_t limit = sizeof Chars) const { return {Chars, std::min(Length, limit)}; }
+};
+
+// ---- Score page and panel ----
+
+constexpr int32_t ClockRoom = 23;  // the clock's x from the right edge
+constexpr int32_t ScoreLineRow = 113;
+constexpr int32_t SheetRowHeight = 10;
+constexpr int32_t SheetWidth = 80;  // each team sheet's column in the page
+constexpr int32_t SheetRows = 11;
+constexpr int32_t PageClearRows = 128;
+constexpr int32_t ScorePanelTone = -72;
+constexpr uint8_t RequestStyle = TextStyle(2, taLeft);  // a team waiting for its tactics screen
+
+// ---- Statistics panel ----
+
+constexpr int32_t StatsPanelHeight = 419;
+constexpr uint8_t HeadingColour = 255;
+constexpr uint8_t BookedColour = 251;
+constexpr uint8_t SentOffColour = 221;
+constexpr int32_t BarSpan = 130;  // pixels of a full bar
+constexpr uint32_t ArrowColour = 0xFFFFFF;
+
+void HeadingBar(int32_t x, int32_t y, int32_t width) { DrawPanelBox(x, y, width, 9, HeadingColour); }
+
+void DrawPanelNumber(int32_t x, int32_t y, int32_t v, uint8_t style) {
+  DrawPanelText(x, y, TTextLine().Add(v).View(), style);
+}
+
+const char* StatusText() {
+  if (Paused) return "PAUSED";
+  if (GoldenGoal) return "GOLDEN GOAL";
+  if (GamePhase == gpHalfTime) return "HALF TIME";
+  if (GamePhase == gpFullTime) return "FULL TIME";
+  return HalfNumber == 0 ? "1ST HALF" : "2ND HALF";
+}
+
+// A team colour for the bars: the palette index in its low byte.
+int32_t BarColour(int32_t slot) { return static_cast<int32_t>(TeamColour[slot] & 0xFF); }
+
+// Round(130 x part / whole), nearest with halves to even; a whole of 0
+// (counts that never started) gives `none`.
+int32_t BarShare(int32_t part, int64_t whole, int32_t none) {
+  if (whole == 0) return none;
+  return RoundToInt(static_cast<float>(BarSpan) * static_cast<float>(part) / static_cast<float>(whole));
+}
+
+void DrawBars() {
+  const int32_t left = BarColour(HalfNumber & 1), right = BarColour(1 - (HalfNumber & 1));
+  // Territory: the two ends and the middle third.
+  const int64_t n = int64_t{Territory[0]} + Territory[1] + Territory[2];
+  const int32_t a = BarShare(Territory[0], n, 0), b = BarShare(Territory[1], n, 0);
+  DrawPanelNumber(31, 245, a * 100 / BarSpan, taCentre);
+  DrawPanel(PanelX + 41, PanelY + 247, a, 8, left);
+  DrawPanel(PanelX + 173 - b, PanelY + 247, b, 8, right);
+  DrawPanelNumber(183, 245, b * 100 / BarSpan, taCentre);
+  DrawPanel(PanelX + 37 + a, PanelY + 247, BarSpan - a - b, 8, 0);
+  DrawPanelNumber(a + (BarSpan - a - b) / 2 + 41, 245, 100 - (a + b) * 100 / BarSpan, taCentre);
+  // Possession: no time of either side yet counts as even.
+  const int64_t total = int64_t{PossessionTime[0]} + PossessionTime[1];
+  const int32_t p0 = BarShare(PossessionTime[0], total, BarSpan / 2);
+  const int32_t p = p0 * 100 / BarSpan;
+  DrawPanelNumber(31, 272, p, taCentre);
+  DrawPanel(PanelX + 41, PanelY + 274, p0 + 1, 8, left);
+  DrawPanel(PanelX + 43 + p0, PanelY + 274, BarSpan - p0, 8, right);
+  DrawPanelNumber(183, 272, 100 - p, taCentre);
+}
+
+void DrawLineUps() {
+  for (int32_t i = 0; i < SheetRows; ++i) {
+    const int32_t y = 110 + 11 * i;
+    DrawPanelNumber(106, y, i + 1, TextStyle(1, taCentre));
+    DrawPanelText(92, y, PlayerName(0, i), taRight);
+    DrawPanelText(120, y, PlayerName(1, i), taLeft);
+    const TPlayerEntry& home = MatchTeams[0].Squad[i];
+    const TPlayerEntry& away = MatchTeams[1].Squad[i];
+    if (home.MatchGoals > 0) DrawPanelNumber(28, y, home.MatchGoals, taRight);
+    if (away.MatchGoals > 0) DrawPanelNumber(184, y, away.MatchGoals, taLeft);
+    for (int32_t slot = 0; slot < 2; ++slot) {
+      const uint8_t bookings = MatchTeams[slot].Squad[i].Bookings;
+      if (bookings != 1 && bookings != 2) continue;
+      DrawPanel(PanelX + (slot == 0 ? 94 : 113), PanelY + 112 + 11 * i, 5, 7,
+                bookings == 1 ? BookedColour : SentOffColour);
+    }
+  }
+}
+
+void DrawTactics(int32_t slot, int32_t x) {
+  const TTeam& team = MatchTeams[slot];
+  TTextLine line;
+  line.Add(FieldText(team.Tactics)).Add(" ");
+  if (team.PlayStyle < PlayStyleCount) line.Add(PlayStyleNames[team.PlayStyle]);
+  DrawPanelSmallText(x, 100, line.View(), taCentre);
+}
+
+void DrawWind() {
+  DrawPanelBevel(20, 346, 70, 62);
+  HeadingBar(20, 346, 70);
+  const auto squared = static_cast<float>(int64_t{WindX} * WindX + int64_t{WindY} * WindY);
+  const int32_t s = RoundToInt(0.5f * std::sqrt(squared));
+  DrawPanelSmallText(22, 347, TTextLine().Add("WIND ").Add(s).Add(" MS").View(), taLeft);
+  if (s == 0) {
+    DrawPanelText(55, 377, "none", taCentre);
+    return;
+  }
+  ClipActive = true;
+  const float cx = static_cast<float>(PanelX + 54), cy = static_cast<float>(PanelY + 380);
+  const auto fx = static_cast<float>(WindX / 4), fy = static_cast<float>(WindY / 4);
+  DrawFlatTriangle({cx - fy, cy + fx}, {cx + fy, cy - fx},
+                   {cx + 1.0f + static_cast<float>(WindX), cy + static_cast<float>(WindY)}, ArrowColour);
+}
+
+// ---- Radar ----
+
+// The locked back buffer; every plot is tested against the screen.
+struct TRadarTarget {
+  uint16_t* Pixels;
+  int32_t StrideWords;
+  int32_t Width, Height;
+
+  void Set(int32_t x, int32_t y, uint16_t c) const {
+    if (x < 0 || y < 0 || x >= Width || y >= Height) return;
+    Pixels[static_cast<size_t>(y) * static_cast<size_t>(StrideWords) + static_cast<size_t>(x)] = c;
+  }
+};
+
+// A 2 x 2 dot with a shadow below and to the right.
+void PlotDot(const TRadarTarget& to, int32_t x, int32_t y, uint16_t c) {
+  to.Set(x, y, c);
+  to.Set(x + 1, y, c);
+  to.Set(x, y + 1, c);
+  to.Set(x + 1, y + 1, c);
+  to.Set(x + 2, y + 1, 0);
+  to.Set(x + 1, y + 2, 0);
+  to.Set(x + 2, y + 2, 0);
+}
+
+// A five-pixel cross with a shadow.
+void PlotCross(const TRadarTarget& to, int32_t x, int32_t y, uint16_t c) {
+  to.Set(x, y - 1, c);
+  to.Set(x - 1, y, c);
+  to.Set(x, y, c);
+  to.Set(x + 1, y, c);
+  to.Set(x, y + 1, c);
+  to.Set(x + 1, y + 1, 0);
+  to.Set(x + 2, y + 1, 0);
+  to.Set(x + 1, y + 2, 0);
+}
+
+// Scene position to radar pixels.
+int32_t RadarAt(int32_t scene) { return scene >> 8; }
+
+constexpr int32_t PlayerActors = 22;  // slots 0..10 team slot 0, 11..21 team slot 1
+
+}  // namespace
+
+bool AddScreenText(int32_t x, int32_t y, const char* text, uint8_t spare) {
+  if (ScreenTextCount >= MaxScreenTexts) return false;
+  ScreenTexts[ScreenTextCount++] = {text, x, y, spare};
+  return true;
+}
+
+void BuildScorePage() {
+  ScreenTexts[0].X = ScreenWidth - ClockRoom;
+  TPictureSlot& page = PictureSlots[ScorePageSlot];
+  // Rows 0..127 from the top are the last 128 stored rows.
+  if (page.Page && page.Width == PageSize && page.Height == PageSize)
+    std::memset(page.Page + PageBytes - static_cast<size_t>(PageClearRows) * PageSize, 0,
+                static_cast<size_t>(PageClearRows) * PageSize);
+  for (int32_t i = 0; i < SheetRows; ++i) {
+    WriteTextToPage(0, SheetRowHeight * i, PlayerName(0, i), taLeft);
+    WriteTextToPage(2 * SheetWidth, SheetRowHeight * i, PlayerName(1, i), taRight);
+  }
+  int32_t x = 4;
+  x += WriteTextToPage(x, ScoreLineRow, FieldText(MatchTeams[0].Name),
+                       TacticsRequests & 1 ? RequestStyle : 0) +
+       4;
+  TTextLine score;
+  score.Add(Score[0]).Add(" ").Add(Score[1]);
+  x += WriteTextToPage(x, ScoreLineRow, score.View(), TextStyle(1, taLeft)) + 4;
+  x += WriteTextToPage(x, ScoreLineRow, FieldText(MatchTeams[1].Name),
+                       TacticsRequests & 2 ? RequestStyle : 0) +
+       4;
+  ScoreWidth = x + 25;
+  DownloadTextures();
+}
+
+void DrawMatchOverlay() {
+  DrawPanel(ScreenWidth - ScoreWidth + 1, 4, ScoreWidth - 28, 14, ScorePanelTone);
+  DrawPanel(ScreenWidth - 26, 4, 26, 14, ScorePanelTone);
+  BlitKeyed(ScorePageSlot, ScreenWidth - ScoreWidth, 7, 0, ScoreLineRow, ScoreWidth - 28, SheetRowHeight);
+  BlitKeyed(ScorePageSlot, 3, ScreenHeight - 10, 0, SheetRowHeight * ActivePlayer[0], SheetWidth,
+            SheetRowHeight);
+  BlitKeyed(ScorePageSlot, ScreenWidth - 83, ScreenHeight - 10, SheetWidth, SheetRowHeight * ActivePlayer[1],
+            SheetWidth, SheetRowHeight);
+  // The replay sign: 32 frames shown, 32 hidden.
+  if (ReplayRequested && (FrameCount & 32) != 0)
+    BlitKeyed(FontPageSlot, ScreenWidth - 48, 32, 224, 224, 32, 32);
+  for (int32_t i = 0; i < ScreenTextCount; ++i)
+    if (ScreenTexts[i].Text) DrawGlyphs(ScreenTexts[i].X, ScreenTexts[i].Y, ScreenTexts[i].Text, 0);
+  if (GamePhase == gpOpenPlay && PhaseStep == 2 && BallTeam <= 1) {
+    TTextLine message;
+    if (OwnGoal)
+      message.Add(PlayerName(1 - BallTeam, BallPlayer)).Add(" Own Goal !");
+    else
+      message.Add(PlayerName(BallTeam, BallPlayer)).Add(" Scores !");
+    DrawText(HalfWidth, HalfHeight, message.View(OwnGoal ? 26 : 24), taCentre);
+  }
+}
+
+void DrawRadar() {
+  SetRenderMode(rmFlat);
+  Glide.grConstantColorValue(0);
+  // Touchlines, goal lines, halfway line and both penalty areas of a
+  // 108 x 172 pitch with its corner at (12, 12).
+  DrawHLine(12, 12, 108);
+  DrawHLine(12, 98, 108);
+  DrawHLine(12, 184, 108);
+  DrawVLine(12, 12, 172);
+  DrawVLine(120, 12, 172);
+  DrawHLine(33, 39, 66);
+  DrawVLine(33, 12, 27);
+  DrawVLine(99, 12, 27);
+  DrawHLine(33, 157, 66);
+  DrawVLine(33, 157, 27);
+  DrawVLine(99, 157, 27);
+  GrLfbInfo info{};
+  info.size = sizeof info;
+  if (!Glide.grLfbLock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER, GV_LFBWRITEMODE_555, GV_ORIGIN_UPPER_LEFT, 0,
+                       &info) ||
+      !info.lfbPtr)
+    return;
+  const auto stride = static_cast<int32_t>(info.strideInBytes / sizeof(uint16_t));
+  const TRadarTarget target{static_cast<uint16_t*>(info.lfbPtr), stride, std::min(ScreenWidth, stride),
+                            ScreenHeight};
+  for (int32_t a = 0; a < PlayerActors; ++a) {
+    const Model* figure = Actors[a].Figure;
+    if (!figure) continue;
+    const auto colour = static_cast<uint16_t>(RadarColour[a < 11 ? 0 : 1]);
+    PlotDot(target, RadarAt(figure->Pos.x), RadarAt(figure->Pos.y), colour);
+  }
+  if (const Model* ball = Actors[BallFigureSlot].Figure)
+    PlotCross(target, RadarAt(ball->Pos.x), RadarAt(ball->Pos.y), (FrameCount & 1) == 0 ? 0xFFFF : 0);
+  Glide.grLfbUnlock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER);
+}
+
+void DrawStatsPanel() {
+  PanelHeight = StatsPanelHeight;
+  DrawPanelStrip();
+  DrawMenuHeader();
+  HeadingBar(20, 75, 174);
+  DrawPanelSmallText(106, 76, StatusText(), TextStyle(1, taCentre));
+  DrawPanelText(92, 86, FieldText(MatchTeams[0].Name), taRight);
+  DrawPanelText(120, 86, FieldText(MatchTeams[1].Name), taLeft);
+  DrawPanelNumber(102, 86, Score[0], TextStyle(1, taRight));
+  DrawPanelNumber(110, 86, Score[1], TextStyle(1, taLeft));
+  DrawPanelBevel(20, 99, 174, 135);
+  HeadingBar(20, 99, 174);
+  DrawTactics(0, 63);
+  DrawTactics(1, 150);
+  DrawLineUps();
+  DrawPanelBevel(20, 233, 174, 28);
+  HeadingBar(20, 233, 174);
+  DrawPanelSmallText(106, 234, "TERRITORY", taCentre);
+  DrawPanel(PanelX + 40, PanelY + 246, 134, 10, 0);
+  DrawPanelBevel(20, 260, 174, 28);
+  HeadingBar(20, 260, 174);
+  DrawPanelSmallText(106, 261, "POSSESSION", taCentre);
+  DrawPanel(PanelX + 40, PanelY + 273, 134, 10, 0);
+  DrawPanelBevel(20, 287, 174, 53);
+  HeadingBar(20, 287, 174);
+  DrawPanelSmallText(106, 288, "STATISTICS", taCentre);
+  if (GamePhase != gpWalkOn) DrawBars();
+  static constexpr const char* StatLabels[4] = {"Shots", "Free Kicks", "Corners", "Passes"};
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t y = 297 + 10 * i;
+    DrawPanelText(107, y, StatLabels[i], TextStyle(1, taCentre));
+    DrawPanelNumber(47, y, MatchStats[i][0], taCentre);
+    DrawPanelNumber(167, y, MatchStats[i][1], taCentre);
+  }
+  DrawPanelBevel(96, 346, 98, 28);
+  HeadingBar(96, 346, 98);
+  DrawPanelSmallText(98, 347, "PITCH", taLeft);
+  DrawPanelText(100, 358, PitchType < PitchTypeCount ? PitchTypeNames[PitchType] : "", taLeft);
+  DrawPanelBevel(96, 380, 98, 28);
+  HeadingBar(96, 380, 98);
+  DrawPanelSmallText(98, 381, "REFEREE", taLeft);
+  DrawPanelText(100, 392, FieldText(MatchReferee.Name), taLeft);
+  DrawWind();
+}
+
+void ResetOverlays() {
+  for (TScreenText& t : ScreenTexts) t = {};
+  ScreenTextCount = 0;
+  ScoreWidth = 0;
+}

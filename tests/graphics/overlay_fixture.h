@@ -1,0 +1,65 @@
+// The real accelerator in the state the game leaves it in after start-up,
+// with the shipped pictures text and panels are drawn from: the tactics
+// pitch picture in slot 2 (16-bit), the font page in slot 8 and the disc
+// (score) page in slot 9, the font built and the palette set.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "graphics/Draw2D.h"
+#include "graphics/Font.h"
+#include "graphics/FrameClock.h"
+#include "graphics/Panels.h"
+#include "tests/accel/AccelFixture.h"
+#include "tests/graphics/images_fixture.h"
+
+namespace overlay_test {
+
+class OverlayTest : public images_test::ImagesTest {
+ protected:
+  void SetUp() override {
+    ImagesTest::SetUp();
+    ResetDraw2D();
+    UseGameFolder();
+    SlotCount = 2;
+    LoadPicture("gfx\\gr03d.gfx");
+    SlotCount = FontPageSlot;
+    LoadTexturePage("gfx\\stuff.gfx");
+    LoadTexturePage("gfx\\circle.gfx");
+    SetupPalette();
+    BuildFont(FontPageSlot);
+    Prepare();
+  }
+  void TearDown() override {
+    ResetDraw2D();
+    PanelX = 0;
+    PanelY = 0;
+    PanelHeight = 0;
+    ImagesTest::TearDown();
+  }
+  // The display at another size, in the same state.
+  void ReopenAt(int32_t width, int32_t height) {
+    Reopen(width, height);
+    RenderMode = 0;
+    Prepare();
+  }
+  // A cropped rectangle of the back buffer.
+  std::vector<uint32_t> Crop(int x, int y, int width, int height) const {
+    return accel_test::Crop(Read(), ScreenWidth, x, y, width, height);
+  }
+
+ private:
+  // The states the display sets when it opens, the pages in texture
+  // memory, a cleared screen.
+  void Prepare() {
+    Glide.grTexClampMode(GV_TMU0, GV_TEXTURECLAMP_WRAP, GV_TEXTURECLAMP_WRAP);
+    Glide.grTexCombine(GV_TMU0, GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_FUNCTION_LOCAL,
+                       GV_COMBINE_FACTOR_ZERO, 0, 0);
+    Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
+    Glide.grChromakeyValue(0);
+    DownloadTextures();
+    ClearScreen(0);
+  }
+};
+
+}  // namespace overlay_test
