@@ -7,7 +7,9 @@
 
 #include "base/DebugLog.h"
 
-constexpr size_t DataArenaSize = 1310720;
+// Twice the 1,310,720 bytes the game's records were sized for: ours hold
+// 64-bit pointers, and the match resources alone take about 1.36 MB.
+constexpr size_t DataArenaSize = 2 * 1310720;
 
 struct TDataArena {
   uint8_t* Block;  // zero-filled, nullptr while the display is closed

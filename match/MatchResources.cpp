@@ -16,6 +16,7 @@
 #include "input/Keys.h"
 #include "match/FigureSync.h"
 #include "match/Match.h"
+#include "match/MatchScene.h"
 #include "match/Overlays.h"
 #include "sim/PlayerControl.h"
 #include "sim/World.h"
@@ -26,7 +27,8 @@ constexpr int32_t PitchCentreX = 16896, PitchCentreY = 25088;
 
 bool Load(const char* file, int32_t slot) {
   if (LoadModel(file, Prototypes[slot])) return true;
-  ReportFailure(std::string("The model file ") + file + " is missing or damaged - please re-install Grassvane.");
+  ReportFailure(std::string("The model file ") + file +
+                " is missing or damaged - please re-install Grassvane.");
   return false;
 }
 
@@ -41,6 +43,12 @@ void Recolour(Model& model, uint8_t type, uint16_t colour) {
 }  // namespace
 
 bool BuildMatchResources() {
+  // From nothing: whatever an earlier display held went with its arena.
+  ResetModels();
+  ResetFigures();
+  ResetScene();
+  ResetOverlays();
+  ResetMatchScene();
   // 1. The pitch is drawn with textured ground tiles; the tactics files
   // listed; the keys forgotten.
   PitchMode = 4;
@@ -72,7 +80,8 @@ bool BuildMatchResources() {
   for (Model*& marker : ControlMarkers) marker = CreateInstance(8, PitchCentreX, PitchCentreY, 0);
   // 7, 8. The ball and the twelve poses, their face order and frames.
   if (!LoadFigureModels()) {
-    ReportFailure("A player or ball model in \"objects\" is missing or damaged - please re-install Grassvane.");
+    ReportFailure(
+        "A player or ball model in \"objects\" is missing or damaged - please re-install Grassvane.");
     return false;
   }
   // 9. The goals; the one nearer y = 0 turned half a turn.
@@ -101,7 +110,7 @@ bool BuildMatchResources() {
   // 14. The clock on the score panel, the ball, the score page.
   std::memcpy(ClockText, "00.00", 6);
   Ball = TBall{};
-  AddScreenText(ClockText, 601, 7);
+  AddScreenText(601, 7, ClockText, 0);
   BuildScorePage();
   // 15. The camera straight down over the centre, at the default zoom.
   CamPitch = 512;

@@ -54,13 +54,13 @@ class GamePresentation : public MatchPresentation {
   void FrameEnd() override { RunMatchFrame(); }
 };
 
-GameShellCalls Shell;
+GameShellCalls GameShell;
 GamePresentation Game;
 
 }  // namespace
 
 void BindGameParts() {
-  BindShellCalls(&Shell);
+  BindShellCalls(&GameShell);
   BindPresentation(&Game);
 }
 

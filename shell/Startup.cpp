@@ -11,6 +11,7 @@
 #include "graphics/FrameClock.h"
 #include "graphics/Images.h"
 #include "graphics/Messages.h"
+#include "match/MatchResources.h"
 #include "platform/Registry.h"
 #include "platform/Win.h"
 #include "shell/GameBindings.h"
@@ -102,8 +103,12 @@ bool RunFrontEnd() {
       ShutDownDevices();
       return false;
     }
-    // The match resources are built here: models, pitch, formation tables
-    // and the list of tactics files.
+    // The match resources: models, figures, stadium, actors, the list of
+    // tactics files; then the frame clock's period.
+    if (!BuildMatchResources()) {
+      ShutDownDevices();
+      return false;
+    }
     SetupFrameClock();
     FadeOut();
     for (int i = 0; i < 2; ++i) {  // both buffers black

@@ -106,6 +106,7 @@ class GameEndToEnd : public ::testing::Test {
     if (referees) data_.Put("sys/referee.dat", zeros.data(), 771);
     if (teams) data_.Put("Team Data/default.tdt", zeros.data(), zeros.size());
     data_.PutGameFolder("gfx");
+    data_.PutGameFolder("objects");
   }
   // With SDL's dummy video driver unless video_driver says otherwise (an
   // empty one: none asked for), and any further settings.

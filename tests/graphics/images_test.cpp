@@ -355,9 +355,9 @@ TEST_F(ImagesTest, BadFilesAreRefusedWithoutTouchingTheSlots) {
 TEST_F(ImagesTest, PicturesTooLargeForTheArenaStopCleanly) {
   TempFolder folder("gfxbig");
   plat::SetDataFolder(folder.path());
-  // 1024 x 1024 in a few bytes of runs: 2 MiB of 16-bit pixels.
+  // 2048 x 2048 in a few bytes of runs: 8 MiB of 16-bit pixels.
   GfxSpec big;
-  big.width = big.height = 1024;
+  big.width = big.height = 2048;
   big.compression = 1;
   big.data = {0, 1};
   folder.Put("gfx/big.gfx", MakeGfx(big).data(), MakeGfx(big).size());
@@ -369,8 +369,15 @@ TEST_F(ImagesTest, PicturesTooLargeForTheArenaStopCleanly) {
   page.compression = 1;
   page.data = {0, 1};
   folder.Put("gfx/page.gfx", MakeGfx(page).data(), MakeGfx(page).size());
-  for (int k = 0; k < 19; ++k) LoadTexturePage("gfx\\page.gfx");
-  EXPECT_THROW(for (int k = 0; k < 2; ++k) LoadTexturePage("gfx\\page.gfx"), ArenaExhausted);
+  // A picture takes most of the low end first, so the pages run out of
+  // arena before the slot table runs out of slots.
+  big.width = big.height = 1024;
+  folder.Put("gfx/big.gfx", MakeGfx(big).data(), MakeGfx(big).size());
+  LoadPicture("gfx\\big.gfx");
+  const auto room = static_cast<int>((DataArena.High - DataArena.Low) / PageBytes);
+  ASSERT_LT(room, SlotLimit - 2);
+  for (int k = 0; k < room; ++k) LoadTexturePage("gfx\\page.gfx");
+  EXPECT_THROW(LoadTexturePage("gfx\\page.gfx"), ArenaExhausted);
   // The slot table has room for 32 entries, no more.
   FreeDataArena();
   ASSERT_TRUE(AllocateDataArena());

@@ -50,6 +50,16 @@ struct MusicCalls : ShellCalls {
   void StopMusic() override { stop(); }
 };
 
+// What a whole run does when the title draws its first glyph (the run binds
+// the game's own calls, so the title's is the first drawing it makes).
+std::function<void()> TitleGlyph;
+void DrawTriangleAtTheTitle(const GrVertex*, const GrVertex*, const GrVertex*) {
+  if (!TitleGlyph) return;
+  const auto once = std::move(TitleGlyph);
+  TitleGlyph = nullptr;
+  once();
+}
+
 class ShellStartup : public fake_glide::Fixture {
  protected:
   MusicCalls music;
@@ -91,7 +101,8 @@ class ShellStartup : public fake_glide::Fixture {
     std::vector<uint8_t> bytes(2 * sizeof(TTeam), 0);
     if (referees) data_.Put("sys/referee.dat", bytes.data(), sizeof(TTeam));
     if (teams) data_.Put("Team Data/default.tdt", bytes.data(), bytes.size());
-    data_.PutGameFolder("gfx");  // the pictures start-up checks and shows
+    data_.PutGameFolder("gfx");      // the pictures start-up checks and shows
+    data_.PutGameFolder("objects");  // the models of the match resources
   }
   // The main program with the given first argument: its exit status and
   // what it printed.
@@ -132,19 +143,26 @@ TEST_F(ShellStartup, FailuresSayWhyAndEndCleanlyWithAFailureStatus) {
     // The title's picture is read after start-up proper: its failure
     // escapes the front end, which leaves the pointer hidden as it ends.
     bool escapes;
+    bool models = true;
   } cases[] = {
       {false, true, true, "", Damage::None, RefereeMessage, false},
       {true, false, true, "", Damage::None, TeamMessage, false},
       {true, true, false, "", Damage::None, DisplayMessage, false},
       {true, true, true, "crwd.gfx", Damage::ChangedByte, ChangedCrowd, false},
       {true, true, true, "stuff.gfx", Damage::CutShort, R"(Bad image file gfx\\stuff)" + CutShort, false},
+      {true, true, true, "", Damage::None,
+       R"(The model file objects\\newpitch\.qvo is missing or damaged - please re-install Grassvane\.)",
+       false, false},
+      // Last: it leaves the pointer hidden.
       {true, true, true, "title.gfx", Damage::CutShort, R"(Bad image file gfx\\title)" + CutShort, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    for (const char* folder : {"sys", "Team Data", "gfx"}) std::filesystem::remove_all(data_.path() / folder);
+    for (const char* folder : {"sys", "Team Data", "gfx", "objects"})
+      std::filesystem::remove_all(data_.path() / folder);
     std::filesystem::remove(data_.path() / "gvdebug.txt");
     PutPeople(c.referees, c.teams);
+    if (!c.models) std::filesystem::remove(data_.path() / "objects" / "newpitch.qvo");
     DamagePicture(data_, c.picture, c.damage);
     fake_glide::Install();
     Glide.grGammaCorrectionValue = [](float) {};
@@ -156,7 +174,7 @@ TEST_F(ShellStartup, FailuresSayWhyAndEndCleanlyWithAFailureStatus) {
     plat::inject::Key("Space", false);
     EXPECT_EQ(r.status, ExitFailed);
     EXPECT_TRUE(std::regex_match(r.errors, std::regex("Grassvane: " + c.said + "\n"))) << r.errors;
-    if (c.damage != Damage::None)
+    if (c.damage != Damage::None || !c.models)
       EXPECT_TRUE(std::regex_search(Log(), std::regex(c.said))) << Log();
     else
       EXPECT_TRUE(Log().empty()) << Log();
@@ -246,7 +264,8 @@ TEST_F(ShellStartup, MatchFramesOfTheGameArePacedFrames) {
   static int32_t counted;
   counted = -1;
   // While the game runs, a match frame ends through the frame clock.
-  music.stop = [] {
+  Glide.grDrawTriangle = DrawTriangleAtTheTitle;
+  TitleGlyph = [] {
     const int32_t before = FrameCount;
     Presentation().FrameEnd();
     counted = FrameCount - before;
@@ -320,7 +339,8 @@ TEST_F(ShellStartup, EscapedExceptionIsLoggedAndTheRunEndsCleanlyAsAFailure) {
   PutPeople();
   PutAutoRun(7);
   DebugLog("an earlier run");
-  music.stop = [] { throw RaisedError("Sound failure\nwhile stopping"); };
+  Glide.grDrawTriangle = DrawTriangleAtTheTitle;
+  TitleGlyph = [] { throw RaisedError("Sound failure\nwhile stopping"); };
   HoldSpace();
   const Ran r = Run();
   EXPECT_EQ(r.status, ExitFailed);
@@ -336,7 +356,8 @@ TEST_F(ShellStartup, EscapedExceptionIsLoggedAndTheRunEndsCleanlyAsAFailure) {
 
 TEST_F(ShellStartup, LibraryExceptionIsLoggedWithAddressZero) {
   PutPeople();
-  music.stop = [] { throw std::runtime_error("bad thing"); };
+  Glide.grDrawTriangle = DrawTriangleAtTheTitle;
+  TitleGlyph = [] { throw std::runtime_error("bad thing"); };
   HoldSpace();
   EXPECT_EQ(Run().status, ExitFailed);
   EXPECT_NE(Log().find("]  bad thing\r\n"), std::string::npos);
@@ -346,7 +367,8 @@ TEST_F(ShellStartup, LibraryExceptionIsLoggedWithAddressZero) {
 TEST_F(ShellStartup, ExhaustedArenaEndsStartUpCleanly) {
   PutPeople();
   PutAutoRun(7);
-  music.stop = [] { ArenaAlloc(DataArenaSize + 1); };
+  Glide.grDrawTriangle = DrawTriangleAtTheTitle;
+  TitleGlyph = [] { ArenaAlloc(DataArenaSize + 1); };
   HoldSpace();
   const Ran r = Run();
   EXPECT_EQ(r.status, ExitFailed);
