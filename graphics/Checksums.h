@@ -12,4 +12,4 @@ constexpr uint32_t CheckGrassPage = 69350;     // "gfx\gr03d.gfx", page
 constexpr uint32_t CheckCrowd = 117680;        // "gfx\crwd.gfx", page
 constexpr uint32_t CheckAdverts = 174363;      // "gfx\qvads.gfx", page
 constexpr uint32_t CheckTile = 188172;         // "gfx\tile.gfx", page
-constexpr uint32_t CheckStuff = 95781;         // "gfx\stuff.gfx", page
+constexpr uint32_t CheckStuff = 100921;        // "gfx\stuff.gfx", page
