@@ -30,7 +30,9 @@ constexpr int FigureFaceCount = 21;
 constexpr int FigureHandRight = 8;  // vertex indexes of the two hands
 constexpr int FigureHandLeft = 9;
 constexpr int FigureOriginHeight = 620;  // the model origin stands this far above the feet
-constexpr int BallRadius = 26;
+// The simulation's ball radius (3072 fine units) in scene units: the sprite
+// is as wide as the ball the lines are judged by, and easy to see.
+constexpr int BallRadius = 48;
 
 // The twelve key poses, by file stem.
 const std::vector<std::string>& FigurePoseNames();
