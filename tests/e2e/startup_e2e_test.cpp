@@ -1,6 +1,7 @@
 // The real executable, headless: start-up to the title and out again on a
-// scripted Space or a closed window (exit status 0), and the start-up
-// failures, each said on standard error with exit status 1.
+// scripted Space or a closed window (exit status 0), the start-up failures,
+// each said on standard error with exit status 1, and a match started from
+// the command line, played to full time with its frames captured.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Png.h"
+#include "tests/accel/AccelFixture.h"
 #include "tests/shell/AutoRunRegistry.h"
 #include "tests/shell/DamagedPicture.h"
 #include "tests/shell/TempFolder.h"
@@ -29,6 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr auto ChildTimeLimit = std::chrono::seconds(60);
+// A whole drawn match, about 10,000 frames, also in the sanitizer build.
+constexpr auto MatchTimeLimit = std::chrono::seconds(900);
 
 struct RunResult {
   bool finished = false;  // false: killed at the time limit
@@ -36,10 +42,12 @@ struct RunResult {
   std::string errors;  // its standard error
 };
 
-// Runs program with the extra environment, killing it at the time limit.
-// It never sees a display of ours: only what the environment given names.
-RunResult RunGame(const fs::path& program, const std::vector<std::string>& environment,
-                  const fs::path& error_file) {
+// Runs program with its arguments and the extra environment, killing it at
+// the time limit. It never sees a display of ours: only what the
+// environment given names.
+RunResult RunGame(const fs::path& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment, const fs::path& error_file,
+                  std::chrono::seconds time_limit) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -53,7 +61,10 @@ RunResult RunGame(const fs::path& program, const std::vector<std::string>& envir
   for (auto& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
   std::string program_text = program.string();
-  char* argv[] = {program_text.data(), nullptr};
+  std::vector<std::string> argument_text = arguments;
+  std::vector<char*> argv = {program_text.data()};
+  for (auto& a : argument_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -61,13 +72,13 @@ RunResult RunGame(const fs::path& program, const std::vector<std::string>& envir
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   RunResult result;
-  const int spawned = posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv, env.data());
+  const int spawned = posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << program_text;
     return result;
   }
-  const auto deadline = std::chrono::steady_clock::now() + ChildTimeLimit;
+  const auto deadline = std::chrono::steady_clock::now() + time_limit;
   int status = 0;
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -109,9 +120,11 @@ class GameEndToEnd : public ::testing::Test {
     data_.PutGameFolder("objects");
   }
   // With SDL's dummy video driver unless video_driver says otherwise (an
-  // empty one: none asked for), and any further settings.
+  // empty one: none asked for), and any further settings and arguments.
   RunResult Run(const std::string& script, const fs::path& program = fs::path(GV_GAME_DIR) / "grassvane",
-                const std::string& video_driver = "dummy", const std::vector<std::string>& more = {}) {
+                const std::string& video_driver = "dummy", const std::vector<std::string>& more = {},
+                const std::vector<std::string>& arguments = {},
+                std::chrono::seconds time_limit = ChildTimeLimit) {
     const fs::path script_file = work_.path() / "script.txt";
     std::ofstream(script_file) << script;
     std::vector<std::string> environment = {
@@ -119,7 +132,7 @@ class GameEndToEnd : public ::testing::Test {
         "GRASSVANE_CONFIG_DIR=" + config_.path().string(), "GRASSVANE_SCRIPT=" + script_file.string()};
     if (!video_driver.empty()) environment.push_back("SDL_VIDEODRIVER=" + video_driver);
     environment.insert(environment.end(), more.begin(), more.end());
-    return RunGame(program, environment, work_.path() / "stderr.txt");
+    return RunGame(program, arguments, environment, work_.path() / "stderr.txt", time_limit);
   }
   std::string Log() const {
     const auto bytes = data_.Get("gvdebug.txt");
@@ -212,6 +225,106 @@ TEST_F(GameEndToEnd, UnusableAutomationSettingEndsWithCode2) {
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_FALSE(r.errors.empty());
+}
+
+// A match straight from the command line: key set 1 (from the shipped
+// options file) against the computer, a fixed seed and the virtual clock, so
+// every frame is the same on every run. The script steers and kicks after
+// the kick-off and pauses with F1 for a hundred frames; the captures are the
+// kick-off, the statistics panel slid in while paused, and the goal message
+// after the first goal. The window is used rather than full screen only
+// because the dummy driver's scaling would double the run's time.
+class CommandLineMatch : public GameEndToEnd {
+ protected:
+  void PutMatchData() const {
+    for (const char* folder : {"gfx", "objects", "Team Data", "tactics", "sys"}) data_.PutGameFolder(folder);
+  }
+  std::vector<uint32_t> Frame(const fs::path& folder, int frame, int& width, int& height) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05d.png", frame);
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(plat::ReadPng((folder / name).string(), pixels, width, height))
+        << name << " was not captured";
+    return pixels;
+  }
+  void ExpectFrame(const fs::path& folder, int frame, const std::string& golden) const {
+    int width = 0, height = 0;
+    const auto pixels = Frame(folder, frame, width, height);
+    if (pixels.empty()) return;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    accel_test::ExpectGolden("e2e/" + golden, pixels, width, height);
+  }
+};
+
+TEST_F(CommandLineMatch, KeySet1AgainstTheComputerPlaysToFullTime) {
+  PutMatchData();
+  PutAutoRun(0x91);
+  const auto teams_before = data_.Get("Team Data/default.tdt");
+  const fs::path frames = work_.path() / "frames";
+  const std::string script =
+      "430 keydown 0x26  # Up\n"
+      "490 keyup 0x26\n"
+      "490 keydown 0x11  # Ctrl: kick\n"
+      "492 keyup 0x11\n"
+      "1000 keydown 0x70  # F1: pause\n"
+      "1001 keyup 0x70\n"
+      "1100 keydown 0x70  # F1 again: play on\n"
+      "1101 keyup 0x70\n";
+  const RunResult r = Run(script, fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+                          {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
+                           "GRASSVANE_CAPTURE_FRAMES=420,1050,4980"},
+                          {"--match", "0", "31", "--home", "keys1"}, MatchTimeLimit);
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt")) << Log();
+  EXPECT_EQ(AutoRunInRegistry(), 0x91u);
+  // Full time was reached: the results went into the team set.
+  EXPECT_NE(data_.Get("Team Data/default.tdt"), teams_before);
+  ExpectFrame(frames, 420, "kickoff_640");
+  ExpectFrame(frames, 1050, "paused_640");
+  ExpectFrame(frames, 4980, "goal_640");
+}
+
+TEST_F(CommandLineMatch, At800x600TheKickOffAndAClosedWindow) {
+  PutMatchData();
+  PutAutoRun(0x91);
+  const fs::path frames = work_.path() / "frames";
+  const RunResult r =
+      Run("421 close\n", fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+          {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
+           "GRASSVANE_CAPTURE_FRAMES=420"},
+          {"800", "--match", "Harrowfield Athletic", "thornvale academicals", "--home", "keys1"});
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt")) << Log();
+  EXPECT_EQ(AutoRunInRegistry(), 0x91u);
+  ExpectFrame(frames, 420, "kickoff_800");
+}
+
+// Refused before anything opens: with no display and no driver asked for,
+// getting as far as the display would say so instead.
+TEST_F(CommandLineMatch, BadArgumentsAreRefusedWithCode2) {
+  PutMatchData();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  } cases[] = {
+      {{"--match", "0", "nobody fc"}, "no team \"nobody fc\""},
+      {{"--match", "3", "3"}, "are the same team"},
+      {{"--match", "0"}, "--match needs two teams"},
+      {{"--match", "0", "1", "--home", "mouse"}, "--home wants keys1, keys2, joy1, joy2 or computer"},
+      {{"--then", "title"}, "--then belongs to --match"},
+      {{"--replay"}, "unknown option --replay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const RunResult r = Run("", fs::path(GV_GAME_DIR) / "grassvane", "", {}, c.arguments);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 2) << r.errors;
+    EXPECT_NE(r.errors.find(c.said), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("no display"), std::string::npos) << r.errors;
+  }
 }
 
 }  // namespace
