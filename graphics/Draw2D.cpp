@@ -278,11 +278,26 @@ void SubmitQuad(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex
   TriangleClipper(a, c, d);
 }
 
+namespace {
+
+// Three corners in order, equal ones kept as they came: an insertion sort,
+// since the library's stable sort takes a heap buffer for every call.
+template <typename Less>
+void SortThree(ScreenVertex (&v)[3], Less less) {
+  if (less(v[1], v[0])) std::swap(v[0], v[1]);
+  if (less(v[2], v[1])) {
+    std::swap(v[1], v[2]);
+    if (less(v[1], v[0])) std::swap(v[0], v[1]);
+  }
+}
+
+}  // namespace
+
 void ClipTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
   const float w = static_cast<float>(ScreenWidth), h = static_cast<float>(ScreenHeight);
   // 1. Top, middle, bottom.
   ScreenVertex v[3] = {a, b, c};
-  std::stable_sort(v, v + 3, [](const ScreenVertex& p, const ScreenVertex& q) { return p.y < q.y; });
+  SortThree(v, [](const ScreenVertex& p, const ScreenVertex& q) { return p.y < q.y; });
   ScreenVertex t = v[0], m = v[1], bottom = v[2];
   // 2. The top edge.
   if (t.y < 0) {
@@ -311,7 +326,7 @@ void ClipTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVert
   }
   // 4. Left, middle, right.
   v[0] = t, v[1] = m, v[2] = bottom;
-  std::stable_sort(v, v + 3, [](const ScreenVertex& p, const ScreenVertex& q) { return p.x < q.x; });
+  SortThree(v, [](const ScreenVertex& p, const ScreenVertex& q) { return p.x < q.x; });
   ScreenVertex l = v[0], mid = v[1], r = v[2];
   // 5. The left edge.
   if (l.x < 0) {

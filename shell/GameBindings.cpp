@@ -25,39 +25,33 @@ class GameShellCalls : public ShellCalls {
   }
 };
 
-// A match of the game: each frame is paced to its 1/60 s slot, drawn when
-// there is time, and ends by pumping the messages; the scene follows the
-// simulation.
-class GamePresentation : public MatchPresentation {
- public:
-  void ColourReferee() override { DressReferee(); }
-  void ParkMarkers() override { ParkMarks(); }
-  void ApplyKeyBindings() override {
-    SetKeyBindings(1, Keys1State.Choice);
-    SetKeyBindings(2, Keys2State.Choice);
-  }
-  void SwayFlags(int32_t dx, int32_t dy) override { ::SwayFlags(dx, dy); }
-  bool PaintKits() override { return PaintMatchKits(); }
-  void ColourFigures() override { DressTeams(); }
-  void BuildScorePage() override { ::BuildScorePage(); }
-  void DownloadTextures() override { ::DownloadTextures(); }
-  uint8_t JoystickRotation(int32_t joystick) override {
-    const int16_t rotation = JoystickState.Choice[joystick == 1 ? 1 : 3];
-    return rotation >= 1 && rotation <= 4 ? static_cast<uint8_t>(rotation) : 1;
-  }
-  void SetZoom(int32_t zoom) override { ::SetZoom(zoom); }
-  void MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) override { LayMark(pool, x, y, yaw); }
-  void MarkMoved(int32_t pool, int32_t x, int32_t y, int32_t length_change) override {
-    MoveMark(pool, x, y, length_change);
-  }
-  void CameraFollow() override { FollowTheBall(); }
-  void FrameEnd() override { RunMatchFrame(); }
-};
-
 GameShellCalls GameShell;
 GamePresentation Game;
 
 }  // namespace
+
+void GamePresentation::ColourReferee() { DressReferee(); }
+void GamePresentation::ParkMarkers() { ParkMarks(); }
+void GamePresentation::ApplyKeyBindings() {
+  SetKeyBindings(1, Keys1State.Choice);
+  SetKeyBindings(2, Keys2State.Choice);
+}
+void GamePresentation::SwayFlags(int32_t dx, int32_t dy) { ::SwayFlags(dx, dy); }
+bool GamePresentation::PaintKits() { return PaintMatchKits(); }
+void GamePresentation::ColourFigures() { DressTeams(); }
+void GamePresentation::BuildScorePage() { ::BuildScorePage(); }
+void GamePresentation::DownloadTextures() { ::DownloadTextures(); }
+uint8_t GamePresentation::JoystickRotation(int32_t joystick) {
+  const int16_t rotation = JoystickState.Choice[joystick == 1 ? 1 : 3];
+  return rotation >= 1 && rotation <= 4 ? static_cast<uint8_t>(rotation) : 1;
+}
+void GamePresentation::SetZoom(int32_t zoom) { ::SetZoom(zoom); }
+void GamePresentation::MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) { LayMark(pool, x, y, yaw); }
+void GamePresentation::MarkMoved(int32_t pool, int32_t x, int32_t y, int32_t length_change) {
+  MoveMark(pool, x, y, length_change);
+}
+void GamePresentation::CameraFollow() { FollowTheBall(); }
+void GamePresentation::FrameEnd() { RunMatchFrame(); }
 
 void BindGameParts() {
   BindShellCalls(&GameShell);

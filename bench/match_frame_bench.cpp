@@ -1,0 +1,239 @@
+// A real match drawn through the software accelerator. The display opens as
+// the game opens it (640x480 or 800x600, without a window), start-up loads
+// its pictures and pages, the match resources are built, and a match of the
+// shipped teams is set up and played by the simulation up to the walk-on's
+// line-up, when all 22 players and the officials are in view. There the
+// frame is drawn over and over: whole, as the match loop draws it (scene,
+// shadows, overlay, radar, the swap), in its parts to show where the time
+// goes, and in the perspective view the replay viewer uses.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "base/Arena.h"
+#include "base/Random.h"
+#include "bench/BenchAccelerator.h"
+#include "data/TeamSet.h"
+#include "engine3d/Camera.h"
+#include "engine3d/Model.h"
+#include "engine3d/Scene.h"
+#include "engine3d/VecMath.h"
+#include "graphics/Display.h"
+#include "graphics/Font.h"
+#include "graphics/Glide.h"
+#include "graphics/Images.h"
+#include "graphics/Panels.h"
+#include "match/Match.h"
+#include "match/MatchResources.h"
+#include "match/MatchView.h"
+#include "match/Overlays.h"
+#include "platform/Files.h"
+#include "shell/GameBindings.h"
+#include "sim/World.h"
+
+namespace {
+
+// Match frames from the walk-on's start to its line-up.
+constexpr int32_t LineUpFrame = 150;
+
+// The accelerator's states and the sizes as the display sets them, then
+// start-up's pictures and the match resources.
+bool OpenMatchDisplay(int32_t width) {
+  if (!OpenBenchAccelerator(width == 800 ? GV_RES_800x600 : GV_RES_640x480)) return false;
+  Glide.grGammaCorrectionValue(1.0f);
+  Glide.grTexClampMode(GV_TMU0, GV_TEXTURECLAMP_WRAP, GV_TEXTURECLAMP_WRAP);
+  Glide.grTexCombine(GV_TMU0, GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_FUNCTION_LOCAL,
+                     GV_COMBINE_FACTOR_ZERO, 0, 0);
+  Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
+  Glide.grChromakeyValue(0);
+  ScreenWidth = width;
+  ScreenHeight = width * 3 / 4;
+  ProjScale = ScreenWidth * 10 / 9;
+  HalfWidth = ScreenWidth / 2;
+  HalfHeight = ScreenHeight / 2;
+  ScreenPixels = ScreenWidth * ScreenHeight;
+  SlotCount = 0;
+  if (!AllocateDataArena()) return false;
+  plat::SetDataFolder(BenchGameFolder());
+  if (!LoadReferees("sys\\referee.dat") || !LoadTeamSet("Team Data\\default.tdt")) return false;
+  if (!LoadStartupImages()) return false;
+  BuildFont(8);
+  DownloadTextures();
+  SetupPalette();
+  LoadPalette("gfx\\text.gfx", 255);  // as the title screen leaves it
+  return BuildMatchResources();
+}
+
+// The game's presentation, except that nothing is drawn or paced on the
+// way to the line-up; there the measurement runs and the match ends.
+class ToTheLineUp : public GamePresentation {
+ public:
+  explicit ToTheLineUp(std::function<void()> measure) : measure_(std::move(measure)) {}
+  void FrameEnd() override {
+    if (++frames_ < LineUpFrame) return;
+    measure_();
+    QuitMatch = true;
+  }
+  bool Reached() const { return frames_ >= LineUpFrame; }
+
+ private:
+  std::function<void()> measure_;
+  int32_t frames_ = 0;
+};
+
+void PlayToTheLineUp(benchmark::State& state, int32_t width, const std::function<void()>& measure) {
+  if (!OpenMatchDisplay(width)) {
+    state.SkipWithError("accelerator library or game data not available");
+    return;
+  }
+  ToTheLineUp show(measure);
+  BindPresentation(&show);
+  SeedRandom(5);
+  TMatchOptions options;
+  options.Home = 0;
+  options.Away = static_cast<uint8_t>(TeamCount - 1);
+  options.Pitch = 3;
+  options.Wind = 1;
+  options.Referee = 0;
+  options.SaveTeamSet = false;
+  TMatchResult result{};
+  const bool played = PlayMatch(options, result);
+  BindPresentation(nullptr);
+  if (!played || !show.Reached()) state.SkipWithError("the match did not reach the line-up");
+}
+
+// The players standing on the ground the top-down view shows.
+int32_t PlayersInView() {
+  const Vec3 a = ScreenToGround(0, 0), b = ScreenToGround(ScreenWidth, ScreenHeight);
+  const auto inside = [](int32_t v, int32_t p, int32_t q) {
+    return v >= std::min(p, q) && v <= std::max(p, q);
+  };
+  int32_t n = 0;
+  for (auto& side : Players)
+    for (const TActor* player : side)
+      if (player && player->Figure && inside(player->Figure->Pos.x, a.x, b.x) &&
+          inside(player->Figure->Pos.y, a.y, b.y))
+        ++n;
+  return n;
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(0));
+  PlayToTheLineUp(state, width, [&] {
+    for (auto _ : state) DrawScene(nullptr);
+    state.counters["players_in_view"] = PlayersInView();
+    state.counters["faces"] = FaceListCount;
+  });
+}
+BENCHMARK(BM_MatchFrame)->Arg(640)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// Where a frame's time goes: the same drawing as DrawScene, each part
+// timed in place (measured on their own, the parts run faster than in the
+// frame, where they follow each other through the caches), in microseconds
+// per frame.
+class PartTimer {
+ public:
+  explicit PartTimer(benchmark::State& state) : state_(state) {}
+  template <typename Part>
+  void Time(const char* name, Part part) {
+    const auto start = std::chrono::steady_clock::now();
+    part();
+    totals_[name] +=
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  }
+  ~PartTimer() {
+    const auto frames = static_cast<double>(std::max<benchmark::IterationCount>(state_.iterations(), 1));
+    for (const auto& [name, total] : totals_) state_.counters[name] = total / frames;
+  }
+
+ private:
+  benchmark::State& state_;
+  std::map<std::string, double> totals_;
+};
+
+void BM_MatchFrameParts(benchmark::State& state) {
+  PlayToTheLineUp(state, 640, [&] {
+    PartTimer timer(state);
+    for (auto _ : state) {
+      // The ground's textured tiles, then the transforms, shading and lists.
+      timer.Time("1_ground", [] {
+        DrawTopDownGround();
+        WaitIdle();
+      });
+      // The figures', markings' and shadows' faces.
+      timer.Time("2_faces", [] {
+        DrawObjectFaces();
+        WaitIdle();
+      });
+      timer.Time("3_overlay", [] {
+        DrawMatchOverlay();
+        DrawRadar();
+        WaitIdle();
+      });
+      timer.Time("4_swap", [] { EndFrame(); });
+    }
+  });
+}
+BENCHMARK(BM_MatchFrameParts)->Unit(benchmark::kMicrosecond);
+
+// The same moment from low behind the corner flag, looking along the
+// pitch over the line-up to the far stands.
+void LookFromTheCorner() {
+  PerspectiveMode = true;
+  CamPivot = {3000, 3500, 7000};
+  CamPitch = 512 + 420;
+  CamYaw = 1280;
+  CamRoll = CamDistance = 0;
+  UpdateCamera();
+}
+
+void BM_PerspectiveMatchFrame(benchmark::State& state) {
+  PlayToTheLineUp(state, 640, [&] {
+    LookFromTheCorner();
+    for (auto _ : state) DrawScene(nullptr);
+    state.counters["scenery_faces"] = SceneryFaceCount;
+    state.counters["faces"] = FaceListCount;
+    PerspectiveMode = false;
+  });
+}
+BENCHMARK(BM_PerspectiveMatchFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PerspectiveMatchFrameParts(benchmark::State& state) {
+  PlayToTheLineUp(state, 640, [&] {
+    LookFromTheCorner();
+    PartTimer timer(state);
+    for (auto _ : state) {
+      timer.Time("1_backdrop", [] {
+        DrawBackdrop();
+        WaitIdle();
+      });
+      timer.Time("2_passes", [] {
+        ScenePassScenery();
+        ScenePassObjects();
+      });
+      timer.Time("3_stands", [] {
+        DrawSceneryFaces();
+        WaitIdle();
+      });
+      timer.Time("4_pitch_and_figures", [] {
+        DrawObjectFaces();
+        WaitIdle();
+      });
+      timer.Time("5_overlay", [] {
+        DrawMatchOverlay();
+        DrawRadar();
+        WaitIdle();
+      });
+      timer.Time("6_swap", [] { EndFrame(); });
+    }
+    PerspectiveMode = false;
+  });
+}
+BENCHMARK(BM_PerspectiveMatchFrameParts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
