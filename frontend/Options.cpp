@@ -5,14 +5,6 @@
 #include "input/Control.h"
 #include "platform/Files.h"
 
-TMenuState MainMenuState;
-TMenuState ControlsState;
-TMenuState TeamsState;
-TMenuState OptionsState;
-TMenuState Keys1State;
-TMenuState Keys2State;
-TMenuState JoystickState;
-
 namespace {
 
 constexpr size_t StateBytes = 32;

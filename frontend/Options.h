@@ -4,24 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/Menu.h"
 #include "match/Match.h"
-
-// One screen's state: how many rows, the row the cursor is on, and the
-// choices the screen keeps (what each means is the screen's).
-struct TMenuState {
-  int32_t Count;
-  int32_t Cursor;
-  int16_t Choice[12];
-};
-static_assert(sizeof(TMenuState) == 32);
-
-extern TMenuState MainMenuState;
-extern TMenuState ControlsState;  // Choice 0, 1: the two sides' controller types (ct*)
-extern TMenuState TeamsState;     // Choice 0, 1: home and away team indexes
-extern TMenuState OptionsState;   // Choice 0..9: the options rows, each a value 1..5
-extern TMenuState Keys1State;     // Choice 0..5: key set 1, Up, Down, Left, Right, Kick, Pass
-extern TMenuState Keys2State;
-extern TMenuState JoystickState;  // Choice 0..3: joystick 1 buttons, rotation, joystick 2 buttons, rotation
 
 constexpr const char* OptionsFile = "sys\\soccer.opt";
 constexpr size_t OptionsFileSize = 228;
