@@ -92,11 +92,16 @@ void SetJoystickButton(int index, int button, bool down) {
 }
 
 void DetachJoystick(int index) {
+  int device = index;
   if (SDL_Joystick* joy = Handle(index)) {
+    // Pads pulled out before it moved it up SDL's list.
+    const SDL_JoystickID instance = SDL_JoystickInstanceID(joy);
+    for (int d = 0; d < SDL_NumJoysticks(); ++d)
+      if (SDL_JoystickGetDeviceInstanceID(d) == instance) device = d;
     SDL_JoystickClose(joy);
     g_joysticks[static_cast<size_t>(index)] = nullptr;
   }
-  SDL_JoystickDetachVirtual(index);
+  SDL_JoystickDetachVirtual(device);
 }
 
 }  // namespace plat::inject

@@ -16,6 +16,7 @@ void Quit();
 void WindowExposed();
 
 // A virtual joystick; its device index (the game's joystick id), or -1.
+// Later calls name it by that index even after a pad before it is gone.
 int AttachJoystick(int axes, int buttons);
 void SetJoystickAxis(int index, int axis, int16_t value);
 void SetJoystickButton(int index, int button, bool down);

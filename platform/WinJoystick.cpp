@@ -35,6 +35,26 @@ uint32_t AxisPosition(SDL_Joystick* joy, int axis) {
   return static_cast<uint32_t>(static_cast<int32_t>(SDL_JoystickGetAxis(joy, axis)) + 32768);
 }
 
+// Whether a joystick id other than `id` already reads the device.
+bool HeldByOther(unsigned id, SDL_JoystickID device) {
+  for (unsigned j = 0; j < kMaxJoysticks; ++j)
+    if (j != id && g.open[j] != nullptr && SDL_JoystickInstanceID(g.open[j]) == device) return true;
+  return false;
+}
+
+// The device to open as joystick `id`: the one in that place of SDL's list.
+// When the first of two pads is pulled out the second moves up to its
+// place while another id still reads it; then the first device no id reads
+// (a pad plugged in again), or none.
+int DeviceFor(unsigned id) {
+  const int count = SDL_NumJoysticks();
+  if (static_cast<int>(id) >= count) return -1;
+  if (!HeldByOther(id, SDL_JoystickGetDeviceInstanceID(static_cast<int>(id)))) return static_cast<int>(id);
+  for (int d = 0; d < count; ++d)
+    if (!HeldByOther(id, SDL_JoystickGetDeviceInstanceID(d))) return d;
+  return -1;
+}
+
 }  // namespace
 
 namespace detail {
@@ -59,8 +79,9 @@ bool JoyGetPos(unsigned id, JoyInfo& info) {
     joy = nullptr;
   }
   if (joy == nullptr) {
-    if (static_cast<int>(id) >= SDL_NumJoysticks()) return false;
-    joy = SDL_JoystickOpen(static_cast<int>(id));
+    const int device = DeviceFor(id);
+    if (device < 0) return false;
+    joy = SDL_JoystickOpen(device);
     if (joy == nullptr) return false;
   }
   info.x = AxisPosition(joy, 0);

@@ -365,4 +365,35 @@ TEST_F(WindowMessages, JoystickAxesAndButtons) {
   EXPECT_FALSE(JoyGetPos(static_cast<unsigned>(id), info));
 }
 
+TEST_F(WindowMessages, JoysticksKeepTheirIdsAsPadsComeAndGo) {
+  JoyInfo info;
+  if (JoyGetPos(0, info)) GTEST_SKIP() << "a real joystick is plugged in";
+  const int first = inject::AttachJoystick(2, 2);
+  const int second = inject::AttachJoystick(2, 2);
+  if (first != 0 || second != 1) GTEST_SKIP() << "no virtual joysticks";
+  inject::SetJoystickAxis(second, 0, -32768);
+  ASSERT_TRUE(JoyGetPos(0, info));
+  ASSERT_TRUE(JoyGetPos(1, info));
+  EXPECT_EQ(info.x, 0u);
+
+  // The second pad moves up SDL's list but stays joystick 2; joystick 1 is
+  // gone rather than a second reader of the same pad.
+  inject::DetachJoystick(first);
+  EXPECT_FALSE(JoyGetPos(0, info));
+  ASSERT_TRUE(JoyGetPos(1, info));
+  EXPECT_EQ(info.x, 0u);
+
+  inject::DetachJoystick(second);
+  EXPECT_FALSE(JoyGetPos(1, info));
+
+  // A pad plugged in later is joystick 1 again.
+  const int again = inject::AttachJoystick(2, 2);
+  ASSERT_EQ(again, 0);
+  ASSERT_TRUE(JoyGetPos(0, info));
+  EXPECT_EQ(info.x, 32768u) << "the new pad, centred";
+  EXPECT_FALSE(JoyGetPos(1, info));
+  inject::DetachJoystick(again);
+  EXPECT_FALSE(JoyGetPos(0, info));
+}
+
 }  // namespace
