@@ -193,11 +193,9 @@ void JoystickSetup() {
     }
     RunMenuFrame(DrawJoystickPanel);
     MenuUpDown(state);
-    // A damaged options file must not move the cursor off the table.
-    const int32_t row = std::clamp(state.Cursor, 0, JoystickRows - 1);
-    int16_t& choice = state.Choice[row];
-    if (MenuKey(mkRight)) choice = NextMenuValue(choice, JoystickRowTexts[row]);
-    if (MenuKey(mkLeft)) choice = PreviousMenuValue(choice, JoystickRowTexts[row]);
+    int16_t& choice = state.Choice[state.Cursor];
+    if (MenuKey(mkRight)) choice = NextMenuValue(choice, JoystickRowTexts[state.Cursor]);
+    if (MenuKey(mkLeft)) choice = PreviousMenuValue(choice, JoystickRowTexts[state.Cursor]);
     if (MenuKey(mkEsc)) {
       CloseMenu(DrawJoystickPanel);
       return;
