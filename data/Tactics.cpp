@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "base/IntMath.h"
 #include "base/Random.h"
@@ -140,21 +141,22 @@ bool LoadTactics(const std::string& name, int32_t play_style, TTeamTactics& dest
   return LoadTactics(name.c_str(), play_style, destination);
 }
 
+bool LoadTeamTactics(const TTeam& team, TTeamTactics& destination) {
+  // The name straight from its length-prefixed field, without allocating.
+  const std::string_view field = FieldText(team.Tactics);
+  char name[sizeof team.Tactics];
+  std::memcpy(name, field.data(), field.size());
+  name[field.size()] = '\0';
+  return LoadTactics(name, team.PlayStyle, destination);
+}
+
 void LoadMatchTactics() {
   for (int t = 0; t < 2; ++t) {
     if (Controls[t].ControllerType != ctComputer) continue;
     MatchTeams[t].PlayStyle = static_cast<uint8_t>(Random(3) + 1);
     SetShortString(MatchTeams[t].Tactics, sizeof MatchTeams[t].Tactics, Random(10) < 5 ? "*433" : "*442");
   }
-  for (int t = 0; t < 2; ++t) {
-    // The name straight from its length-prefixed field, without allocating.
-    const uint8_t* field = MatchTeams[t].Tactics;
-    char name[sizeof MatchTeams[t].Tactics];
-    const size_t length = std::min<size_t>(field[0], sizeof name - 1);
-    std::memcpy(name, field + 1, length);
-    name[length] = '\0';
-    LoadTactics(name, MatchTeams[t].PlayStyle, TeamTactics[t]);
-  }
+  for (int t = 0; t < 2; ++t) LoadTeamTactics(MatchTeams[t], TeamTactics[t]);
 
   // Pitch units to fine units.
   for (auto& slot : TeamTactics)

@@ -51,6 +51,10 @@ bool UnsafeTacticsName(const char* name);
 bool LoadTactics(const std::string& name, int32_t play_style, TTeamTactics& destination);
 bool LoadTactics(const char* name, int32_t play_style, TTeamTactics& destination);
 
+// LoadTactics with the team's own tactics name and play style.
+struct TTeam;
+bool LoadTeamTactics(const TTeam& team, TTeamTactics& destination);
+
 // Files once read are kept for the rest of the match (up to eight), so the
 // reloads during play touch no disk; match set-up forgets them.
 void ForgetTacticsFiles();

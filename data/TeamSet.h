@@ -4,14 +4,21 @@
 // are byte-exact and contain only bytes (no padding, no byte order).
 #pragma once
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Length-prefixed short string in a fixed field: byte 0 is the length, the
 // characters follow. Bytes after the string are left as they were.
 std::string ShortString(const uint8_t* field, size_t field_size);
 // Stores s, cut to field_size - 1 characters; the tail bytes are untouched.
 void SetShortString(uint8_t* field, size_t field_size, const std::string& s);
+// The same field read in place, without allocating.
+template <size_t N>
+std::string_view FieldText(const uint8_t (&field)[N]) {
+  return {reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], N - 1)};
+}
 
 // One squad member, 43 bytes.
 struct TPlayerEntry {

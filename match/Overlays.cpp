@@ -32,12 +32,6 @@ namespace {
 
 // ---- Texts without allocation ----
 
-// A length-prefixed name field as text.
-template <size_t N>
-std::string_view FieldText(const uint8_t (&field)[N]) {
-  return {reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], N - 1)};
-}
-
 std::string_view PlayerName(int32_t slot, int32_t index) {
   if (slot < 0 || slot > 1 || index < 0 || index >= SquadSize) return {};
   return FieldText(MatchTeams[slot].Squad[index].Name);
