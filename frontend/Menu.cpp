@@ -115,8 +115,8 @@ int16_t PreviousMenuValue(int16_t choice, TMenuRow& row) {
   return v;
 }
 
-void DrawMenuFrame(int32_t x, int32_t width, int32_t rows, std::string_view title) {
-  PanelHeight = rows * MenuRowHeight + 102;
+void DrawMenuFrame(int32_t x, int32_t width, int32_t rows, std::string_view title, int32_t panel_height) {
+  PanelHeight = panel_height >= 0 ? panel_height : rows * MenuRowHeight + 102;
   DrawPanelStrip();
   DrawMenuHeader();
   DrawPanelBevel(x, MenuFrameTop, width, rows * MenuRowHeight + 12);

@@ -71,8 +71,8 @@ int16_t PreviousMenuValue(int16_t choice, TMenuRow& row);
 
 // The standard panel: strip, heading artwork, a bevelled frame of rows
 // rows at x with its heading bar and the title in small text, and the
-// panel height for that many rows.
-void DrawMenuFrame(int32_t x, int32_t width, int32_t rows, std::string_view title);
+// panel height (rows * 12 + 102 unless given).
+void DrawMenuFrame(int32_t x, int32_t width, int32_t rows, std::string_view title, int32_t panel_height = -1);
 // Row i of a standard panel: the bar (bar_x, width) when highlighted, and
 // the text at text_x, left-aligned (strip 0, or 1 when highlighted) or
 // centred.

@@ -37,9 +37,6 @@ void Decode(const uint8_t* p, TMenuState& s) {
     s.Choice[i] = static_cast<int16_t>(uint16_t{p[8 + 2 * i]} | uint16_t{p[9 + 2 * i]} << 8);
 }
 
-// The Half Length row's values.
-constexpr const char* HalfLengths[6] = {"", "01:00", "03:00", "05:00", "10:00", "Golden Goal"};
-
 }  // namespace
 
 bool ReadOptions() {
@@ -63,7 +60,9 @@ bool WriteOptions() {
   return plat::WriteFileReplacing(OptionsFile, bytes, sizeof bytes);
 }
 
-std::string HalfLengthOption(int32_t v) { return v >= 1 && v <= 5 ? HalfLengths[v] : HalfLengths[1]; }
+std::string HalfLengthOption(int32_t v) {
+  return HalfLengthOptionNames[v >= 1 && v < HalfLengthOptionCount ? v : 1];
+}
 
 TMatchOptions MatchOptionsFromSettings(uint8_t home, uint8_t away) {
   TMatchOptions o;

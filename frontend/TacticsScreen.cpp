@@ -289,7 +289,7 @@ void DrawTacticsScreen() {
   DrawText(x0 + 23, y0 + 346, "Ok", on_ok ? PickedCentred : PlainCentred);
 
   HeadedBox(x0 + 142, y0 + 228, 91, 30, "PITCH");
-  DrawText(x0 + 146, y0 + 241, PitchType < PitchTypeCount ? PitchTypeNames[PitchType] : "", Plain);
+  DrawText(x0 + 146, y0 + 241, PitchType < PitchTypeCount ? PitchOptionNames[PitchType] : "", Plain);
 
   HeadedBox(x0 + 142, y0 + 264, 91, 74, "PLAY STYLE");
   for (int32_t j = 0; j < PlayStyleCount; ++j) {

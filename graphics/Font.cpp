@@ -50,7 +50,8 @@ void DrawGlyphRun(int32_t x, int32_t y, std::string_view text, int32_t strip, bo
     if (g != 255)
       BlitKeyedClipped(FontPageSlot, x, y, glyph.X, FontRow(glyph, strip), glyph.Width, FontBandHeight);
     else if (tabs && c == '\t')
-      x = tab_x + TabStop;
+      // A label longer than the tab stop still gets a gap before its value.
+      x = std::max(tab_x + TabStop, x);
     x += glyph.Width;
   }
 }

@@ -35,7 +35,8 @@ constexpr int32_t ScorePageSlot = 9;
 constexpr int32_t SmallFontTop = 188;
 constexpr int32_t SmallGlyphWidth = 4;
 constexpr int32_t SmallGlyphHeight = 5;
-// A tab in screen text continues the line this far right of the x given.
+// A tab in screen text continues the line this far right of the x given
+// (or a glyph's width on, when the text before it reaches past that).
 constexpr int32_t TabStop = 70;
 
 // The style byte of every text call: bits 0..2 the alignment, bits 3..7

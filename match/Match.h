@@ -22,10 +22,18 @@ extern uint8_t SubsLeft[2];
 extern TPlayerEntry MatchReferee;  // byte 25 (Keep) holds the derived strictness
 extern int32_t ComputerSkill;      // 1..4
 extern bool KitChanged;            // side 1 wears its second kit this match
-// What each pitch type (1..4) does to the ball, as the options and the
-// statistics panel name it; entry 0 is empty.
-constexpr int32_t PitchTypeCount = 5;
-extern const char* const PitchTypeNames[PitchTypeCount];
+// The options' values as match set-up takes them, by option value (entry
+// 0 empty): the pitch surfaces 1..4 (what each does to the ball; the
+// statistics panel shows them too) and 5 drawn, the wind (none, 10, 20,
+// drawn), the half lengths, the computer's skill. The options screen never
+// lets two rows show the same text, hence the trailing blanks on the two
+// drawn values ("Random" is also the referee's).
+constexpr int32_t PitchTypeCount = 5;  // surfaces 1..4
+constexpr int32_t PitchOptionCount = 6, WindOptionCount = 5, HalfLengthOptionCount = 6, SkillOptionCount = 5;
+extern const char* const PitchOptionNames[PitchOptionCount];
+extern const char* const WindOptionNames[WindOptionCount];
+extern const char* const HalfLengthOptionNames[HalfLengthOptionCount];
+extern const char* const SkillOptionNames[SkillOptionCount];
 
 // ---- Flags of the match loop ----
 extern bool QuitMatch;

@@ -29,7 +29,11 @@ bool KitChanged = false;
 
 // 1 soaks the ball up (low bounce, slow roll), 2 lets it skid on low, 4
 // throws it high.
-const char* const PitchTypeNames[PitchTypeCount] = {"", "Heavy", "Fast", "Normal", "Hard"};
+const char* const PitchOptionNames[PitchOptionCount] = {"", "Heavy", "Fast", "Normal", "Hard", "Random "};
+const char* const WindOptionNames[WindOptionCount] = {"", "None", "Light", "Strong", "Random  "};
+const char* const HalfLengthOptionNames[HalfLengthOptionCount] = {"",      "01:00", "03:00",
+                                                                  "05:00", "10:00", "Golden Goal"};
+const char* const SkillOptionNames[SkillOptionCount] = {"", "Low", "Medium", "High", "Expert"};
 
 const TSkillRow ComputerSkillTable[5] = {
     {0, 0, 0, 0}, {30, 8, 7, 89}, {50, 5, 5, 94}, {70, 2, 3, 99}, {90, 1, 2, 103}};

@@ -336,7 +336,7 @@ void DrawStatsPanel() {
   DrawPanelBevel(96, 346, 98, 28);
   HeadingBar(96, 346, 98);
   DrawPanelSmallText(98, 347, "PITCH", taLeft);
-  DrawPanelText(100, 358, PitchType < PitchTypeCount ? PitchTypeNames[PitchType] : "", taLeft);
+  DrawPanelText(100, 358, PitchType < PitchTypeCount ? PitchOptionNames[PitchType] : "", taLeft);
   DrawPanelBevel(96, 380, 98, 28);
   HeadingBar(96, 380, 98);
   DrawPanelSmallText(98, 381, "REFEREE", taLeft);

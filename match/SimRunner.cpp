@@ -14,10 +14,11 @@ const char SimUsage[] =
     "  HOME, AWAY      team index in the team set, or team name (any case)\n"
     "  --matches N     matches to play (default 1)\n"
     "  --seed S        match i uses seed S + i (default from the clock)\n"
-    "  --half MM:SS    length of each half (default 01:00)\n"
-    "  --skill 1..4    computer skill (default 1, \"Low\", as the shipped options)\n"
-    "  --pitch 1..5    pitch surface, 5 random (default 3)\n"
-    "  --wind 1..4     none, 10, 20, random (default 1)\n"
+    "  --half MM:SS    length of each half, or \"Golden Goal\" (default 01:00)\n"
+    "  --skill 1..4    computer skill: low, medium, high, expert\n"
+    "                  (default 1, \"Low\", as the shipped options)\n"
+    "  --pitch 1..5    pitch surface: heavy, fast, normal, hard, random (default 3)\n"
+    "  --wind 1..4     none, light (10), strong (20), random (default 1)\n"
     "  --referee 0..16 referee, 16 random (default 16)\n"
     "  --data DIR      data folder (default beside the executable)\n"
     "  --json          one JSON object per match on its own line\n"
@@ -47,6 +48,18 @@ bool ValidHalf(const std::string& text) {
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
+}
+
+// An option's value given by its name as the options screen shows it (any
+// case, without the blanks some names carry); 0 when none matches.
+std::string OptionName(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return Lower(s);
+}
+int32_t OptionByName(const std::string& text, const char* const* names, int32_t count) {
+  for (int32_t v = 1; v < count; ++v)
+    if (OptionName(names[v]) == OptionName(text)) return v;
+  return 0;
 }
 
 std::string TeamName(uint8_t index) { return ShortString(TeamSet[index].Name, sizeof TeamSet[index].Name); }
@@ -168,6 +181,18 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
                 ", not \"" + v + "\"";
       return n;
     };
+    // A number, or the value's name: names[v] for v in low..high.
+    auto number_or_name = [&](int64_t low, int64_t high, const char* const* names) -> std::optional<int64_t> {
+      if (const int32_t named = OptionByName(v, names, static_cast<int32_t>(high) + 1); named >= low)
+        return named;
+      std::string list;
+      for (int64_t k = low; k <= high; ++k) list += (k > low ? ", " : "") + OptionName(names[k]);
+      const auto n = ParseNumber(v, low, high);
+      if (!n)
+        error = arg + " wants a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                " or a name (" + list + "), not \"" + v + "\"";
+      return n;
+    };
     std::optional<int64_t> n;
     if (arg == "--matches") {
       if (!(n = number(1, 1000000))) return std::nullopt;
@@ -177,19 +202,20 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
       a.Seed = static_cast<uint64_t>(*n);
       a.SeedGiven = true;
     } else if (arg == "--half") {
-      if (!ValidHalf(v)) {
-        error = "--half wants MM:SS (00:01 to 99:59), not \"" + v + "\"";
+      const bool golden = OptionByName(v, HalfLengthOptionNames, HalfLengthOptionCount) == 5;
+      if (!golden && !ValidHalf(v)) {
+        error = "--half wants MM:SS (00:01 to 99:59) or \"Golden Goal\", not \"" + v + "\"";
         return std::nullopt;
       }
-      a.HalfLength = v;
+      a.HalfLength = golden ? HalfLengthOptionNames[5] : v;
     } else if (arg == "--skill") {
-      if (!(n = number(1, 4))) return std::nullopt;
+      if (!(n = number_or_name(1, 4, SkillOptionNames))) return std::nullopt;
       a.Skill = static_cast<int32_t>(*n);
     } else if (arg == "--pitch") {
-      if (!(n = number(1, 5))) return std::nullopt;
+      if (!(n = number_or_name(1, 5, PitchOptionNames))) return std::nullopt;
       a.Pitch = static_cast<int32_t>(*n);
     } else if (arg == "--wind") {
-      if (!(n = number(1, 4))) return std::nullopt;
+      if (!(n = number_or_name(1, 4, WindOptionNames))) return std::nullopt;
       a.Wind = static_cast<int32_t>(*n);
     } else if (arg == "--referee") {
       if (!(n = number(0, 16))) return std::nullopt;

@@ -1,7 +1,10 @@
 #include "shell/GameBindings.h"
 
 #include "engine3d/Camera.h"
+#include "frontend/ControlSetup.h"
+#include "frontend/Menu.h"
 #include "frontend/Options.h"
+#include "frontend/TacticsScreen.h"
 #include "graphics/FrameClock.h"
 #include "graphics/Images.h"
 #include "graphics/ShellCalls.h"
@@ -36,6 +39,10 @@ void GamePresentation::ApplyKeyBindings() {
   SetKeyBindings(1, Keys1State.Choice);
   SetKeyBindings(2, Keys2State.Choice);
 }
+void GamePresentation::TeamScreen(int32_t slot, bool in_match) {
+  (void)in_match;  // the screen itself tells the two apart by the substitutions left
+  TacticsScreen(slot);
+}
 void GamePresentation::SwayFlags(int32_t dx, int32_t dy) { ::SwayFlags(dx, dy); }
 bool GamePresentation::PaintKits() { return PaintMatchKits(); }
 void GamePresentation::ColourFigures() { DressTeams(); }
@@ -51,6 +58,11 @@ void GamePresentation::MarkMoved(int32_t pool, int32_t x, int32_t y, int32_t len
   MoveMark(pool, x, y, length_change);
 }
 void GamePresentation::CameraFollow() { FollowTheBall(); }
+void GamePresentation::ShowCard(const char* text, uint8_t colour) { ::ShowCard(text, colour); }
+void GamePresentation::MenuOpenSound() { ::MenuOpenSound(); }
+void GamePresentation::QuitMenu() { ::QuitMenu(); }
+void GamePresentation::ShowBanner(const char* text) { ::ShowBanner(text); }
+void GamePresentation::CloseMenu(OverlayProc draw) { ::CloseMenu(draw); }
 void GamePresentation::FrameEnd() { RunMatchFrame(); }
 
 void BindGameParts() {

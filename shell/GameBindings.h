@@ -15,6 +15,7 @@ class GamePresentation : public MatchPresentation {
   void ColourReferee() override;
   void ParkMarkers() override;
   void ApplyKeyBindings() override;
+  void TeamScreen(int32_t slot, bool in_match) override;
   void SwayFlags(int32_t dx, int32_t dy) override;
   bool PaintKits() override;
   void ColourFigures() override;
@@ -25,6 +26,11 @@ class GamePresentation : public MatchPresentation {
   void MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) override;
   void MarkMoved(int32_t pool, int32_t x, int32_t y, int32_t length_change) override;
   void CameraFollow() override;
+  void ShowCard(const char* text, uint8_t colour) override;
+  void MenuOpenSound() override;
+  void QuitMenu() override;
+  void ShowBanner(const char* text) override;
+  void CloseMenu(OverlayProc draw) override;
   void FrameEnd() override;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/MatchStart.h"
 
 #include "data/TeamSet.h"
+#include "frontend/MenuScreens.h"
 #include "frontend/Options.h"
 #include "graphics/Display.h"
 #include "graphics/FrameClock.h"
@@ -32,7 +33,7 @@ void PlayRequestedMatch() {
   if (!RequestedMatch) return;
   ResetOptions();
   ReadOptions();
-  HalfRateDrawing = OptionsState.Choice[opTargetFps] == 1;  // "30"
+  ApplyOptions();
   TMatchOptions options = MatchOptionsFromSettings(RequestedMatch->Home, RequestedMatch->Away);
   if (RequestedMatch->HomeController) options.HomeController = *RequestedMatch->HomeController;
   if (RequestedMatch->AwayController) options.AwayController = *RequestedMatch->AwayController;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "audio/Sound.h"
 #include "base/Arena.h"
 #include "base/DebugLog.h"
 #include "base/Random.h"
@@ -14,11 +15,12 @@
 #include "match/MatchResources.h"
 #include "platform/Registry.h"
 #include "platform/Win.h"
+#include "frontend/Menu.h"
+#include "frontend/MenuScreens.h"
 #include "shell/GameBindings.h"
 #include "shell/MatchStart.h"
 
 uint32_t SavedAutoRun = 0;
-bool SoundAvailable = false;
 std::string FirstArgument;
 
 namespace {
@@ -117,23 +119,25 @@ bool RunFrontEnd() {
     }
     SetupPalette();
     plat::ShowCursor(false);
+    bool menus = true;
     if (RequestedMatch) {
       // Straight into the match the command line asked for.
       PlayRequestedMatch();
-      if (RequestedMatch->ThenTitle) ShowTitleScreen();
+      menus = RequestedMatch->ThenTitle;
+      if (menus) ShowTitleScreen();
     } else {
       ShowTitleScreen();
     }
     plat::ShowCursor(false);
     PumpMessages();
-    // RunMainMenu goes here; it returns when the user quits.
+    if (menus) RunMainMenu(ShowTitleScreen);
     plat::ShowCursor(true);
     plat::ShowCursor(true);
     ShutDownDevices();
     return true;
   } catch (const QuitRequested&) {
-    // The window was closed: the same way out as quitting from the menu
-    // (which writes the options file once the menus are built).
+    // The window was closed: the same way out as quitting from the menu,
+    // though the options are kept only as the screens last wrote them.
     plat::ShowCursor(true);
     plat::ShowCursor(true);
     ShutDownDevices();
@@ -211,4 +215,5 @@ void ResetStartupState() {
   SoundAvailable = false;
   FirstArgument.clear();
   RequestedMatch.reset();
+  ResetMenus();
 }

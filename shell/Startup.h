@@ -7,8 +7,6 @@
 
 // The autorun policy as found at start (149 when there was none).
 extern uint32_t SavedAutoRun;
-// Both sound objects were created; only then are they freed at shutdown.
-extern bool SoundAvailable;
 // The first command-line argument ("" when there is none).
 extern std::string FirstArgument;
 

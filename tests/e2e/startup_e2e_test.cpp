@@ -145,14 +145,16 @@ class GameEndToEnd : public ::testing::Test {
   std::optional<std::string> old_config_;
 };
 
-TEST_F(GameEndToEnd, SpaceAtTheTitleEndsTheRunAndRestoresAutoRun) {
+TEST_F(GameEndToEnd, SpaceAtTheTitleThenQuitFromTheMainMenu) {
   PutPeople(true, true);
   PutAutoRun(0x91);
   // The README's capture example: the title waits at frame 10 (no frames
-  // are presented while it waits), and the fade after the key is the last.
+  // are presented while it waits); the main menu follows, Up goes round to
+  // "Quit", and the fade after Enter is the last frame.
   const fs::path frames = work_.path() / "frames";
-  const RunResult r = Run("10 keydown 0x20\n11 keyup 0x20\n", fs::path(GV_GAME_DIR) / "grassvane", "dummy",
-                          {"GRASSVANE_CAPTURE=" + frames.string()});
+  const RunResult r =
+      Run("10 keydown 0x20\n11 keyup 0x20\n40 keydown 0x26\n41 keyup 0x26\n50 keydown 0x0D\n51 keyup 0x0D\n",
+          fs::path(GV_GAME_DIR) / "grassvane", "dummy", {"GRASSVANE_CAPTURE=" + frames.string()});
   ASSERT_TRUE(r.finished) << "killed after the time limit";
   EXPECT_EQ(r.exit_code, 0) << r.errors;
   EXPECT_EQ(AutoRunInRegistry(), 0x91u);
@@ -160,8 +162,12 @@ TEST_F(GameEndToEnd, SpaceAtTheTitleEndsTheRunAndRestoresAutoRun) {
   std::vector<std::string> captured;
   for (const auto& entry : fs::directory_iterator(frames)) captured.push_back(entry.path().filename());
   std::sort(captured.begin(), captured.end());
-  ASSERT_EQ(captured.size(), 11u);
-  EXPECT_EQ(captured.back(), "frame00011.png");
+  ASSERT_GT(captured.size(), 51u);
+  char last[32];
+  std::snprintf(last, sizeof last, "frame%05zu.png", captured.size());
+  EXPECT_EQ(captured.back(), last) << "every frame from the first was captured";
+  // Quit saved the choices: the file the game found missing is there now.
+  EXPECT_EQ(data_.Get("sys/soccer.opt").size(), 228u);
 }
 
 TEST_F(GameEndToEnd, ClosingTheWindowEndsTheRunCleanly) {
@@ -229,10 +235,11 @@ TEST_F(GameEndToEnd, UnusableAutomationSettingEndsWithCode2) {
 
 // A match straight from the command line: key set 1 (from the shipped
 // options file) against the computer, a fixed seed and the virtual clock, so
-// every frame is the same on every run. The script steers and kicks after
-// the kick-off and pauses with F1 for a hundred frames; the captures are the
-// kick-off, the statistics panel slid in while paused, and the goal message
-// after the first goal. The window is used rather than full screen only
+// every frame is the same on every run. The script leaves the home side's
+// tactics screen with Enter, steers and kicks after the kick-off and pauses
+// with F1 for a hundred frames; the captures are the kick-off, the
+// statistics panel slid in while paused, and the goal message after the
+// first goal. The window is used rather than full screen only
 // because the dummy driver's scaling would double the run's time.
 class CommandLineMatch : public GameEndToEnd {
  protected:
@@ -262,6 +269,8 @@ TEST_F(CommandLineMatch, KeySet1AgainstTheComputerPlaysToFullTime) {
   const auto teams_before = data_.Get("Team Data/default.tdt");
   const fs::path frames = work_.path() / "frames";
   const std::string script =
+      "30 keydown 0x0D  # Enter: the tactics screen's \"Ok\"\n"
+      "31 keyup 0x0D\n"
       "430 keydown 0x26  # Up\n"
       "490 keyup 0x26\n"
       "490 keydown 0x11  # Ctrl: kick\n"
@@ -272,7 +281,7 @@ TEST_F(CommandLineMatch, KeySet1AgainstTheComputerPlaysToFullTime) {
       "1101 keyup 0x70\n";
   const RunResult r = Run(script, fs::path(GV_GAME_DIR) / "grassvane", "dummy",
                           {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
-                           "GRASSVANE_CAPTURE_FRAMES=420,1050,4980"},
+                           "GRASSVANE_CAPTURE_FRAMES=420,1050,1540"},
                           {"--match", "0", "31", "--home", "keys1"}, MatchTimeLimit);
   ASSERT_TRUE(r.finished) << "killed after the time limit";
   EXPECT_EQ(r.exit_code, 0) << r.errors;
@@ -283,7 +292,7 @@ TEST_F(CommandLineMatch, KeySet1AgainstTheComputerPlaysToFullTime) {
   EXPECT_NE(data_.Get("Team Data/default.tdt"), teams_before);
   ExpectFrame(frames, 420, "kickoff_640");
   ExpectFrame(frames, 1050, "paused_640");
-  ExpectFrame(frames, 4980, "goal_640");
+  ExpectFrame(frames, 1540, "goal_640");
 }
 
 TEST_F(CommandLineMatch, At800x600TheKickOffAndAClosedWindow) {
@@ -291,7 +300,7 @@ TEST_F(CommandLineMatch, At800x600TheKickOffAndAClosedWindow) {
   PutAutoRun(0x91);
   const fs::path frames = work_.path() / "frames";
   const RunResult r =
-      Run("421 close\n", fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+      Run("30 keydown 0x0D\n31 keyup 0x0D\n421 close\n", fs::path(GV_GAME_DIR) / "grassvane", "dummy",
           {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
            "GRASSVANE_CAPTURE_FRAMES=420"},
           {"800", "--match", "Harrowfield Athletic", "thornvale academicals", "--home", "keys1"});
@@ -300,6 +309,117 @@ TEST_F(CommandLineMatch, At800x600TheKickOffAndAClosedWindow) {
   EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt")) << Log();
   EXPECT_EQ(AutoRunInRegistry(), 0x91u);
   ExpectFrame(frames, 420, "kickoff_800");
+}
+
+// The whole way through the front end with the keyboard alone, as a person
+// would: the title, the options changed (half length back to one minute,
+// the computer's skill up), key set 1 redefined (with a match key refused on
+// the way), "Keys 1" against the computer, a team other than the first two,
+// the home side's tactics screen, the kick-off, Esc and "Continue", F11 and
+// the tactics screen at the next stoppage, full time and back to the main
+// menu, and "Quit". A second run finds the options and keys as they were
+// left. Frames are fixed by the seed and the virtual clock.
+class FrontEndRun : public CommandLineMatch {
+ protected:
+  struct Script {
+    std::string text;
+    void Key(int frame, int vk) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%d keydown 0x%X\n%d keyup 0x%X\n", frame, vk, frame + 1, vk);
+      text += line;
+    }
+  };
+  static constexpr int Up = 0x26, Down = 0x28, Left = 0x25, Right = 0x27, Enter = 0x0D, Esc = 0x1B, F1 = 0x70,
+                       F11 = 0x7A, Space = 0x20;
+  RunResult RunFrontEnd(const std::string& script, const fs::path& frames, const std::string& capture) {
+    return Run(script, fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+               {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
+                "GRASSVANE_CAPTURE_FRAMES=" + capture},
+               {}, MatchTimeLimit);
+  }
+  std::vector<uint8_t> Options() const { return data_.Get("sys/soccer.opt"); }
+  static int Word(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | bytes[at + 1] << 8; }
+};
+
+TEST_F(FrontEndRun, FromTheTitleThroughAMatchAndBackThenRemembered) {
+  PutMatchData();
+  PutAutoRun(0x91);
+  // Start from half length "03:00", so the run changes it back to "01:00".
+  std::vector<uint8_t> options = Options();
+  ASSERT_EQ(options.size(), 228u);
+  options[104 + 2 * 4] = 2;
+  data_.Put("sys/soccer.opt", options.data(), options.size());
+  const auto teams_before = data_.Get("Team Data/default.tdt");
+
+  Script s;
+  s.Key(10, Space);                                     // the title
+  s.Key(40, Up), s.Key(42, Up), s.Key(45, Enter);       // main menu: "Options"
+  for (int f : {62, 64, 66, 68}) s.Key(f, Down);        // "Half Length"
+  s.Key(70, Left);                                      // "03:00" -> "01:00"
+  for (int f : {72, 74, 76, 78}) s.Key(f, Down);        // "Computer Skill"
+  s.Key(80, Right), s.Key(82, Down), s.Key(92, Enter);  // "Medium"; "Exit"
+  s.Key(112, Up), s.Key(115, Enter);                    // "Controls"
+  s.Key(140, Enter);                                    // "Redefine Keys 1"
+  s.Key(160, 'I'), s.Key(162, F1), s.Key(166, 'K');     // F1 is the match's: refused
+  s.Key(170, 'J'), s.Key(174, 'L'), s.Key(178, 'N'), s.Key(182, 'M');
+  for (int f : {205, 207, 209}) s.Key(f, Down);  // "Exit"
+  s.Key(212, Enter);
+  for (int f : {235, 237, 239, 241, 243}) s.Key(f, Up);     // "Single Game"
+  s.Key(250, Enter), s.Key(280, Enter);                     // "Keys 1" against "Computer"
+  s.Key(300, Right), s.Key(305, Enter), s.Key(315, Enter);  // P1 a column on; P2 stays
+  s.Key(350, Enter);                                        // the tactics screen's "Ok"
+  s.Key(1000, Esc), s.Key(1020, Enter);                     // "Continue"
+  s.Key(1100, F11);                                         // tactics at the next stoppage
+  for (int f = 1600; f <= 2100; f += 100) s.Key(f, Enter);  // its "Ok", once it is up
+  // Enter ends the match at full time (the arrows are nobody's keys now);
+  // back on the main menu Up goes round to "Quit".
+  for (int f = 2300; f < 16000; f += 200) s.Key(f, Up), s.Key(f + 2, Enter);
+  const fs::path frames = work_.path() / "frames";
+  const RunResult r = RunFrontEnd(s.text, frames, "39,90,139,170,275,310,340,1018,1650");
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt")) << Log();
+  EXPECT_EQ(AutoRunInRegistry(), 0x91u);
+  EXPECT_NE(data_.Get("Team Data/default.tdt"), teams_before) << "the match was played to full time";
+  options = Options();
+  ASSERT_EQ(options.size(), 228u);
+  EXPECT_EQ(Word(options, 104 + 2 * 4), 1) << "Half Length \"01:00\"";
+  EXPECT_EQ(Word(options, 104 + 2 * 8), 2) << "Computer Skill \"Medium\"";
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Word(options, 136 + 2 * i), "IKJLNM"[i]) << "key set 1, row " << i;
+  EXPECT_EQ(Word(options, 72), 8) << "P1 a column on from the first team";
+  EXPECT_EQ(Word(options, 74), 1);
+  ExpectFrame(frames, 39, "menu_main");
+  ExpectFrame(frames, 90, "menu_options");
+  ExpectFrame(frames, 139, "menu_controls");
+  ExpectFrame(frames, 170, "menu_redefine_keys");
+  ExpectFrame(frames, 275, "menu_select_controls");
+  ExpectFrame(frames, 310, "menu_select_teams");
+  ExpectFrame(frames, 340, "tactics_before_kickoff");
+  ExpectFrame(frames, 1018, "quit_menu");
+  ExpectFrame(frames, 1650, "tactics_at_stoppage");
+
+  // Next time: the options and the keys are as they were left.
+  Script again;
+  again.Key(10, Space);
+  again.Key(40, Up), again.Key(42, Up), again.Key(45, Enter);  // "Options"
+  again.Key(80, Esc);
+  again.Key(110, Up), again.Key(113, Enter);  // "Controls"
+  again.Key(140, Enter);                      // "Redefine Keys 1"
+  again.Key(170, Esc), again.Key(200, Esc);
+  again.Key(230, Down), again.Key(232, Down), again.Key(235, Enter);  // "Quit"
+  const fs::path frames2 = work_.path() / "frames2";
+  const RunResult r2 = RunFrontEnd(again.text, frames2, "75,168");
+  ASSERT_TRUE(r2.finished) << "killed after the time limit";
+  EXPECT_EQ(r2.exit_code, 0) << r2.errors;
+  ExpectFrame(frames2, 75, "menu_options_again");
+  ExpectFrame(frames2, 168, "menu_redefine_keys_again");
+  // Quit wrote the file again with the rows the screens were left on; the
+  // choices are the same.
+  const std::vector<uint8_t> after = Options();
+  ASSERT_EQ(after.size(), 228u);
+  for (size_t at : {104 + 2 * 4, 104 + 2 * 8, 72, 74, 136, 138, 140, 142, 144, 146})
+    EXPECT_EQ(Word(after, at), Word(options, at)) << "offset " << at;
 }
 
 // Refused before anything opens: with no display and no driver asked for,

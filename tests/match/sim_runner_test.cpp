@@ -46,7 +46,10 @@ TEST(SimRunnerArgs, GoodAndBadCommandLines) {
       {{"--half", "1:00", "0", "1"}, "--half wants MM:SS"},
       {{"--half", "00:60", "0", "1"}, "--half wants MM:SS"},
       {{"--half", "00:00", "0", "1"}, "--half wants MM:SS"},
-      {{"--half", "Golden Goal", "0", "1"}, "--half wants MM:SS"},
+      {{"--half", "Golden", "0", "1"}, "--half wants MM:SS (00:01 to 99:59) or \"Golden Goal\""},
+      {{"--skill", "clever", "0", "1"}, "or a name (low, medium, high, expert)"},
+      {{"--pitch", "randomly", "0", "1"}, "or a name (heavy, fast, normal, hard, random)"},
+      {{"--wind", "gale", "0", "1"}, "or a name (none, light, strong, random)"},
       {{"--data", "", "0", "1"}, "--data needs a folder"},
   };
   for (const ArgCase& c : cases) {
@@ -77,6 +80,15 @@ TEST(SimRunnerArgs, GoodAndBadCommandLines) {
   EXPECT_TRUE(a->Json);
   EXPECT_EQ(a->Home, "HOME");
   EXPECT_EQ(a->Away, "away");
+  // The options screen's names, in any case and without their blanks.
+  const auto named = ParseSimArgs(
+      {"--half", "golden goal", "--skill", "Expert", "--pitch", "RANDOM", "--wind", "random", "0", "1"},
+      error);
+  ASSERT_TRUE(named) << error;
+  EXPECT_EQ(named->HalfLength, "Golden Goal");
+  EXPECT_EQ(named->Skill, 4);
+  EXPECT_EQ(named->Pitch, 5);
+  EXPECT_EQ(named->Wind, 4);
   const auto d = ParseSimArgs({"0", "1"}, error);
   ASSERT_TRUE(d);
   EXPECT_FALSE(d->SeedGiven);

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/Sound.h"
 #include "base/Arena.h"
+#include "frontend/Menu.h"
 #include "data/TeamSet.h"
 #include "graphics/Checksums.h"
 #include "graphics/Messages.h"
@@ -65,6 +67,14 @@ class ShellStartup : public fake_glide::Fixture {
   MusicCalls music;
   void SetUp() override {
     fake_glide::Fixture::SetUp();
+    // The window is closed as soon as the main menu has drawn a frame,
+    // which ends a run after the title the normal way.
+    static decltype(Glide.grBufferSwap) swap;
+    swap = Glide.grBufferSwap;
+    Glide.grBufferSwap = [](int32_t interval) {
+      swap(interval);
+      if (MainMenuState.Count != 0) plat::inject::Quit();
+    };
     plat::ResetPlatform();
     plat::EnableVirtualClock(true);
     CounterSource = nullptr;                      // the virtual clock drives everything

@@ -1,0 +1,252 @@
+// The menu screens: value stepping and the options' search rules, the
+// control selection that never gives both sides one controller, the team
+// markers, and whole screens driven frame by frame through the key table
+// (Enter and Esc on the options, the main menu's idle return to the title
+// and its rows that are not there yet).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "base/Counter.h"
+#include "data/TeamSet.h"
+#include "frontend/MenuScreens.h"
+#include "frontend/Options.h"
+#include "graphics/Display.h"
+#include "graphics/FrameClock.h"
+#include "input/Control.h"
+#include "input/Keys.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Win.h"
+#include "tests/shell/TempFolder.h"
+
+namespace {
+
+using plat::VK_DOWN, plat::VK_ESCAPE, plat::VK_LEFT, plat::VK_RETURN, plat::VK_RIGHT, plat::VK_UP;
+
+// Presses keys at given frames of a menu, and lets time pass per frame.
+class MenuDriver : public ShellCalls {
+ public:
+  std::vector<std::pair<int, int>> keys;  // frame, virtual key
+  uint32_t ms_per_frame = 0;
+  int frame = 0;
+  void DrawMatchView(OverlayProc overlay) override {
+    ASSERT_NE(overlay, nullptr) << "a menu draws itself over the scene";
+    ++frame;
+    for (const auto& [f, vk] : keys)
+      if (f == frame) KeyState[vk] = 1;
+    if (ms_per_frame) plat::Sleep(ms_per_frame);
+    if (frame > 20000) throw std::runtime_error("the menu never returned");
+  }
+};
+
+class MenuScreensTest : public ::testing::Test {
+ protected:
+  TempFolder folder{"menus"};
+  MenuDriver driver;
+  void SetUp() override {
+    plat::EnableVirtualClock(true);
+    UseCpuCounter = false;
+    TicksPerMs = plat::QueryPerformanceFrequency() / 1000;
+    std::filesystem::create_directories(folder.path() / "sys");
+    std::filesystem::copy_file(std::filesystem::path(GV_GAME_DIR) / "sys" / "soccer.opt",
+                               folder.path() / "sys" / "soccer.opt");
+    plat::SetDataFolder(GV_GAME_DIR);
+    ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+    ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+    plat::SetDataFolder(folder.path());
+    ResetMenus();
+    ResetOptions();
+    ASSERT_TRUE(ReadOptions());
+    ResetKeyState();
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    // Every frame drawn, so every frame reaches the driver, and no
+    // waiting for the slot's end (a 60 Hz swap is taken to pace it).
+    MonitorRate = 60;
+    FramePeriod = int64_t{1} << 50;
+    ResyncFrameClock();
+    BindShellCalls(&driver);
+  }
+  void TearDown() override {
+    BindShellCalls(nullptr);
+    ResetFrameClock();
+    MonitorRate = 0;
+    ResetKeyState();
+    ResetMenus();
+    ResetOptions();
+    ResetTeamData();
+    plat::SetDataFolder({});
+    plat::EnableVirtualClock(false);
+  }
+  std::vector<char> OptionsOnDisk() const {
+    std::ifstream in(folder.path() / "sys" / "soccer.opt", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST(MenuValues, RightAndLeftStepOverEmptyValuesAndWrap) {
+  static TMenuRow rotation = {"Joy 1 Rotation\t", "none", "90 degrees", "180 degrees", "270 degrees", ""};
+  static TMenuRow single = {"Pitch Mode\t", "", "", "", "Textured", ""};
+  static TMenuRow none = {"Nothing\t", "", "", "", "", ""};
+  struct Case {
+    TMenuRow* row;
+    int16_t from, right, left;
+  } cases[] = {
+      {&rotation, 4, 1, 3}, {&rotation, 1, 2, 4},
+      {&single, 4, 4, 4},   {&none, 2, 2, 2},  // nothing to choose: kept, no endless search
+      {&rotation, 9, 1, 4},                    // a damaged value comes back into range
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NextMenuValue(c.from, *c.row), c.right) << (*c.row)[0] << " from " << c.from;
+    EXPECT_EQ(PreviousMenuValue(c.from, *c.row), c.left) << (*c.row)[0] << " from " << c.from;
+  }
+}
+
+TEST_F(MenuScreensTest, TheControlSelectionNeverGivesBothSidesOneController) {
+  ControlsState.Choice[0] = ctKeys1;
+  ControlsState.Choice[1] = ctComputer;
+  std::vector<int16_t> seen;
+  for (int i = 0; i < 4; ++i) seen.push_back(ControlsState.Choice[0] = NextController(0));
+  EXPECT_EQ(seen, (std::vector<int16_t>{ctKeys2, ctJoystick1, ctJoystick2, ctKeys1}))
+      << "\"Computer\" skipped";
+  ControlsState.Choice[0] = ctKeys1;
+  EXPECT_EQ(PreviousController(0), ctJoystick2);
+  ControlsState.Choice[1] = ctKeys2;
+  ControlsState.Choice[0] = ctKeys1;
+  EXPECT_EQ(NextController(0), ctJoystick1);
+  ControlsState.Choice[0] = ctJoystick2;
+  EXPECT_EQ(NextController(0), ctComputer) << "one side may be the computer";
+}
+
+TEST_F(MenuScreensTest, OptionRowsSearchForAValueNoOtherRowShows) {
+  int16_t* c = OptionsState.Choice;
+  // Sound effects alternate; the crowd's values carry a blank so both can be "On".
+  c[opSoundEffects] = 1;
+  c[opCrowdEffects] = 1;
+  EXPECT_EQ(NextOptionValue(opSoundEffects), 2);
+  c[opSoundEffects] = 2;
+  EXPECT_EQ(NextOptionValue(opSoundEffects), 1);
+  EXPECT_EQ(PreviousOptionValue(opSoundEffects), 1);
+  // A row with one value keeps it.
+  EXPECT_EQ(NextOptionValue(opPitchMode), 4);
+  // Referee: 0..15, then "Random", then round again; Left the other way.
+  c[opReferee] = 15;
+  EXPECT_EQ(NextOptionValue(opReferee), RandomReferee);
+  EXPECT_STREQ(OptionValueText(opReferee, RandomReferee), "Random");
+  c[opReferee] = RandomReferee;
+  EXPECT_EQ(NextOptionValue(opReferee), 0);
+  c[opReferee] = 0;
+  EXPECT_EQ(PreviousOptionValue(opReferee), RandomReferee);
+  c[opReferee] = -3;  // damaged: taken as "Random"
+  EXPECT_EQ(NextOptionValue(opReferee), 0);
+  // With the referee "Random", the drawn pitch and wind still read apart from it.
+  c[opReferee] = RandomReferee;
+  c[opPitchType] = 4;
+  EXPECT_EQ(NextOptionValue(opPitchType), 5);
+  c[opWind] = 3;
+  EXPECT_EQ(NextOptionValue(opWind), 4);
+  c[opWind] = 4;
+  EXPECT_EQ(NextOptionValue(opWind), 1) << "the wind has four values";
+  // Every half length and skill can be reached, forward and back.
+  for (int row : {opHalfLength, opComputerSkill}) {
+    const int values = row == opHalfLength ? 5 : 4;
+    c[row] = 1;
+    for (int v = 2; v <= values; ++v) EXPECT_EQ(c[row] = NextOptionValue(row), v) << row;
+    EXPECT_EQ(NextOptionValue(row), 1) << row;
+    c[row] = 1;
+    EXPECT_EQ(PreviousOptionValue(row), values) << row;
+  }
+}
+
+TEST_F(MenuScreensTest, ARowWhoseOnlyValueAnotherRowShowsKeepsItsValue) {
+  // A referee named like the pitch mode's only value: the search gives up
+  // after one pass instead of spinning.
+  SetShortString(Referees.Squad[3].Name, sizeof Referees.Squad[3].Name, "Textured");
+  OptionsState.Choice[opReferee] = 3;
+  OptionsState.Choice[opPitchMode] = 4;
+  EXPECT_EQ(NextOptionValue(opPitchMode), 4);
+  EXPECT_EQ(PreviousOptionValue(opPitchMode), 4);
+  // And the referee row itself steps past it freely: it has no search.
+  EXPECT_EQ(NextOptionValue(opReferee), 4);
+}
+
+TEST_F(MenuScreensTest, TeamMarkersMoveAroundTheGridAndStepOverEachOther) {
+  ASSERT_GE(TeamCount, 9);
+  const int rows = TeamCountQuarter;
+  const int16_t last = static_cast<int16_t>(TeamCount - 1);
+  struct Case {
+    int16_t from;
+    int dx, dy;
+    int16_t other, to;
+  } cases[] = {
+      {0, 0, 1, 5, 1},                                // down a column
+      {0, 0, -1, 5, last},                            // up from the first wraps to the last
+      {last, 0, 1, 5, 0},                             // down from the last to the first
+      {0, 1, 0, 5, static_cast<int16_t>(rows)},       // right a column
+      {0, 0, 1, 1, 2},                                // steps over the other marker
+      {0, -1, 0, 5, static_cast<int16_t>(3 * rows)},  // left from the first column to the last
+      {static_cast<int16_t>(3 * rows), 1, 0, 5, 0},   // right from the last column to the first
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MoveTeamMarker(c.from, c.dx, c.dy, c.other), c.to)
+        << "from " << c.from << " by (" << c.dx << ", " << c.dy << ") past " << c.other;
+  // A row the last column does not reach is passed over going right.
+  if (TeamCount % rows != 0) {
+    const int16_t short_row = static_cast<int16_t>(2 * rows + TeamCount % rows);
+    EXPECT_EQ(MoveTeamMarker(short_row, 1, 0, 0), short_row % rows);
+  }
+}
+
+TEST_F(MenuScreensTest, OptionsEnterOnlyOnExitWritesEscAppliesWithoutWriting) {
+  const std::vector<char> before = OptionsOnDisk();
+  // Right on "Target FPS" (row 1), Enter there does nothing, then Esc.
+  driver.keys = {{3, VK_DOWN}, {5, VK_RIGHT}, {7, VK_RETURN}, {30, VK_ESCAPE}};
+  OptionsState.Choice[opTargetFps] = 2;
+  OptionsMenu();
+  EXPECT_GE(driver.frame, 30) << "Enter on a row other than Exit left the screen";
+  EXPECT_EQ(OptionsState.Choice[opTargetFps], 1);
+  EXPECT_TRUE(HalfRateDrawing) << "applied at once";
+  EXPECT_EQ(OptionsOnDisk(), before) << "Esc writes nothing";
+  // Up to "Exit" and Enter: written.
+  HalfRateDrawing = false;  // the driver's frames are not paced
+  driver.frame = 0;
+  driver.keys = {{3, VK_UP}, {5, VK_RETURN}};
+  OptionsMenu();
+  EXPECT_NE(OptionsOnDisk(), before);
+  ResetOptions();
+  ASSERT_TRUE(ReadOptions());
+  EXPECT_EQ(OptionsState.Choice[opTargetFps], 1);
+  EXPECT_EQ(OptionsState.Cursor, 9) << "the row the screen was left on";
+}
+
+TEST_F(MenuScreensTest, TheMainMenuGoesBackToTheTitleAfterTwentyIdleSeconds) {
+  static int titles;
+  titles = 0;
+  driver.ms_per_frame = 1000;
+  // A key at 15 s restarts the count: the title comes at 36 s, then again
+  // 21 s later; then Up to "Quit" and Enter.
+  driver.keys = {{15, VK_DOWN}, {70, VK_UP}, {71, VK_UP}, {73, VK_RETURN}};
+  RunMainMenu([] { ++titles; });
+  EXPECT_EQ(titles, 2);
+}
+
+TEST_F(MenuScreensTest, RowsNotThereYetLeaveTheMainMenuAsItIs) {
+  for (int row = 0; row < 8; ++row) EXPECT_EQ(MainMenuRowOpen(row), row == 0 || row >= 5) << row;
+  // Enter on "Competitions" and "Highlights": the menu stays; then Quit.
+  driver.keys = {{3, VK_DOWN}, {5, VK_RETURN}, {7, VK_DOWN}, {8, VK_DOWN}, {9, VK_DOWN}, {11, VK_RETURN},
+                 {13, VK_UP},  {14, VK_UP},    {15, VK_UP},  {16, VK_UP},  {17, VK_UP},  {19, VK_RETURN}};
+  RunMainMenu(nullptr);
+  EXPECT_EQ(MainMenuState.Cursor, 7);
+  EXPECT_LT(driver.frame, 60) << "no screen was opened in between";
+  ResetOptions();
+  ASSERT_TRUE(ReadOptions());
+  EXPECT_EQ(MainMenuState.Cursor, 7) << "Quit writes the options";
+}
+
+}  // namespace
