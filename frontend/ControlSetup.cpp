@@ -66,16 +66,6 @@ bool Reserved(uint8_t code) {
   }
 }
 
-// Label and value text as one line (the tab in the label spaces them).
-std::string_view RowText(TMenuRow& row, int16_t choice, char (&out)[64]) {
-  const char* value = choice >= 1 && choice <= 5 && row[choice] != nullptr ? row[choice] : "";
-  const size_t a = std::min(std::strlen(row[0]), sizeof out - 1);
-  const size_t b = std::min(std::strlen(value), sizeof out - 1 - a);
-  std::memcpy(out, row[0], a);
-  std::memcpy(out + a, value, b);
-  return {out, a + b};
-}
-
 void DrawKeysOverlay() { DrawKeysPanel(RedefineSet); }
 
 // A line of small text on a bar like the frame's heading, under the frame
@@ -211,10 +201,12 @@ void JoystickSetup() {
 void DrawJoystickPanel() {
   const TMenuState& state = JoystickState;
   DrawMenuFrame(24, 164, JoystickRows, "SETUP JOYSTICK BUTTONS");
-  char text[64];
+  char text[MenuTextSize];
   for (int32_t i = 0; i < JoystickRows; ++i)
-    DrawMenuRow(i, i == state.Cursor, 26, 160, 30, RowText(JoystickRowTexts[i], state.Choice[i], text),
-                false);
+    DrawMenuRow(
+        i, i == state.Cursor, 26, 160, 30,
+        JoinMenuText(JoystickRowTexts[i][0], MenuRowValue(JoystickRowTexts[i], state.Choice[i]), text),
+        false);
   DrawFooter(24, 164, MenuFrameTop + JoystickRows * MenuRowHeight + 14,
              JoystickStatus[JoystickPresent[0] ? 1 : 0][JoystickPresent[1] ? 1 : 0]);
 }

@@ -1,5 +1,8 @@
 #include "frontend/Menu.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "base/Counter.h"
 #include "graphics/Display.h"
 #include "graphics/Font.h"
@@ -113,6 +116,15 @@ int16_t PreviousMenuValue(int16_t choice, TMenuRow& row) {
     if (v < 1 || v > ValueCount) v = ValueCount;
   } while (Empty(row[v]));
   return v;
+}
+
+const char* MenuRowValue(TMenuRow& row, int16_t choice) {
+  return choice >= 1 && choice <= ValueCount && row[choice] != nullptr ? row[choice] : "";
+}
+
+std::string_view JoinMenuText(const char* label, const char* value, char (&out)[MenuTextSize]) {
+  const int n = std::snprintf(out, sizeof out, "%s%s", label, value);
+  return {out, std::min(static_cast<size_t>(n < 0 ? 0 : n), sizeof out - 1)};
 }
 
 void DrawMenuFrame(int32_t x, int32_t width, int32_t rows, std::string_view title, int32_t panel_height) {

@@ -69,6 +69,13 @@ bool MenuUpDown(TMenuState& state);
 int16_t NextMenuValue(int16_t choice, TMenuRow& row);
 int16_t PreviousMenuValue(int16_t choice, TMenuRow& row);
 
+// The value text a row shows for a choice ("" for none or out of range).
+const char* MenuRowValue(TMenuRow& row, int16_t choice);
+// A row's label and value as one line, in the caller's buffer (the tab in
+// the label spaces them).
+constexpr size_t MenuTextSize = 80;
+std::string_view JoinMenuText(const char* label, const char* value, char (&out)[MenuTextSize]);
+
 // The standard panel: strip, heading artwork, a bevelled frame of rows
 // rows at x with its heading bar and the title in small text, and the
 // panel height (rows * 12 + 102 unless given).

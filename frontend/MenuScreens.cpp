@@ -56,16 +56,6 @@ constexpr int32_t MenuIdleMs = 20000;
 constexpr int32_t ValueCount = 5;
 constexpr int32_t ExitRow = OptionRowCount - 1;
 
-// A row's text: label and value joined, in a buffer of its own per call site.
-const char* Joined(char (&buffer)[80], const char* label, const char* value) {
-  std::snprintf(buffer, sizeof buffer, "%s%s", label, value);
-  return buffer;
-}
-
-const char* RowValue(TMenuRow& row, int16_t choice) {
-  return choice >= 1 && choice <= ValueCount && row[choice] != nullptr ? row[choice] : "";
-}
-
 // ---- Options ----
 
 char RefereeName[RefereeCount][24];
@@ -108,32 +98,33 @@ int16_t StepOption(int32_t row, int32_t step) {
 
 void DrawOptions() {
   DrawMenuFrame(29, 164, OptionsState.Count, "OPTIONS");
-  char text[80];
+  char text[MenuTextSize];
   for (int32_t i = 0; i < OptionRowCount; ++i)
     DrawMenuRow(i, i == OptionsState.Cursor, 31, 160, 39,
-                Joined(text, OptionRows[i][0], OptionValueText(i, OptionsState.Choice[i])), false);
+                JoinMenuText(OptionRows[i][0], OptionValueText(i, OptionsState.Choice[i]), text), false);
 }
 
 // ---- Control selection ----
 
 int16_t StepController(int32_t row, int32_t step) {
   TMenuRow& values = ControllerRows[row];
-  const char* other = RowValue(ControllerRows[1 - row], ControlsState.Choice[1 - row]);
+  const char* other = MenuRowValue(ControllerRows[1 - row], ControlsState.Choice[1 - row]);
   int16_t v = ControlsState.Choice[row];
   for (int32_t tries = 0; tries < ValueCount; ++tries) {
     v = step > 0 ? NextMenuValue(v, values) : PreviousMenuValue(v, values);
-    if (std::strcmp(RowValue(values, v), other) != 0) return v;
+    if (std::strcmp(MenuRowValue(values, v), other) != 0) return v;
   }
   return ControlsState.Choice[row];
 }
 
 void DrawControls() {
   DrawMenuFrame(34, 144, ControlsState.Count, "SELECT CONTROLS");
-  char text[80];
+  char text[MenuTextSize];
   for (int32_t i = 0; i < 2; ++i)
-    DrawMenuRow(i, i == ControlsState.Cursor, 36, 140, 44,
-                Joined(text, ControllerRows[i][0], RowValue(ControllerRows[i], ControlsState.Choice[i])),
-                false);
+    DrawMenuRow(
+        i, i == ControlsState.Cursor, 36, 140, 44,
+        JoinMenuText(ControllerRows[i][0], MenuRowValue(ControllerRows[i], ControlsState.Choice[i]), text),
+        false);
 }
 
 // ---- Team selection ----
@@ -262,7 +253,7 @@ void DrawControlsMenu() {
 const char* OptionValueText(int32_t row, int16_t choice) {
   if (row < 0 || row >= OptionRowCount) return "";
   if (row == opReferee) return RefereeText(choice);
-  return RowValue(OptionRows[row], choice);
+  return MenuRowValue(OptionRows[row], choice);
 }
 
 int16_t NextOptionValue(int32_t row) { return StepOption(row, 1); }
