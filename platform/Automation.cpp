@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/AudioCapture.h"
 #include "platform/Clock.h"
 #include "platform/DisplayHost.h"
 #include "platform/Png.h"
@@ -299,6 +300,13 @@ std::optional<std::string> StartAutomation() {
   if (capture)
     if (auto error = PrepareFolder(*capture)) return "GRASSVANE_CAPTURE: " + *error;
 
+  // Last of the checks: making the file is the first thing applied.
+  if (const auto audio = Setting("GRASSVANE_AUDIO_CAPTURE")) {
+    if (auto error = StartAudioCapture(*audio)) return "GRASSVANE_AUDIO_CAPTURE: " + *error;
+  } else {
+    StopAudioCapture();
+  }
+
   if (script_path)
     LoadScript(std::move(script));
   else
@@ -314,6 +322,7 @@ std::optional<std::string> StartAutomation() {
 
 void ResetPlatform() {
   DisplayHost()->close(nullptr);
+  StopAudioCapture();
   g = AutomationState{};
   EnableVirtualClock(false);
   detail::ResetWindowState();

@@ -17,6 +17,8 @@ namespace plat {
 //   GRASSVANE_VIRTUAL_CLOCK=1       counters and Sleep on a virtual clock
 //   GRASSVANE_CAPTURE=DIR           presented frames saved as DIR/frameNNNNN.png
 //   GRASSVANE_CAPTURE_FRAMES=LIST   only these frames ("3,10-20")
+//   GRASSVANE_AUDIO_CAPTURE=FILE    everything mixed, as one WAV file
+//                                   (platform/AudioCapture.h)
 // Returns a message for the game to print before it exits when a setting
 // is unusable; nothing is applied then.
 std::optional<std::string> StartAutomation();
@@ -59,7 +61,7 @@ std::string CaptureFileName(uint64_t frame);
 // Frames presented through the display host so far.
 uint64_t FramesPresented();
 
-// Everything above, the message queue, key state, pointer counter, virtual
+// Everything above (an audio capture is finalised), the message queue, key state, pointer counter, virtual
 // clock and display window back to their start.
 void ResetPlatform();
 

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/AudioCapture.h"
+#include "platform/Automation.h"
+#include "platform/Clock.h"
 #include "platform/SdlSession.h"
 
 namespace plat {
@@ -105,6 +108,11 @@ void PresentHost(void*, const uint32_t* pixels, int width, int height, bool wait
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   detail::NoteFramePresented(pixels, width, height);
   if (wait_retrace) detail::AdvanceVirtualClockToRetrace();
+  // Game time moves a frame at a time under the virtual clock: so does the sound.
+  if (VirtualClockEnabled()) {
+    const uint64_t n = FramesPresented();
+    AdvanceAudio(static_cast<uint32_t>(PacedAudioFrames(n) - PacedAudioFrames(n - 1)));
+  }
   if (g.renderer == nullptr) return;
   if ((width != g.width || height != g.height) && !MakeTexture(width, height)) return;
   SDL_UpdateTexture(g.texture, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t)));

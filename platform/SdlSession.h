@@ -57,6 +57,15 @@ void AdvanceVirtualClock(int64_t nanoseconds);
 // To the next 1/60-second boundary: a swap that waits for the retrace.
 void AdvanceVirtualClockToRetrace();
 
+// Sound capture hand-offs (platform/AudioCapture.cpp). Every sound device
+// has a stream; its mixed blocks (stereo 32-bit sums at the device's rate)
+// are laid one after another on the capture's timeline.
+int OpenCaptureStream();
+void CloseCaptureStream(int stream);
+void CaptureBlock(int stream, const int32_t* stereo, uint32_t frames, uint32_t rate);
+// The timeline under the virtual clock moved on (AdvanceAudio).
+void AdvanceCaptureTimeline(uint32_t frames);
+
 // Message-layer state back to the start (tests).
 void ResetWindowState();
 void ResetJoysticks();

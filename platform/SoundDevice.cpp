@@ -8,6 +8,10 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/AudioCapture.h"
+#include "platform/Clock.h"
+#include "platform/SdlSession.h"
+
 namespace plat {
 
 namespace {
@@ -88,7 +92,9 @@ struct MixerState {
   uint32_t cooperative_level = 0;
   bool alive = true;             // false once the device is released
   SoundDevice* owner = nullptr;  // the device, while it exists
-  std::vector<int32_t> mix;      // scratch, two channels per output frame
+  SoundOutput output = SoundOutput::kNone;
+  int capture_stream = -1;
+  std::vector<int32_t> mix;  // two channels per output frame, after the primary's volume and pan
 
   int AddVoice(Voice voice) {
     for (size_t i = 0; i < voices.size(); ++i) {
@@ -142,20 +148,26 @@ struct MixerState {
     }
   }
 
-  void MixLocked(uint8_t* out, uint32_t frames) {
-    const WaveFormatEx& of = primary.format;
+  // Mixes the next frames at rate into mix, advancing the playing buffers.
+  void MixFrames(uint32_t frames, uint32_t rate) {
     mix.assign(static_cast<size_t>(frames) * 2, 0);
     if (alive) {
       for (Voice& v : voices)
-        if (v.in_use && v.playing && v.frames > 0) MixVoice(v, mix.data(), frames, of.nSamplesPerSec);
+        if (v.in_use && v.playing && v.frames > 0) MixVoice(v, mix.data(), frames, rate);
     }
-    const bool master = primary.gain_left != 65536 || primary.gain_right != 65536;
+    if (primary.gain_left == 65536 && primary.gain_right == 65536) return;
     for (uint32_t i = 0; i < frames; ++i) {
-      int32_t left = mix[2 * i], right = mix[2 * i + 1];
-      if (master) {
-        left = static_cast<int32_t>((static_cast<int64_t>(left) * primary.gain_left) >> 16);
-        right = static_cast<int32_t>((static_cast<int64_t>(right) * primary.gain_right) >> 16);
-      }
+      mix[2 * i] = static_cast<int32_t>((static_cast<int64_t>(mix[2 * i]) * primary.gain_left) >> 16);
+      mix[2 * i + 1] =
+          static_cast<int32_t>((static_cast<int64_t>(mix[2 * i + 1]) * primary.gain_right) >> 16);
+    }
+  }
+
+  // Writes mix in the output format.
+  void Format(uint8_t* out, uint32_t frames) const {
+    const WaveFormatEx& of = primary.format;
+    for (uint32_t i = 0; i < frames; ++i) {
+      const int32_t left = mix[2 * i], right = mix[2 * i + 1];
       int32_t channel[2] = {left, right};
       if (of.nChannels == 1) channel[0] = (left + right) / 2;
       for (int c = 0; c < of.nChannels; ++c) {
@@ -170,16 +182,41 @@ struct MixerState {
       }
     }
   }
+
+  // The next frames of output, as the sound card takes them, kept by the
+  // capture too.
+  void MixLocked(uint8_t* out, uint32_t frames) {
+    const uint32_t rate = primary.format.nSamplesPerSec;
+    MixFrames(frames, rate);
+    Format(out, frames);
+    detail::CaptureBlock(capture_stream, mix.data(), frames, rate);
+  }
 };
 
 namespace {
+
+// The devices on SDL output, for AdvanceAudio.
+struct DeviceList {
+  std::mutex mutex;
+  std::vector<MixerState*> sdl;
+};
+DeviceList& Devices() {
+  static DeviceList* list = new DeviceList;  // outlives every device
+  return *list;
+}
 
 void SdlMixCallback(void* userdata, Uint8* stream, int len) {
   auto* mixer = static_cast<MixerState*>(userdata);
   std::lock_guard lock(mixer->mutex);
   const uint32_t align = mixer->primary.format.nBlockAlign;
   const uint32_t frames = static_cast<uint32_t>(len) / align;
-  mixer->MixLocked(stream, frames);
+  if (VirtualClockEnabled()) {
+    // Game time is not real time: AdvanceAudio mixes, the card gets silence.
+    mixer->mix.assign(static_cast<size_t>(frames) * 2, 0);
+    mixer->Format(stream, frames);
+  } else {
+    mixer->MixLocked(stream, frames);
+  }
   const uint32_t done = frames * align;
   if (done < static_cast<uint32_t>(len)) std::memset(stream + done, 0, static_cast<size_t>(len) - done);
 }
@@ -205,13 +242,30 @@ HRESULT DirectSoundCreate(std::unique_ptr<SoundDevice>& device, SoundOutput outp
   m.primary.format = DefaultPrimaryFormat();
   m.primary.flags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN;
   m.owner = created.get();
+  m.output = output;
   created->output_ = output;
   if (output == SoundOutput::kSdl) {
     const HRESULT hr = created->OpenOutput();
     if (Failed(hr)) return hr;
+    DeviceList& list = Devices();
+    std::lock_guard lock(list.mutex);
+    list.sdl.push_back(&m);
   }
+  m.capture_stream = detail::OpenCaptureStream();
   device = std::move(created);
   return DS_OK;
+}
+
+void AdvanceAudio(uint32_t frames) {
+  if (!VirtualClockEnabled() || frames == 0) return;
+  DeviceList& list = Devices();
+  std::lock_guard list_lock(list.mutex);
+  for (MixerState* m : list.sdl) {
+    std::lock_guard lock(m->mutex);
+    m->MixFrames(frames, kAudioCaptureRate);
+    detail::CaptureBlock(m->capture_stream, m->mix.data(), frames, kAudioCaptureRate);
+  }
+  detail::AdvanceCaptureTimeline(frames);
 }
 
 HRESULT SoundDevice::OpenOutput() {
@@ -244,8 +298,14 @@ void SoundDevice::CloseOutput() {
 }
 
 SoundDevice::~SoundDevice() {
+  {
+    DeviceList& list = Devices();
+    std::lock_guard lock(list.mutex);
+    list.sdl.erase(std::remove(list.sdl.begin(), list.sdl.end(), mixer_.get()), list.sdl.end());
+  }
   CloseOutput();
   if (sdl_audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (mixer_->capture_stream >= 0) detail::CloseCaptureStream(mixer_->capture_stream);
   std::lock_guard lock(mixer_->mutex);
   mixer_->alive = false;
   mixer_->owner = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/Automation.h"
 #include "platform/Clock.h"
 #include "platform/DisplayHost.h"
+#include "platform/AudioCapture.h"
 #include "platform/Png.h"
 #include "platform/Win.h"
 #include "tests/platform/FileDamage.h"
@@ -21,8 +22,9 @@ namespace {
 using namespace plat;
 namespace fs = std::filesystem;
 
-constexpr const char* kSettings[] = {"GRASSVANE_SCRIPT", "GRASSVANE_SEED", "GRASSVANE_VIRTUAL_CLOCK",
-                                     "GRASSVANE_CAPTURE", "GRASSVANE_CAPTURE_FRAMES"};
+constexpr const char* kSettings[] = {"GRASSVANE_SCRIPT",         "GRASSVANE_SEED",
+                                     "GRASSVANE_VIRTUAL_CLOCK",  "GRASSVANE_CAPTURE",
+                                     "GRASSVANE_CAPTURE_FRAMES", "GRASSVANE_AUDIO_CAPTURE"};
 
 class Automation : public ::testing::Test {
  protected:
@@ -327,6 +329,20 @@ TEST_F(Automation, EnvironmentStartsTheRun) {
   EXPECT_FALSE(fs::exists(folder_ / "frames" / "frame00002.png"));
 }
 
+TEST_F(Automation, AudioCaptureHoldsTheSoundOfEveryPresentedFrame) {
+  const fs::path wav = folder_ / "sound.wav";
+  setenv("GRASSVANE_VIRTUAL_CLOCK", "1", 1);
+  setenv("GRASSVANE_AUDIO_CAPTURE", wav.string().c_str(), 1);
+  ASSERT_EQ(StartAutomation(), std::nullopt);
+  EXPECT_TRUE(AudioCapturing());
+  Present();
+  Present();
+  Present();
+  ResetPlatform();  // finalises it, as the end of the run does
+  EXPECT_FALSE(AudioCapturing());
+  EXPECT_EQ(fs::file_size(wav), 44 + 4 * PacedAudioFrames(3)) << "three frames of silence";
+}
+
 TEST_F(Automation, UnusableSettingsStopTheStart) {
   struct Case {
     const char* name;
@@ -345,6 +361,7 @@ TEST_F(Automation, UnusableSettingsStopTheStart) {
       {"GRASSVANE_VIRTUAL_CLOCK", "yes", "GRASSVANE_VIRTUAL_CLOCK"},
       {"GRASSVANE_CAPTURE_FRAMES", "1-2", "needs GRASSVANE_CAPTURE"},
       {"GRASSVANE_CAPTURE", WriteFile("not_a_folder", "x"), "cannot make capture folder"},
+      {"GRASSVANE_AUDIO_CAPTURE", folder_.string(), "GRASSVANE_AUDIO_CAPTURE: cannot write audio capture"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
