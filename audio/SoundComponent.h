@@ -33,7 +33,6 @@ class TQVSWave {
   std::string file_name_;
   int32_t data_size_ = 0;
   int32_t format_size_ = 0;  // the format block: 18 + extra size
-  int32_t reserved_ = 0;
   std::vector<uint8_t> data_;
 };
 

@@ -80,24 +80,23 @@ void WriteUntil(CaptureState& g, uint64_t until) {
   if (!g.file) return;
   until = std::min(until, kMaxFrames);
   if (until <= g.written) return;
-  int16_t out[2 * 1024];
+  uint8_t out[kFrameBytes * 1024];  // little-endian on disk
   const uint64_t held_frames = g.held.size() / 2;
   uint64_t done = 0;
   const uint64_t total = until - g.written;
   while (done < total) {
     const auto n = static_cast<uint32_t>(std::min<uint64_t>(total - done, 1024));
+    uint8_t* p = out;
     for (uint32_t i = 0; i < n; ++i) {
       const uint64_t at = done + i;
-      for (int c = 0; c < 2; ++c) {
-        const int32_t sum = at < held_frames ? g.held[2 * at + static_cast<uint64_t>(c)] : 0;
-        out[2 * i + static_cast<uint32_t>(c)] = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
+      for (uint64_t c = 0; c < 2; ++c) {
+        const int32_t sum = at < held_frames ? g.held[2 * at + c] : 0;
+        const auto u = static_cast<uint16_t>(static_cast<int16_t>(std::clamp(sum, -32768, 32767)));
+        *p++ = static_cast<uint8_t>(u & 0xFF);
+        *p++ = static_cast<uint8_t>(u >> 8);
       }
     }
-    for (uint32_t i = 0; i < 2 * n; ++i) {  // little-endian on disk
-      const auto u = static_cast<uint16_t>(out[i]);
-      const uint8_t bytes[2] = {static_cast<uint8_t>(u & 0xFF), static_cast<uint8_t>(u >> 8)};
-      std::fwrite(bytes, 1, 2, g.file);
-    }
+    std::fwrite(out, kFrameBytes, n, g.file);
     done += n;
   }
   const uint64_t dropped = std::min<uint64_t>(held_frames, total);
@@ -207,7 +206,7 @@ void CaptureBlock(int stream, const int32_t* stereo, uint32_t frames, uint32_t r
     const uint64_t at = s.cursor;
     ++s.emitted;
     ++s.cursor;
-    if (at < g.written) continue;  // too late: that stretch is already in the file
+    if (at < g.written || at >= kMaxFrames) continue;  // already in the file, or past its limit
     const uint64_t index = at - g.written;
     if (g.held.size() < 2 * (index + 1)) g.held.resize(2 * (index + 1), 0);
     g.held[2 * index] += stereo[2 * from];
