@@ -139,7 +139,7 @@ void RedefineKeys(int32_t set) {
       if (KeyPressed(code) == 0) continue;
       switch (CheckRedefinedKey(RedefineSet, state.Cursor, code)) {
         case kvAccepted:
-          MenuClickSound();
+          MenuClick();
           state.Choice[state.Cursor] = code;
           ++state.Cursor;
           Refusal = nullptr;

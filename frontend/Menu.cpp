@@ -58,16 +58,11 @@ bool MenuKey(int32_t code) {
     default: return false;
   }
   if (pressed) {
-    MenuClickSound();
+    MenuClick();
     MenuIdleStart = ClockMs();
   }
   return pressed;
 }
-
-// The sound component plays these once it is in; until then a menu is silent.
-void MenuOpenSound() {}
-void MenuCloseSound() {}
-void MenuClickSound() {}
 
 void RunMenuFrame(OverlayProc draw) {
   RunOverlayFrame(draw);

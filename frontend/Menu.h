@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "audio/Cues.h"  // the menu sounds
 #include "graphics/ShellCalls.h"
 
 // One screen's state: how many rows, the row the cursor is on, and the
@@ -51,10 +52,6 @@ using TMenuRow = const char* const[6];
 // True when the key of that code was pressed since the last test: the
 // click sound and the idle clock restarted. Other codes are false.
 bool MenuKey(int32_t code);
-// The menu sounds (the click is MenuKey's).
-void MenuOpenSound();
-void MenuCloseSound();
-void MenuClickSound();
 
 // One frame of a menu: the scene with draw over it, then the panel slides
 // 18 pixels further in until it rests MenuPanelWidth from the right edge.

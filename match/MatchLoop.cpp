@@ -49,7 +49,8 @@ class MatchEventsBinding : public SimEvents {
   void PlayCue(int32_t cue, int32_t volume) override {
     Presentation().PlayCue(cue, std::clamp(volume, 0, MaxCueVolume));
   }
-  void CrowdReaction(int32_t level) override { Presentation().CrowdReaction(level); }
+  void CrowdOoh(int32_t level) override { Presentation().CrowdOoh(level); }
+  void CrowdJeer(int32_t level) override { Presentation().CrowdJeer(level); }
   void ScoreChanged() override { Presentation().BuildScorePage(); }
   void ShowCard(const char* text, uint8_t colour) override { Presentation().ShowCard(text, colour); }
   void MarkLaid(int32_t pool, int32_t x, int32_t y, int32_t yaw) override {

@@ -1,5 +1,6 @@
 #include "shell/GameBindings.h"
 
+#include "audio/Cues.h"
 #include "engine3d/Camera.h"
 #include "frontend/ControlSetup.h"
 #include "frontend/Menu.h"
@@ -22,6 +23,7 @@ class GameShellCalls : public ShellCalls {
  public:
   void DrawMatchView(OverlayProc overlay) override { DrawScene(overlay); }
   void DrawStatsPanel() override { ::DrawStatsPanel(); }
+  void StopMusic() override { ::StopMusic(); }
   void RestoreDisplayState() override {
     SetZoom(ZoomLevel);
     BuildScorePage();
@@ -60,6 +62,17 @@ void GamePresentation::MarkMoved(int32_t pool, int32_t x, int32_t y, int32_t len
 void GamePresentation::CameraFollow() { FollowTheBall(); }
 void GamePresentation::ShowCard(const char* text, uint8_t colour) { ::ShowCard(text, colour); }
 void GamePresentation::MenuOpenSound() { ::MenuOpenSound(); }
+void GamePresentation::PlayCue(int32_t cue, int32_t volume) { ::PlayCue(cue, volume); }
+void GamePresentation::CrowdOoh(int32_t level) { ::CrowdOoh(level); }
+void GamePresentation::CrowdJeer(int32_t level) { ::CrowdJeer(level); }
+void GamePresentation::StartCrowd() { ::StartCrowd(); }
+void GamePresentation::StopCrowd() { ::StopCrowd(); }
+void GamePresentation::UpdateSound() { UpdateCrowd(); }
+void GamePresentation::QuietSounds() { PauseSounds(); }
+void GamePresentation::RestoreSounds() { ResumeSounds(); }
+// The replay ring arrives with the replays; its sound tracks are kept now.
+void GamePresentation::ResetReplay() { ResetSoundTracks(); }
+void GamePresentation::RecordReplayFrame() { RecordSoundFrame(); }
 void GamePresentation::QuitMenu() { ::QuitMenu(); }
 void GamePresentation::ShowBanner(const char* text) { ::ShowBanner(text); }
 void GamePresentation::CloseMenu(OverlayProc draw) { ::CloseMenu(draw); }

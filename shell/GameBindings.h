@@ -28,6 +28,16 @@ class GamePresentation : public MatchPresentation {
   void CameraFollow() override;
   void ShowCard(const char* text, uint8_t colour) override;
   void MenuOpenSound() override;
+  void PlayCue(int32_t cue, int32_t volume) override;
+  void CrowdOoh(int32_t level) override;
+  void CrowdJeer(int32_t level) override;
+  void StartCrowd() override;
+  void StopCrowd() override;
+  void UpdateSound() override;
+  void QuietSounds() override;
+  void RestoreSounds() override;
+  void ResetReplay() override;
+  void RecordReplayFrame() override;
   void QuitMenu() override;
   void ShowBanner(const char* text) override;
   void CloseMenu(OverlayProc draw) override;

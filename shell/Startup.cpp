@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "audio/Cues.h"
 #include "audio/Sound.h"
 #include "base/Arena.h"
 #include "base/DebugLog.h"
@@ -169,14 +170,16 @@ bool LoadStartupData() {
   // pages with their integrity check values.
   if (!LoadStartupImages()) return false;
   BuildFont(8);
-  // The sound start-up with the fifteen sounds goes here.
+  // No sound device leaves the game silent; a sound file that cannot be
+  // read ends the start-up through the front end's guard.
+  LoadSounds();
   DownloadTextures();
   return true;
 }
 
 void ShowTitleScreen() {
   SetNormalPriority();
-  // The title music "audio\music.wav" is opened and started here.
+  PlayMusic("audio\\music.wav");
   ShowPicture("gfx\\title.gfx");
   MusicPlaying = true;
   DrawText(HalfWidth, ScreenHeight - 12, "Hit Space To Play", taCentre);
@@ -204,9 +207,9 @@ void ShowTitleScreen() {
 
 void ShutDownDevices() {
   CloseDisplay();
-  // The sound library object and then the audio output object are freed
-  // here once the sound is built; only SoundAvailable says they exist.
-  SoundAvailable = false;
+  // The library and the audio object are freed (FreeSounds also takes the
+  // ones a failed device start left behind).
+  FreeSounds();
 }
 
 void ResetStartupState() {
@@ -216,4 +219,5 @@ void ResetStartupState() {
   FirstArgument.clear();
   RequestedMatch.reset();
   ResetMenus();
+  ResetSound();
 }

@@ -41,14 +41,14 @@ void GoalLineCrossed(int goal, int32_t line_y) {
   if (Ball.Z < 66560 && Ball.X - BallRadius >= 0xEF800 && Ball.X + BallRadius <= 0x120800) {
     CreditGoal(attackers);
   } else if (Ball.Z < 72704 && Ball.X - BallRadius >= 0xEE000 && Ball.X + BallRadius <= 0x122000) {
-    Events().CrowdReaction(Random(40) + 60);
+    Events().CrowdOoh(Random(40) + 60);
     Events().PlayCue(cueWoodwork, 28);
     Ball.Y = line_y;
     Ball.VY = -(Ball.VY / 2);
     Ball.VX = Random(4096) - 2048 + Ball.VX / 2;
     Ball.VZ = (Random(50) + 25) * Ball.VZ / 100;
   } else {
-    if (GoalDist[goal] < 36864) Events().CrowdReaction(Random(50) + 50);
+    if (GoalDist[goal] < 36864) Events().CrowdOoh(Random(50) + 50);
     SetGamePhase(BallTeam == attackers ? gpGoalKick : gpCorner);
   }
 }

@@ -24,7 +24,7 @@ void CountShot(int ks) {
 }
 
 void ReachDiving(int ks, TActor& k, int32_t bc) {
-  Events().CrowdReaction(Random(50) + 50);
+  Events().CrowdOoh(Random(50) + 50);
   KeeperWait = 10;
   Events().PlayCue(cueTouch, Ball.SpeedSq / 4);
   const bool behind = (k.Dir == 3 && Ball.X < k.X - 6144) || (k.Dir == 6 && Ball.X > k.X + 6144);
@@ -105,7 +105,7 @@ void ReachOnFeet(int ks, TActor& k, int32_t bc) {
   }
   // A clearance up the pitch, keeping the sideways part of his facing.
   const bool theirs = BallTeam != ks;
-  if (theirs && Ball.SpeedSq > 40) Events().CrowdReaction(Random(40) + 40);
+  if (theirs && Ball.SpeedSq > 40) Events().CrowdOoh(Random(40) + 40);
   const uint8_t d = static_cast<uint8_t>(DirXPart[k.Dir] + (ks == 0 ? 2 : 1));
   const int32_t ax = 9 * DirVec[d].x + k.VX;
   const int32_t ay = 9 * DirVec[d].y + k.VY;

@@ -119,7 +119,7 @@ void TackleContact(int side) {
   fouled.Z = 0;
 
   if (TackleClock >= -120) {
-    Events().CrowdReaction(Random(25) + 30);  // he had won the ball
+    Events().CrowdJeer(Random(25) + 30);  // he had won the ball
     return;
   }
   BallTeam = static_cast<uint8_t>(o);
@@ -131,10 +131,10 @@ void TackleContact(int side) {
     card = r * r < BallDist[side][ActivePlayer[side]];  // far from the ball
   }
   if (card && Random(100) <= CardRate) {
-    Events().CrowdReaction(Random(10) + 90);
+    Events().CrowdJeer(Random(10) + 90);
     Offender = static_cast<uint8_t>(ActivePlayer[side]);
   } else {
-    Events().CrowdReaction(Random(10) + 70);
+    Events().CrowdJeer(Random(10) + 70);
     Offender = 0;
   }
 }

@@ -29,8 +29,10 @@ class SimShowEvents {
   // A sound cue at a volume, 0..MaxCueVolume (a hard bounce asks for more;
   // the match layer plays it at the most).
   virtual void PlayCue(int32_t cue, int32_t volume) { (void)cue, (void)volume; }
-  // The crowd reacts at a level (louder is bigger).
-  virtual void CrowdReaction(int32_t level) { (void)level; }
+  // The crowd reacts at a level, about 30..100 (louder is bigger): an ooh
+  // at a near miss, a shot or a save; a jeer at a foul or a tackle.
+  virtual void CrowdOoh(int32_t level) { (void)level; }
+  virtual void CrowdJeer(int32_t level) { (void)level; }
   // The card banner; the text lives only for the call.
   virtual void ShowCard(const char* text, uint8_t colour) { (void)text, (void)colour; }
   // A ground mark is laid at a fine-unit position with a yaw 0..2047, or the

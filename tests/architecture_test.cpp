@@ -48,7 +48,7 @@ bool StartsWithAny(const std::string& s, const std::vector<std::string>& prefixe
 const std::map<std::string, int>& Ranks() {
   static const std::map<std::string, int> ranks = {
       {"platform", 1}, {"base", 2}, {"input", 3}, {"data", 4},      {"graphics", 5}, {"engine3d", 6},
-      {"audio", 7},    {"sim", 8},  {"match", 9}, {"frontend", 10}, {"shell", 11}};
+      {"sim", 7},      {"audio", 8},  {"match", 9}, {"frontend", 10}, {"shell", 11}};
   return ranks;
 }
 

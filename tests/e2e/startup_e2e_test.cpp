@@ -118,6 +118,7 @@ class GameEndToEnd : public ::testing::Test {
     if (teams) data_.Put("Team Data/default.tdt", zeros.data(), zeros.size());
     data_.PutGameFolder("gfx");
     data_.PutGameFolder("objects");
+    data_.PutGameFolder("Audio");
   }
   // With SDL's dummy video driver unless video_driver says otherwise (an
   // empty one: none asked for), and any further settings and arguments.
@@ -154,7 +155,8 @@ TEST_F(GameEndToEnd, SpaceAtTheTitleThenQuitFromTheMainMenu) {
   const fs::path frames = work_.path() / "frames";
   const RunResult r =
       Run("10 keydown 0x20\n11 keyup 0x20\n40 keydown 0x26\n41 keyup 0x26\n50 keydown 0x0D\n51 keyup 0x0D\n",
-          fs::path(GV_GAME_DIR) / "grassvane", "dummy", {"GRASSVANE_CAPTURE=" + frames.string()});
+          fs::path(GV_GAME_DIR) / "grassvane", "dummy", {"GRASSVANE_CAPTURE=" + frames.string()}, {},
+          MatchTimeLimit);  // every frame written as a picture: slow in the sanitizer build
   ASSERT_TRUE(r.finished) << "killed after the time limit";
   EXPECT_EQ(r.exit_code, 0) << r.errors;
   EXPECT_EQ(AutoRunInRegistry(), 0x91u);
@@ -243,8 +245,16 @@ TEST_F(GameEndToEnd, UnusableAutomationSettingEndsWithCode2) {
 // because the dummy driver's scaling would double the run's time.
 class CommandLineMatch : public GameEndToEnd {
  protected:
+  // The game's data with "Sound Effects" off: a whistle then never makes a
+  // computer side rethink its tactics, so the scripted matches stay the
+  // ones the goldens show (the sound has tests of its own).
   void PutMatchData() const {
-    for (const char* folder : {"gfx", "objects", "Team Data", "tactics", "sys"}) data_.PutGameFolder(folder);
+    for (const char* folder : {"gfx", "objects", "Team Data", "tactics", "sys", "Audio"})
+      data_.PutGameFolder(folder);
+    std::vector<uint8_t> options = data_.Get("sys/soccer.opt");
+    ASSERT_EQ(options.size(), 228u);
+    options[104 + 2 * 5] = 2;  // "Off"
+    data_.Put("sys/soccer.opt", options.data(), options.size());
   }
   std::vector<uint32_t> Frame(const fs::path& folder, int frame, int& width, int& height) const {
     char name[32];
@@ -299,11 +309,11 @@ TEST_F(CommandLineMatch, At800x600TheKickOffAndAClosedWindow) {
   PutMatchData();
   PutAutoRun(0x91);
   const fs::path frames = work_.path() / "frames";
-  const RunResult r =
-      Run("30 keydown 0x0D\n31 keyup 0x0D\n421 close\n", fs::path(GV_GAME_DIR) / "grassvane", "dummy",
-          {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
-           "GRASSVANE_CAPTURE_FRAMES=420"},
-          {"800", "--match", "Harrowfield Athletic", "thornvale academicals", "--home", "keys1"});
+  const RunResult r = Run(
+      "30 keydown 0x0D\n31 keyup 0x0D\n421 close\n", fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+      {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
+       "GRASSVANE_CAPTURE_FRAMES=420"},
+      {"800", "--match", "Harrowfield Athletic", "thornvale academicals", "--home", "keys1"}, MatchTimeLimit);
   ASSERT_TRUE(r.finished) << "killed after the time limit";
   EXPECT_EQ(r.exit_code, 0) << r.errors;
   EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt")) << Log();

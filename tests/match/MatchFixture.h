@@ -90,7 +90,8 @@ class RecordingPresentation : public MatchPresentation {
     RecordFrame("cue:" + std::to_string(cue));
     cue_volumes.push_back(volume);
   }
-  void CrowdReaction(int32_t) override { RecordFrame("crowd"); }
+  void CrowdOoh(int32_t) override { RecordFrame("crowd"); }
+  void CrowdJeer(int32_t) override { RecordFrame("crowd"); }
   void ShowCard(const char* text, uint8_t) override { Record(std::string("card:") + text); }
   void MarkLaid(int32_t, int32_t, int32_t, int32_t) override { RecordFrame("mark-laid"); }
   void MarkMoved(int32_t, int32_t, int32_t, int32_t) override { RecordFrame("mark-moved"); }

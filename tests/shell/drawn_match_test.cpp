@@ -53,7 +53,8 @@ class DrawnMatch : public ::testing::Test {
     plat::ResetPlatform();
     plat::EnableVirtualClock(true);
     CounterSource = nullptr;
-    for (const char* folder : {"gfx", "objects", "Team Data", "tactics", "sys"}) data_.PutGameFolder(folder);
+    for (const char* folder : {"gfx", "objects", "Team Data", "tactics", "sys", "Audio"})
+      data_.PutGameFolder(folder);
     plat::SetDataFolder(data_.path());
     ResetStartupState();
     ASSERT_TRUE(LoadGlide(std::string(GV_GAME_DIR) + "/libgvglide.so"));

@@ -113,6 +113,7 @@ class ShellStartup : public fake_glide::Fixture {
     if (teams) data_.Put("Team Data/default.tdt", bytes.data(), bytes.size());
     data_.PutGameFolder("gfx");      // the pictures start-up checks and shows
     data_.PutGameFolder("objects");  // the models of the match resources
+    data_.PutGameFolder("Audio");    // the sounds start-up loads
   }
   // The main program with the given first argument: its exit status and
   // what it printed.

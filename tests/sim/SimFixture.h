@@ -25,7 +25,8 @@ class EventRecorder : public SimEvents {
   std::vector<RecordedEvent> events;
   bool quit = false;
   void PlayCue(int32_t cue, int32_t volume) override { events.push_back({"cue", cue, volume}); }
-  void CrowdReaction(int32_t level) override { events.push_back({"crowd", level}); }
+  void CrowdOoh(int32_t level) override { events.push_back({"ooh", level}); }
+  void CrowdJeer(int32_t level) override { events.push_back({"jeer", level}); }
   void ScoreChanged() override { events.push_back({"score"}); }
   void SetPanelShown(bool shown) override { events.push_back({"panel", shown}); }
   void ResetClock(bool golden) override { events.push_back({"clock", golden}); }

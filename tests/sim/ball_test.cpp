@@ -218,7 +218,7 @@ TEST_F(BallPhysics, PostSendsTheBallBackHalved) {
   SeedRandom(3);
   StepBall();
   EXPECT_EQ(Ball.Y, GoalLine1);
-  EXPECT_TRUE(recorder.Has("crowd", level + 60));
+  EXPECT_TRUE(recorder.Has("ooh", level + 60));
   const int32_t vx = jitter - 2048 + 1000 / 2;
   const int32_t vz = (lift + 25) * 300 / 100;
   EXPECT_EQ(Ball.VX, vx * 10165 / 10240);
@@ -279,14 +279,14 @@ TEST_F(BallPhysics, NearMissStirsTheCrowd) {
   BallTeam = 0;
   StepBall();
   EXPECT_EQ(GamePhase, gpGoalKick);
-  EXPECT_EQ(recorder.Count("crowd"), 1);
+  EXPECT_EQ(recorder.Count("ooh"), 1);
   SetUp();
   Ball.X = 0x130000;
   Ball.Y = GoalLine1 + 4000;
   GoalDist[1] = 36864;
   recorder.events.clear();
   StepBall();
-  EXPECT_EQ(recorder.Count("crowd"), 0);
+  EXPECT_EQ(recorder.Count("ooh"), 0);
 }
 
 TEST_F(BallPhysics, LineTestsOnlyInOpenPlay) {
