@@ -432,6 +432,95 @@ TEST_F(FrontEndRun, FromTheTitleThroughAMatchAndBackThenRemembered) {
     EXPECT_EQ(Word(after, at), Word(options, at)) << "offset " << at;
 }
 
+// The mixer's output of whole runs, captured under the virtual clock so
+// that presented frame N is the capture's 1/60 s from sample (N - 1) *
+// 22050 / 60: the title music, the menu sounds, the crowd from the walk-on,
+// the kick-off whistle, silence while paused, and silence in the match
+// with both sound options off.
+class SoundCapture : public FrontEndRun {
+ protected:
+  static constexpr int KickOffWhistle = 638;
+  // Mean absolute sample of each presented frame's share of the capture.
+  std::vector<int> FrameLevels(const fs::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<int> levels(1, 0);  // frames count from 1
+    if (bytes.size() < 44) return levels;
+    const size_t samples = (bytes.size() - 44) / 2;
+    const auto sample = [&](size_t i) {
+      return static_cast<int16_t>(static_cast<uint8_t>(bytes[44 + 2 * i]) |
+                                  static_cast<uint8_t>(bytes[45 + 2 * i]) << 8);
+    };
+    for (int64_t n = 1;; ++n) {
+      const auto from = static_cast<size_t>((n - 1) * 22050 / 60), to = static_cast<size_t>(n * 22050 / 60);
+      if (2 * to > samples) break;
+      int64_t sum = 0;
+      for (size_t i = 2 * from; i < 2 * to; ++i) sum += std::abs(static_cast<int>(sample(i)));
+      levels.push_back(static_cast<int>(sum / static_cast<int64_t>(2 * (to - from))));
+    }
+    return levels;
+  }
+  std::vector<int> RunHeard(int sound_effects, int crowd_effects, const std::string& name) {
+    std::vector<uint8_t> options = Options();
+    options[104 + 2 * 5] = static_cast<uint8_t>(sound_effects);
+    options[104 + 2 * 6] = static_cast<uint8_t>(crowd_effects);
+    data_.Put("sys/soccer.opt", options.data(), options.size());
+    Script s;
+    s.Key(10, Space);
+    s.Key(40, Enter), s.Key(70, Enter), s.Key(100, Enter), s.Key(110, Enter);  // into a match
+    s.Key(140, Enter);                                                         // its tactics screen
+    s.Key(700, F1), s.Key(800, F1);                                            // a pause
+    s.text += "900 close\n";
+    const fs::path file = work_.path() / (name + ".wav");
+    const RunResult r =
+        Run(s.text, fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+            {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_AUDIO_CAPTURE=" + file.string()}, {},
+            MatchTimeLimit);
+    EXPECT_TRUE(r.finished && r.exit_code == 0) << name << ": " << r.errors;
+    return FrameLevels(file);
+  }
+  static int Loudest(const std::vector<int>& levels, int first, int last) {
+    int most = 0;
+    for (int n = first; n <= last && n < static_cast<int>(levels.size()); ++n)
+      most = std::max(most, levels[n]);
+    return most;
+  }
+  static int Quietest(const std::vector<int>& levels, int first, int last) {
+    int least = 1 << 30;
+    for (int n = first; n <= last && n < static_cast<int>(levels.size()); ++n)
+      least = std::min(least, levels[n]);
+    return least;
+  }
+};
+
+TEST_F(SoundCapture, MusicMenusWhistleAndCrowdWhereTheScriptPutsThem) {
+  PutMatchData();
+  const std::vector<int> on = RunHeard(1, 1, "all_on");
+  const std::vector<int> crowd_only = RunHeard(2, 1, "crowd_only");
+  const std::vector<int> off = RunHeard(2, 2, "all_off");
+  ASSERT_GT(on.size(), 890u);
+  ASSERT_GT(off.size(), 890u);
+  // The title music while the title shows (frames 8 to 10), nothing before.
+  EXPECT_EQ(Loudest(on, 1, 7), 0);
+  EXPECT_GT(Quietest(on, 8, 10), 1000);
+  // The main menu's slide-in sound at 12; Enter at 40 clicks in frame 41.
+  EXPECT_GT(on[12], 100);
+  EXPECT_EQ(Loudest(on, 30, 40), 0);
+  EXPECT_GT(on[41], 100);
+  // The crowd from the walk-on.
+  EXPECT_GT(Quietest(on, 200, 600), 100);
+  // The kick-off whistle: the runs with and without effects are the same
+  // sound up to it, and part at it.
+  for (int n = 1; n < KickOffWhistle; ++n) ASSERT_EQ(on[n], crowd_only[n]) << "frame " << n;
+  EXPECT_GT(on[KickOffWhistle + 1] - crowd_only[KickOffWhistle + 1], 500);
+  // Paused at 700: the pause's sound, then nothing until F1 at 800.
+  EXPECT_EQ(Loudest(on, 712, 800), 0);
+  EXPECT_GT(Loudest(on, 801, 830), 100);
+  // Both options off: the menus still sound, the match is silent.
+  EXPECT_GT(off[41], 100);
+  EXPECT_EQ(Loudest(off, 160, 700), 0);
+}
+
 // Refused before anything opens: with no display and no driver asked for,
 // getting as far as the display would say so instead.
 TEST_F(CommandLineMatch, BadArgumentsAreRefusedWithCode2) {
