@@ -202,3 +202,79 @@ TEST_F(CuesTest, MenuSoundsPlayOnlyWithASoundDevice) {
 }
 
 }  // namespace
+
+// Whole headless matches with the crowd following the play (no device
+// needed for the levels): what each situation leads the levels to.
+#include "data/TeamSet.h"
+#include "match/Headless.h"
+
+namespace {
+
+class CrowdPresentation : public HeadlessPresentation {
+ public:
+  void StartCrowd() override { ::StartCrowd(); }
+  void UpdateSound() override { UpdateCrowd(); }
+};
+
+struct CrowdWatch {
+  int32_t murmur_low = 0, murmur_high = -5000, cheer_low = 0, cheer_high = -5000;
+  int goals_heard = 0, goals = 0;
+  int64_t frames_after_goal = -1;
+  int32_t cheer_at_half_time_end = 0;
+  uint8_t last_phase = 255;
+  static void OnFrame(void* context) {
+    auto& w = *static_cast<CrowdWatch*>(context);
+    w.murmur_low = std::min(w.murmur_low, MurmurLevel);
+    w.murmur_high = std::max(w.murmur_high, MurmurLevel);
+    w.cheer_low = std::min(w.cheer_low, CheerLevel);
+    w.cheer_high = std::max(w.cheer_high, CheerLevel);
+    if (Score[0] + Score[1] > w.goals) {
+      w.goals = Score[0] + Score[1];
+      w.frames_after_goal = 0;
+    }
+    if (w.frames_after_goal >= 0 && ++w.frames_after_goal == 60) {
+      // A second after a goal the crowd is cheering.
+      if (CheerLevel >= -3700) ++w.goals_heard;
+      w.frames_after_goal = -1;
+    }
+    if (w.last_phase == gpHalfTime && GamePhase != gpHalfTime) w.cheer_at_half_time_end = CheerLevel;
+    w.last_phase = GamePhase;
+  }
+};
+
+TEST(CrowdThroughAMatch, LevelsFollowThePlayFromWalkOnToFullTime) {
+  plat::SetDataFolder(GV_GAME_DIR);
+  ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+  ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+  ResetSound();
+  int goals = 0, heard = 0;
+  for (uint64_t seed : {3u, 8u, 21u}) {
+    CrowdPresentation shown;
+    CrowdWatch watch;
+    THeadlessOptions o;
+    o.Seed = seed;
+    o.Match.Home = 0;
+    o.Match.Away = static_cast<uint8_t>(TeamCount - 1);
+    o.Match.Skill = 4;
+    o.MaxFrames = 40000;
+    o.Presentation = &shown;
+    o.OnFrame = CrowdWatch::OnFrame;
+    o.Context = &watch;
+    ASSERT_TRUE(RunHeadlessMatch(o).Completed) << seed;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // The murmur keeps to its targets' range; the cheer to its own.
+    EXPECT_GE(watch.murmur_low, -4096);
+    EXPECT_LE(watch.murmur_high, 512) << "a goal draws it toward 512";
+    EXPECT_GE(watch.cheer_low, -4096);
+    EXPECT_LE(watch.cheer_high, 0);
+    // Half time leads the cheer toward -1500 from wherever it was.
+    EXPECT_GT(watch.cheer_at_half_time_end, -3000);
+    goals += watch.goals;
+    heard += watch.goals_heard;
+  }
+  ASSERT_GT(goals, 0) << "no goal in three matches: pick other seeds";
+  EXPECT_EQ(heard, goals) << "every goal is cheered within a second";
+  plat::SetDataFolder({});
+}
+
+}  // namespace
