@@ -46,11 +46,7 @@ constexpr int32_t LineUpFrame = 150;
 bool OpenMatchDisplay(int32_t width) {
   if (!OpenBenchAccelerator(width == 800 ? GV_RES_800x600 : GV_RES_640x480)) return false;
   Glide.grGammaCorrectionValue(1.0f);
-  Glide.grTexClampMode(GV_TMU0, GV_TEXTURECLAMP_WRAP, GV_TEXTURECLAMP_WRAP);
-  Glide.grTexCombine(GV_TMU0, GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_FUNCTION_LOCAL,
-                     GV_COMBINE_FACTOR_ZERO, 0, 0);
-  Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
-  Glide.grChromakeyValue(0);
+  SetDisplayStates();
   ScreenWidth = width;
   ScreenHeight = width * 3 / 4;
   ProjScale = ScreenWidth * 10 / 9;

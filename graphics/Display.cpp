@@ -111,12 +111,16 @@ bool InitAccelerator() {
       0)
     return false;
   Glide.grGammaCorrectionValue(1.0f);
+  SetDisplayStates();
+  return true;
+}
+
+void SetDisplayStates() {
   Glide.grTexClampMode(GV_TMU0, GV_TEXTURECLAMP_WRAP, GV_TEXTURECLAMP_WRAP);
   Glide.grTexCombine(GV_TMU0, GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_FUNCTION_LOCAL,
                      GV_COMBINE_FACTOR_ZERO, 0, 0);
   Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
   Glide.grChromakeyValue(0);
-  return true;
 }
 
 void CloseDisplay() {

@@ -43,6 +43,9 @@ TScreenSize ScreenSizeForArgument(const char* first_argument);
 // its entry points is missing, no board answers or the window does not open.
 bool OpenDisplay(int32_t width, int32_t height);
 bool InitAccelerator();
+// The texture states the display sets when its window opens: wrapping,
+// the texture's own colour, bilinear filtering, black as the key colour.
+void SetDisplayStates();
 // Does nothing when the display is closed.
 void CloseDisplay();
 // WaitIdle, then swap at the next vertical retrace.

@@ -12,6 +12,7 @@
 #include "engine3d/Model.h"
 #include "engine3d/Pipeline.h"
 #include "engine3d/Scene.h"
+#include "graphics/Display.h"
 #include "graphics/Draw2D.h"
 #include "tests/graphics/images_fixture.h"
 
@@ -82,11 +83,7 @@ class SceneTest : public images_test::ImagesTest {
                              "gfx\\stuff.gfx", "gfx\\circle.gfx"})
       LoadTexturePage(page);
     DownloadTextures();
-    Glide.grTexClampMode(GV_TMU0, GV_TEXTURECLAMP_WRAP, GV_TEXTURECLAMP_WRAP);
-    Glide.grTexCombine(GV_TMU0, GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_FUNCTION_LOCAL,
-                       GV_COMBINE_FACTOR_ZERO, 0, 0);
-    Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
-    Glide.grChromakeyValue(0);
+    SetDisplayStates();
     ProjScale = ScreenWidth * 10 / 9;
     LookDown(16896, 25088, 9100);
     ClearScreen(0);

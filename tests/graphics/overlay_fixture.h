@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/Display.h"
 #include "graphics/Draw2D.h"
 #include "graphics/Font.h"
 #include "graphics/FrameClock.h"
@@ -52,11 +53,7 @@ class OverlayTest : public images_test::ImagesTest {
   // The states the display sets when it opens, the pages in texture
   // memory, a cleared screen.
   void Prepare() {
-    Glide.grTexClampMode(GV_TMU0, GV_TEXTURECLAMP_WRAP, GV_TEXTURECLAMP_WRAP);
-    Glide.grTexCombine(GV_TMU0, GV_COMBINE_FUNCTION_LOCAL, GV_COMBINE_FACTOR_ZERO, GV_COMBINE_FUNCTION_LOCAL,
-                       GV_COMBINE_FACTOR_ZERO, 0, 0);
-    Glide.grTexFilterMode(GV_TMU0, GV_TEXTUREFILTER_BILINEAR, GV_TEXTUREFILTER_BILINEAR);
-    Glide.grChromakeyValue(0);
+    SetDisplayStates();
     DownloadTextures();
     ClearScreen(0);
   }
