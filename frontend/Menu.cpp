@@ -117,8 +117,9 @@ const char* MenuRowValue(TMenuRow& row, int16_t choice) {
   return choice >= 1 && choice <= ValueCount && row[choice] != nullptr ? row[choice] : "";
 }
 
-std::string_view JoinMenuText(const char* label, const char* value, char (&out)[MenuTextSize]) {
-  const int n = std::snprintf(out, sizeof out, "%s%s", label, value);
+std::string_view JoinMenuText(std::string_view label, std::string_view value, char (&out)[MenuTextSize]) {
+  const int n = std::snprintf(out, sizeof out, "%.*s%.*s", static_cast<int>(label.size()), label.data(),
+                              static_cast<int>(value.size()), value.data());
   return {out, std::min(static_cast<size_t>(n < 0 ? 0 : n), sizeof out - 1)};
 }
 

@@ -71,7 +71,7 @@ const char* MenuRowValue(TMenuRow& row, int16_t choice);
 // A row's label and value as one line, in the caller's buffer (the tab in
 // the label spaces them).
 constexpr size_t MenuTextSize = 80;
-std::string_view JoinMenuText(const char* label, const char* value, char (&out)[MenuTextSize]);
+std::string_view JoinMenuText(std::string_view label, std::string_view value, char (&out)[MenuTextSize]);
 
 // The standard panel: strip, heading artwork, a bevelled frame of rows
 // rows at x with its heading bar and the title in small text, and the

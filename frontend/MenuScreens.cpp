@@ -1,7 +1,6 @@
 #include "frontend/MenuScreens.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -58,22 +57,12 @@ constexpr int32_t ExitRow = OptionRowCount - 1;
 
 // ---- Options ----
 
-char RefereeName[RefereeCount][24];
-
-const char* RefereeText(int16_t choice) {
-  if (choice < 0 || choice >= RefereeCount) return "Random";
-  std::snprintf(RefereeName[choice], sizeof RefereeName[choice], "%s",
-                ShortString(Referees.Squad[choice].Name, sizeof Referees.Squad[choice].Name).c_str());
-  return RefereeName[choice];
-}
-
 // A value can be taken when it is there and no other row shows its text.
 bool OptionValueFree(int32_t row, int16_t v) {
-  const char* text = OptionValueText(row, v);
-  if (*text == '\0') return false;
+  const std::string_view text = OptionValueText(row, v);
+  if (text.empty()) return false;
   for (int32_t other = 0; other < OptionRowCount; ++other)
-    if (other != row && std::strcmp(OptionValueText(other, OptionsState.Choice[other]), text) == 0)
-      return false;
+    if (other != row && OptionValueText(other, OptionsState.Choice[other]) == text) return false;
   return true;
 }
 
@@ -162,8 +151,7 @@ void DrawSelectTeams() {
       const int32_t t = c * rows + r;
       if (t >= TeamCount) break;
       const TTeam& team = TeamSet[t];
-      std::string_view name(reinterpret_cast<const char*>(team.Name + 1),
-                            std::min<size_t>(team.Name[0], sizeof team.Name - 1));
+      std::string_view name = FieldText(team.Name);
       while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
       // A long name is cut before it runs into the next column.
       while (TextWidth(name) > TeamNameWidth) name.remove_suffix(1);
@@ -250,9 +238,10 @@ void DrawControlsMenu() {
 
 }  // namespace
 
-const char* OptionValueText(int32_t row, int16_t choice) {
+std::string_view OptionValueText(int32_t row, int16_t choice) {
   if (row < 0 || row >= OptionRowCount) return "";
-  if (row == opReferee) return RefereeText(choice);
+  if (row == opReferee)
+    return choice >= 0 && choice < RefereeCount ? FieldText(Referees.Squad[choice].Name) : "Random";
   return MenuRowValue(OptionRows[row], choice);
 }
 

@@ -4,6 +4,7 @@
 // from them.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "frontend/Menu.h"
 
@@ -27,7 +28,7 @@ void ControlsMenu();
 void ApplyOptions();
 
 // The text an options row shows for a value ("" for none).
-const char* OptionValueText(int32_t row, int16_t choice);
+std::string_view OptionValueText(int32_t row, int16_t choice);
 // Right and Left on an options row: the next value that can be chosen and
 // whose text no other row shows; the value kept when there is none.
 int16_t NextOptionValue(int32_t row);

@@ -138,7 +138,7 @@ TEST_F(MenuScreensTest, OptionRowsSearchForAValueNoOtherRowShows) {
   // Referee: 0..15, then "Random", then round again; Left the other way.
   c[opReferee] = 15;
   EXPECT_EQ(NextOptionValue(opReferee), RandomReferee);
-  EXPECT_STREQ(OptionValueText(opReferee, RandomReferee), "Random");
+  EXPECT_EQ(OptionValueText(opReferee, RandomReferee), "Random");
   c[opReferee] = RandomReferee;
   EXPECT_EQ(NextOptionValue(opReferee), 0);
   c[opReferee] = 0;
