@@ -407,10 +407,7 @@ void ControlsMenu() {
 
 void RunMainMenu(void (*show_title)()) {
   MenuIdleStart = ClockMs();
-  ControlsState.Choice[0] = ctKeys1;
-  ControlsState.Choice[1] = ctComputer;
-  TeamsState.Choice[0] = 0;
-  TeamsState.Choice[1] = 1;
+  SetOptionDefaults();
   BuildKeyNames();
   ReadOptions();
   ApplyOptions();

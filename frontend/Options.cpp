@@ -88,6 +88,10 @@ TMatchOptions MatchOptionsFromSettings(uint8_t home, uint8_t away) {
 
 void ResetOptions() {
   for (TMenuState* s : States) *s = TMenuState{};
+  SetOptionDefaults();
+}
+
+void SetOptionDefaults() {
   ControlsState.Choice[0] = ctKeys1;
   ControlsState.Choice[1] = ctComputer;
   TeamsState.Choice[0] = 0;

@@ -30,6 +30,8 @@ std::string HalfLengthOption(int32_t v);
 // computer skill and the joysticks' button layouts.
 TMatchOptions MatchOptionsFromSettings(uint8_t home, uint8_t away);
 
-// Every record zero, then the defaults the front end starts from: "Keys 1"
-// against "Computer", the first two teams (tests, and before ReadOptions).
+// The defaults ReadOptions overrides: "Keys 1" against "Computer", the
+// first two teams.
+void SetOptionDefaults();
+// Every record zero, then SetOptionDefaults (tests, and before ReadOptions).
 void ResetOptions();
