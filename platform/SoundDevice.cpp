@@ -3,9 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/AudioCapture.h"
@@ -85,8 +89,52 @@ struct Voice {
   uint32_t Rate() const { return frequency ? frequency : format.nSamplesPerSec; }
 };
 
+// How punctually the sound card's thread got its buffers, for
+// GRASSVANE_AUDIO_STATS=FILE. The card plays one buffer while the next is
+// mixed, so a buffer finished more than two buffer-lengths after the one
+// before it began means the card ran dry.
+struct CallbackTiming {
+  bool on = false;
+  std::string path;
+  int64_t count = 0, dry = 0, seconds_frames = 0;
+  int64_t last_entry = 0;
+  int64_t max_gap = 0, max_wait = 0, max_mix = 0, max_span = 0;
+
+  static int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void Note(int64_t entered, int64_t locked, int64_t finished, uint32_t frames, uint32_t rate) {
+    const int64_t period = static_cast<int64_t>(frames) * 1'000'000'000 / std::max<uint32_t>(rate, 1);
+    if (last_entry != 0) {
+      max_gap = std::max(max_gap, entered - last_entry);
+      const int64_t span = finished - last_entry;
+      max_span = std::max(max_span, span);
+      if (span > 2 * period) ++dry;
+    }
+    max_wait = std::max(max_wait, locked - entered);
+    max_mix = std::max(max_mix, finished - locked);
+    last_entry = entered;
+    seconds_frames += frames;
+    ++count;
+  }
+  void Write(uint32_t rate) const {
+    if (!on || count == 0) return;
+    FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) return;
+    std::fprintf(f,
+                 "buffers %lld (%.1f s), ran dry %lld, longest gap %.2f ms, longest lock wait %.3f ms, "
+                 "longest mix %.3f ms, longest gap to mixed %.2f ms\n",
+                 static_cast<long long>(count), static_cast<double>(seconds_frames) / std::max<uint32_t>(rate, 1),
+                 static_cast<long long>(dry), max_gap / 1e6, max_wait / 1e6, max_mix / 1e6, max_span / 1e6);
+    std::fclose(f);
+  }
+};
+
 struct MixerState {
   std::mutex mutex;
+  CallbackTiming timing;
   std::vector<Voice> voices;  // slot table; a buffer keeps its slot for life
   Voice primary;
   uint32_t cooperative_level = 0;
@@ -207,7 +255,9 @@ DeviceList& Devices() {
 
 void SdlMixCallback(void* userdata, Uint8* stream, int len) {
   auto* mixer = static_cast<MixerState*>(userdata);
+  const int64_t entered = mixer->timing.on ? CallbackTiming::Now() : 0;
   std::lock_guard lock(mixer->mutex);
+  const int64_t locked = mixer->timing.on ? CallbackTiming::Now() : 0;
   const uint32_t align = mixer->primary.format.nBlockAlign;
   const uint32_t frames = static_cast<uint32_t>(len) / align;
   if (VirtualClockEnabled()) {
@@ -219,6 +269,8 @@ void SdlMixCallback(void* userdata, Uint8* stream, int len) {
   }
   const uint32_t done = frames * align;
   if (done < static_cast<uint32_t>(len)) std::memset(stream + done, 0, static_cast<size_t>(len) - done);
+  if (mixer->timing.on)
+    mixer->timing.Note(entered, locked, CallbackTiming::Now(), frames, mixer->primary.format.nSamplesPerSec);
 }
 
 }  // namespace
@@ -244,6 +296,10 @@ HRESULT DirectSoundCreate(std::unique_ptr<SoundDevice>& device, SoundOutput outp
   m.owner = created.get();
   m.output = output;
   created->output_ = output;
+  if (const char* stats = std::getenv("GRASSVANE_AUDIO_STATS"); stats && *stats) {
+    m.timing.on = true;
+    m.timing.path = stats;
+  }
   if (output == SoundOutput::kSdl) {
     const HRESULT hr = created->OpenOutput();
     if (Failed(hr)) return hr;
@@ -281,6 +337,7 @@ HRESULT SoundDevice::OpenOutput() {
   want.samples = kOutputFramesPerCallback;
   want.callback = SdlMixCallback;
   want.userdata = mixer_.get();
+  mixer_->timing.last_entry = 0;  // no gap across a reopen
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts our format to whatever the card wants.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -304,6 +361,7 @@ SoundDevice::~SoundDevice() {
     list.sdl.erase(std::remove(list.sdl.begin(), list.sdl.end(), mixer_.get()), list.sdl.end());
   }
   CloseOutput();
+  mixer_->timing.Write(mixer_->primary.format.nSamplesPerSec);
   if (sdl_audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (mixer_->capture_stream >= 0) detail::CloseCaptureStream(mixer_->capture_stream);
   std::lock_guard lock(mixer_->mutex);
