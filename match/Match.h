@@ -40,6 +40,7 @@ extern bool QuitMatch;
 extern bool Paused;
 extern bool ReplayRequested;
 extern bool PlotBall;
+extern bool KeepReplay;  // F6 in the viewer: keep what is being watched
 extern uint8_t TacticsRequests;  // bit 1: slot 0's tactics screen, bit 2: slot 1's
 extern int32_t ZoomLevel;        // match camera zoom; larger is lower and closer
 extern int32_t ReplayView;       // 0 top-down .. 9

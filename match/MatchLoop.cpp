@@ -23,14 +23,15 @@ bool QuitMatch = false;
 bool Paused = false;
 bool ReplayRequested = false;
 bool PlotBall = false;
+bool KeepReplay = false;
 uint8_t TacticsRequests = 0;
 int32_t ZoomLevel = 148;
 int32_t ReplayView = 0;
 
 namespace {
 
-using plat::VK_ESCAPE, plat::VK_F1, plat::VK_F11, plat::VK_F12, plat::VK_F5, plat::VK_F7, plat::VK_F8,
-    plat::VK_HOME, plat::VK_NEXT, plat::VK_PRIOR, plat::VK_RETURN;
+using plat::VK_ESCAPE, plat::VK_F1, plat::VK_F11, plat::VK_F12, plat::VK_F5, plat::VK_F6, plat::VK_F7,
+    plat::VK_F8, plat::VK_HOME, plat::VK_NEXT, plat::VK_PRIOR, plat::VK_RETURN;
 
 // The clock runs out only while the ball is this near the halfway line.
 constexpr int32_t HalfEndReach = 614400;
@@ -270,10 +271,11 @@ void HandleReplayKeys() {
     ResyncFrameClock();
   }
   if (KeyPressed(VK_F8)) PlotBall = !PlotBall;
+  if (KeyPressed(VK_F6)) KeepReplay = true;
 }
 
 void ClearMatchFlags() {
-  QuitMatch = ReplayRequested = Paused = SlowMotion = PlotBall = false;
+  QuitMatch = ReplayRequested = Paused = SlowMotion = PlotBall = KeepReplay = false;
   TacticsRequests = 0;
 }
 

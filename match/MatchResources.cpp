@@ -18,6 +18,7 @@
 #include "match/Match.h"
 #include "match/MatchScene.h"
 #include "match/Overlays.h"
+#include "match/Replay.h"
 #include "sim/PlayerControl.h"
 #include "sim/World.h"
 
@@ -104,6 +105,7 @@ bool BuildMatchResources() {
   trail.AlwaysDraw = 1;
   trail.Pos = {0, 0, 1};
   AllocModelArrays(trail);
+  FillReplayViews();
   // 13. Everything prepared; the scenery baked into its shared pool.
   PrepareAllModels();
   BakeScenery();

@@ -15,6 +15,7 @@
 #include "match/MatchView.h"
 #include "match/Overlays.h"
 #include "match/Presentation.h"
+#include "match/Replay.h"
 
 namespace {
 
@@ -70,9 +71,12 @@ void GamePresentation::StopCrowd() { ::StopCrowd(); }
 void GamePresentation::UpdateSound() { UpdateCrowd(); }
 void GamePresentation::QuietSounds() { PauseSounds(); }
 void GamePresentation::RestoreSounds() { ResumeSounds(); }
-// The replay ring arrives with the replays; its sound tracks are kept now.
-void GamePresentation::ResetReplay() { ResetSoundTracks(); }
-void GamePresentation::RecordReplayFrame() { RecordSoundFrame(); }
+void GamePresentation::ResetReplay() { ::ResetReplay(); }
+void GamePresentation::RecordReplayFrame() { ::RecordReplayFrame(); }
+void GamePresentation::RewindReplay() { ::RewindReplay(); }
+void GamePresentation::RunReplayViewer() { ::RunReplayViewer(); }
+void GamePresentation::ApplyReplayView() { ::ApplyReplayView(); }
+void GamePresentation::DeleteHighlightFiles() { ::DeleteHighlightFiles(); }
 void GamePresentation::QuitMenu() { ::QuitMenu(); }
 void GamePresentation::ShowBanner(const char* text) { ::ShowBanner(text); }
 void GamePresentation::CloseMenu(OverlayProc draw) { ::CloseMenu(draw); }

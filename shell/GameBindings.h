@@ -38,6 +38,10 @@ class GamePresentation : public MatchPresentation {
   void RestoreSounds() override;
   void ResetReplay() override;
   void RecordReplayFrame() override;
+  void RewindReplay() override;
+  void RunReplayViewer() override;
+  void ApplyReplayView() override;
+  void DeleteHighlightFiles() override;
   void QuitMenu() override;
   void ShowBanner(const char* text) override;
   void CloseMenu(OverlayProc draw) override;
