@@ -44,11 +44,12 @@ constexpr int64_t TrailJumpSq = 500000;
 constexpr uint8_t TrailColour = 239;
 constexpr int32_t MaxTrailVerts = 255, MaxTrailFaces = 127;
 
-// The people in track order.
-TActor* Person(int32_t n) {
-  if (n < 22) return Players[n / 11][n % 11];
-  return Officials[n - 22];
-}
+// The people in track order: the actors themselves, not the team slots,
+// which change over at half time while each actor keeps its kit.
+TActor* Person(int32_t n) { return &Actors[n]; }
+
+// The trail's instance is the one after the last the scene always draws.
+bool TrailMade() { return TrailIndex > 0 && TrailIndex < MaxInstances; }
 
 int32_t NextSlot(int32_t slot) { return (slot + 1) % ReplayFrames; }
 
@@ -174,7 +175,6 @@ void RecordReplayFrame() {
   const int32_t slot = ReplayPos;
   for (int32_t n = 0; n < ReplayPersons; ++n) {
     const TActor* a = Person(n);
-    if (!a) continue;
     DirTrack[n][slot] = a->Dir;
     FrameTrack[n][slot] = static_cast<int16_t>(a->ShownFrame);
     YawTrack[n][slot] = static_cast<int16_t>(a->Yaw & 2047);
@@ -203,7 +203,6 @@ void ReplayStep() {
   const int32_t slot = ReplayPos;
   for (int32_t n = 0; n < ReplayPersons; ++n) {
     TActor* a = Person(n);
-    if (!a) continue;
     a->Dir = DirTrack[n][slot];
     a->ShownFrame = FrameTrack[n][slot];
     a->Yaw = YawTrack[n][slot];
@@ -243,7 +242,7 @@ void RunReplayViewer(void (*keep)()) {
   for (; i < ReplayCount && ReplayRequested; ++i) {
     ViewText[4] = static_cast<char>('0' + std::clamp(ReplayView, 0, 9));
     if (SlowMotion) NextFrameTime += FramePeriod;  // each replay frame takes two
-    InstanceCount = PlotBall ? TrailIndex + 1 : TrailIndex;
+    if (TrailMade()) InstanceCount = PlotBall ? TrailIndex + 1 : TrailIndex;
     ReplayStep();
     MarkNearestPlayers();
     if (CueTrack[ReplayPos] != NoCue) PlayRecordedCue(CueTrack[ReplayPos]);
@@ -309,7 +308,7 @@ void ApplyReplayView() {
 }
 
 void BuildBallTrail() {
-  if (TrailIndex <= 0 || TrailIndex >= MaxInstances) return;
+  if (!TrailMade()) return;
   Model& trail = Instances[TrailIndex];
   if (!trail.Verts || !trail.Faces) return;
   trail.FaceCount = 0;
@@ -337,7 +336,7 @@ void BuildBallTrail() {
 }
 
 void HideBallTrail() {
-  if (TrailIndex > 0) InstanceCount = TrailIndex;
+  if (TrailMade()) InstanceCount = TrailIndex;
 }
 
 void DeleteHighlightFiles() {

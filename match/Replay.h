@@ -13,7 +13,8 @@
 #include "audio/Cues.h"
 
 constexpr int32_t ReplayFrames = SoundTrackFrames;  // 500, about 8.3 s
-// Side 0 players 0..10, side 1 players 0..10, referee, linesman 1, linesman 2.
+// The people by actor: the two teams' players (the slots they started the
+// match in), the referee and the two linesmen.
 constexpr int32_t ReplayPersons = 25;
 
 // ---- The ring, indexed by slot 0..499 ----
