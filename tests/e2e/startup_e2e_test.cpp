@@ -321,6 +321,39 @@ TEST_F(CommandLineMatch, At800x600TheKickOffAndAClosedWindow) {
   ExpectFrame(frames, 420, "kickoff_800");
 }
 
+// The instant replay of a goal, as a player watches it: F5 just after the
+// goal, the ball trail on, the top-down view, Page Down to the view from
+// behind the near goal and on to the next corner, slow motion, Esc back to
+// the match, which plays on to full time.
+TEST_F(CommandLineMatch, AReplayOfTheGoalFromThreeViews) {
+  PutMatchData();
+  const fs::path frames = work_.path() / "frames";
+  const std::string script =
+      "1200 keydown 0x74  # F5: the replay\n"
+      "1201 keyup 0x74\n"
+      "1205 keydown 0x77  # F8: the ball trail\n"
+      "1206 keyup 0x77\n"
+      "1290 keydown 0x22  # Page Down: view 9\n"
+      "1291 keyup 0x22\n"
+      "1390 keydown 0x22  # view 8\n"
+      "1391 keyup 0x22\n"
+      "1485 keydown 0x76  # F7: slow motion\n"
+      "1486 keyup 0x76\n"
+      "1600 keydown 0x1B  # Esc: back to the match\n"
+      "1601 keyup 0x1B\n";
+  const RunResult r = Run(script, fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+                          {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
+                           "GRASSVANE_CAPTURE_FRAMES=1280,1380,1480"},
+                          {"--match", "0", "31", "--home", "computer", "--away", "computer"}, MatchTimeLimit);
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt")) << Log();
+  ExpectFrame(frames, 1280, "replay_top_down_trail_640");
+  ExpectFrame(frames, 1380, "replay_view9_640");
+  ExpectFrame(frames, 1480, "replay_view8_640");
+}
+
 // The whole way through the front end with the keyboard alone, as a person
 // would: the title, the options changed (half length back to one minute,
 // the computer's skill up), key set 1 redefined (with a match key refused on
