@@ -217,6 +217,14 @@ void ReplayStep() {
   ReplayCrowd();
 }
 
+void ShowReplayFrame(int32_t match_height) {
+  if (TrailMade()) InstanceCount = PlotBall ? TrailIndex + 1 : TrailIndex;
+  ReplayStep();
+  MarkNearestPlayers();
+  if (CueTrack[ReplayPos] != NoCue) PlayRecordedCue(CueTrack[ReplayPos]);
+  AimCamera(match_height);
+}
+
 void RunReplayViewer(void (*keep)()) {
   SaveLive();
   const bool panel_shown = PanelShown;
@@ -242,11 +250,7 @@ void RunReplayViewer(void (*keep)()) {
   for (; i < ReplayCount && ReplayRequested; ++i) {
     ViewText[4] = static_cast<char>('0' + std::clamp(ReplayView, 0, 9));
     if (SlowMotion) NextFrameTime += FramePeriod;  // each replay frame takes two
-    if (TrailMade()) InstanceCount = PlotBall ? TrailIndex + 1 : TrailIndex;
-    ReplayStep();
-    MarkNearestPlayers();
-    if (CueTrack[ReplayPos] != NoCue) PlayRecordedCue(CueTrack[ReplayPos]);
-    AimCamera(match_camera.z);
+    ShowReplayFrame(match_camera.z);
     if (i == 0) {
       if (DisplayOpen) {
         Shell().DrawMatchView(nullptr);

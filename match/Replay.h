@@ -55,6 +55,11 @@ void RewindReplay();
 // The recorded frame at ReplayPos put into the world: people, ball, crowd.
 void ReplayStep();
 
+// One frame of the viewer before it is drawn: the trail shown or not, the
+// frame at ReplayPos put into the world with the players under control and
+// its cue, and the camera of the current view (the top-down view at the
+// match camera's height).
+void ShowReplayFrame(int32_t match_height);
 // The whole replay, from the rewound ring back to the live frame; without
 // a display nothing is drawn or paced, the rest runs the same. The live
 // match afterwards is exactly as it was before (positions, frames, ball,
