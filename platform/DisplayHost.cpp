@@ -2,6 +2,8 @@
 // SDL scales it to any screen with black bars and the aspect kept.
 #include "platform/DisplayHost.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +25,34 @@ struct HostState {
   bool has_frame = false;
   bool vsync = false;
   bool fullscreen = false;
+  int64_t last_retrace = 0;  // when the last retrace-locked present returned, 0 for none
 };
 
 HostState g;
+
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The display's refresh period; 60 Hz when the driver does not say.
+int64_t RefreshPeriod() {
+  SDL_DisplayMode mode{};
+  const int display = g.window ? SDL_GetWindowDisplayIndex(g.window) : 0;
+  const int hz = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 ? mode.refresh_rate : 0;
+  return 1'000'000'000 / (hz > 0 ? hz : 60);
+}
+
+// Holds a retrace-locked present back to a refresh after the last one.
+void WaitForRetrace() {
+  const int64_t now = SteadyNs();
+  const int64_t deadline = detail::RetraceDeadline(g.last_retrace, now, RefreshPeriod());
+  if (deadline - now > 2'000'000) SDL_Delay(static_cast<Uint32>((deadline - now) / 1'000'000 - 1));
+  while (SteadyNs() < deadline) {
+  }
+  g.last_retrace = std::max(deadline, now);
+}
 
 bool StartWindowed() {
   const char* value = std::getenv("GRASSVANE_WINDOWED");
@@ -123,6 +150,13 @@ void PresentHost(void*, const uint32_t* pixels, int width, int height, bool wait
     g.vsync = wait_retrace;
   }
   Draw();
+  // The game takes a retrace-locked swap for its 60 Hz pacing; where the
+  // driver gives no vertical sync (Xvfb, some desktops) the swap must not
+  // come back sooner than the display could show it.
+  if (wait_retrace && !VirtualClockEnabled() && !detail::DummyVideo())
+    WaitForRetrace();
+  else
+    g.last_retrace = 0;
 }
 
 // A gamma change shows the same frame again: no new frame is counted or
@@ -151,6 +185,12 @@ const GvHost kHost = {nullptr, OpenHost, PresentHost, ControlHost, CloseHost, Re
 }  // namespace
 
 namespace detail {
+
+int64_t RetraceDeadline(int64_t previous, int64_t now, int64_t period) {
+  // Well within one refresh of the last: no vertical sync held it back.
+  if (previous != 0 && now - previous < period - period / 32) return previous + period;
+  return now;
+}
 
 SDL_Window* HostWindow() { return g.window; }
 

@@ -1,6 +1,8 @@
 // The window the accelerator library shows its frames in. The game hands
 // this host to the library (gvSetHost) before opening the display.
 #pragma once
+#include <cstdint>
+
 #include "platform/glide_api.h"
 
 namespace plat {
@@ -15,5 +17,13 @@ const GvHost* DisplayHost();
 bool DisplayHostOpen();
 // It covers the desktop (Alt+Enter switches).
 bool DisplayHostFullScreen();
+
+namespace detail {
+// When a retrace-locked present may return (nanoseconds of the steady
+// clock): a refresh period after the previous one when it came well within
+// that period (the driver gave no vertical sync), else at once. previous 0:
+// the first.
+int64_t RetraceDeadline(int64_t previous, int64_t now, int64_t period);
+}  // namespace detail
 
 }  // namespace plat

@@ -65,3 +65,25 @@ TEST_F(WindowDisplay, WindowedOnRequest) {
 }
 
 }  // namespace
+
+// The game paces its frames by retrace-locked swaps when the display runs at
+// 60 Hz, so a swap must not return sooner than a refresh after the last even
+// where the driver gives no vertical sync; a real one is left alone.
+TEST(RetraceDeadline, HoldsBackOnlyPresentsThatCameWellWithinARefresh) {
+  constexpr int64_t period = 16'666'666;
+  struct Case {
+    const char* what;
+    int64_t previous, now, deadline;
+  };
+  const Case cases[] = {
+      {"the first present", 0, 5'000, 5'000},
+      {"no vertical sync: at once", 1'000'000, 1'000'100, 1'000'000 + period},
+      {"half a refresh in", 1'000'000, 1'000'000 + period / 2, 1'000'000 + period},
+      {"a real retrace a little early", 1'000'000, 1'000'000 + period - 100'000,
+       1'000'000 + period - 100'000},
+      {"on time", 1'000'000, 1'000'000 + period, 1'000'000 + period},
+      {"late: a frame took longer", 1'000'000, 1'000'000 + 3 * period, 1'000'000 + 3 * period},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::detail::RetraceDeadline(c.previous, c.now, period), c.deadline) << c.what;
+}
