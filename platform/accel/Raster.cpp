@@ -13,10 +13,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+// The perspective sampler has an AVX2 form, chosen at run time where the
+// processor has it.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define GV_SPAN_AVX2 1
+#include <immintrin.h>
+#else
+#define GV_SPAN_AVX2 0
+#endif
 
 #include "platform/accel/SoftAccel.h"
 
 namespace gvsoft {
+
+bool VectorSpans = true;
 
 namespace {
 
@@ -222,31 +232,193 @@ inline int64_t TexelFixed(float v) {
 }
 
 template <bool kBilinear, bool kClampS, bool kClampT>
-void SamplePersp(const Span& sp, const uint8_t* page, uint32_t* out) {
-  for (int i = 0; i < sp.n; ++i) {
-    const float fi = static_cast<float>(i);
-    float q = sp.oow + fi * sp.doow;
-    if (!(q > kMinOow)) q = kMinOow;
-    const float r = 1.0f / q;
-    const int64_t s = TexelFixed((sp.sow + fi * sp.dsow) * r);
-    const int64_t t = TexelFixed((sp.tow + fi * sp.dtow) * r);
-    out[i] = Fetch<kBilinear, kClampS, kClampT>(s, t, page);
-  }
+inline uint32_t SamplePerspPixel(const Span& sp, const uint8_t* page, int i) {
+  const float fi = static_cast<float>(i);
+  float q = sp.oow + fi * sp.doow;
+  if (!(q > kMinOow)) q = kMinOow;
+  const float r = 1.0f / q;
+  const int64_t s = TexelFixed((sp.sow + fi * sp.dsow) * r);
+  const int64_t t = TexelFixed((sp.tow + fi * sp.dtow) * r);
+  return Fetch<kBilinear, kClampS, kClampT>(s, t, page);
 }
 
-template <bool kPersp>
-SamplerFn PickSampler(bool bilinear, bool clamp_s, bool clamp_t) {
+template <bool kBilinear, bool kClampS, bool kClampT>
+void SamplePersp(const Span& sp, const uint8_t* page, uint32_t* out) {
+  for (int i = 0; i < sp.n; ++i) out[i] = SamplePerspPixel<kBilinear, kClampS, kClampT>(sp, page, i);
+}
+
+#if GV_SPAN_AVX2
+// Pages expanded to their palette colours for the vector sampler, which
+// then reads one colour per texel rather than an index and then its colour.
+// Any download of texels or palette starts a new generation, which
+// refreshes a page when it is next sampled.
+constexpr int kExpandedSlots = 8;
+struct ExpandedPage {
+  const uint8_t* source;
+  uint64_t generation;
+  bool filled;
+  uint32_t texels[kPageBytes];
+};
+ExpandedPage Expanded[kExpandedSlots];
+int ExpandedLast = 0, ExpandedNext = 0;
+
+const uint32_t* ExpandedTexels(const uint8_t* page) {
+  auto current = [page](const ExpandedPage& e) {
+    return e.filled && e.source == page && e.generation == TexMem.generation;
+  };
+  if (current(Expanded[ExpandedLast])) return Expanded[ExpandedLast].texels;
+  for (int k = 0; k < kExpandedSlots; ++k)
+    if (current(Expanded[k])) {
+      ExpandedLast = k;
+      return Expanded[k].texels;
+    }
+  // A slot that holds a page of an older generation, else the next in turn.
+  int slot = ExpandedNext;
+  for (int k = 0; k < kExpandedSlots; ++k)
+    if (!Expanded[k].filled || Expanded[k].generation != TexMem.generation) {
+      slot = k;
+      break;
+    }
+  if (slot == ExpandedNext) ExpandedNext = (ExpandedNext + 1) % kExpandedSlots;
+  ExpandedPage& e = Expanded[slot];
+  for (uint32_t i = 0; i < kPageBytes; ++i) e.texels[i] = TexMem.palette[page[i]];
+  e.source = page;
+  e.generation = TexMem.generation;
+  e.filled = true;
+  ExpandedLast = slot;
+  return e.texels;
+}
+
+// Eight pixels at a time. Every lane takes the scalar pixel's steps in the
+// same order: the single-precision multiplies, adds and the divide round
+// alike in vector lanes (AVX2 alone brings no fused multiply-add to
+// contract them into), and the floor of the exact texel * 65536 is taken
+// in 32 bits, which hold it while the texel stays within kOctTexelLimit (so
+// the scalar clamps change nothing). Groups with a lane beyond that, or
+// with a depth the scalar pixel would raise to kMinOow, go through
+// SamplePerspPixel.
+constexpr float kOctTexelLimit = 16384.0f;
+
+#define GV_AVX2 __attribute__((target("avx2")))
+
+GV_AVX2 inline __m256i TexelIndex8(__m256i i, bool clamp) {
+  return clamp ? _mm256_max_epi32(_mm256_min_epi32(i, _mm256_set1_epi32(255)), _mm256_setzero_si256())
+               : _mm256_and_si256(i, _mm256_set1_epi32(255));
+}
+
+GV_AVX2 inline __m256i FloorFixed8(__m256 v) {
+  const __m256 w = _mm256_mul_ps(v, _mm256_set1_ps(65536.0f));
+  return _mm256_cvttps_epi32(_mm256_round_ps(w, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+}
+
+// Lerp64 on a pair of channels per 32-bit lane, red and blue (0x00RR00BB)
+// or green alone (0x000000GG): each 16-bit product and sum stays below
+// 65536, so a channel's high byte is what the packed 64-bit form keeps.
+// g is 256 - f, both weights in each half of the lane.
+GV_AVX2 inline __m256i LerpPairs8(__m256i a, __m256i b, __m256i g, __m256i f) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+}
+
+GV_AVX2 inline __m256i RedBlue8(__m256i c) { return _mm256_and_si256(c, _mm256_set1_epi32(0x00FF00FF)); }
+GV_AVX2 inline __m256i Green8(__m256i c) { return _mm256_srli_epi16(c, 8); }
+
+template <bool kBilinear, bool kClampS, bool kClampT>
+GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
+  const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
+  const __m256 oow = _mm256_set1_ps(sp.oow), doow = _mm256_set1_ps(sp.doow);
+  const __m256 sow = _mm256_set1_ps(sp.sow), dsow = _mm256_set1_ps(sp.dsow);
+  const __m256 tow = _mm256_set1_ps(sp.tow), dtow = _mm256_set1_ps(sp.dtow);
+  const __m256 min_oow = _mm256_set1_ps(kMinOow), one = _mm256_set1_ps(1.0f);
+  const __m256 limit = _mm256_set1_ps(kOctTexelLimit), sign = _mm256_set1_ps(-0.0f);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // The last group may be short: its missing lanes are worked out too (their
+  // texels still lie in the page) but not stored.
+  for (int i = 0; i < sp.n; i += 8) {
+    const int count = std::min(8, sp.n - i);
+    const __m256 fi = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(i), lanes));
+    const __m256 q = _mm256_add_ps(oow, _mm256_mul_ps(fi, doow));
+    const __m256 r = _mm256_div_ps(one, q);
+    const __m256 sv = _mm256_mul_ps(_mm256_add_ps(sow, _mm256_mul_ps(fi, dsow)), r);
+    const __m256 tv = _mm256_mul_ps(_mm256_add_ps(tow, _mm256_mul_ps(fi, dtow)), r);
+    const __m256 inside =
+        _mm256_and_ps(_mm256_cmp_ps(q, min_oow, _CMP_GT_OQ),
+                      _mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, sv), limit, _CMP_LT_OQ),
+                                    _mm256_cmp_ps(_mm256_andnot_ps(sign, tv), limit, _CMP_LT_OQ)));
+    const int wanted = (1 << count) - 1;
+    if ((_mm256_movemask_ps(inside) & wanted) != wanted) {
+      for (int k = i; k < i + count; ++k) out[k] = SamplePerspPixel<kBilinear, kClampS, kClampT>(sp, page, k);
+      continue;
+    }
+    __m256i s = FloorFixed8(sv), t = FloorFixed8(tv);
+    __m256i result;
+    if constexpr (!kBilinear) {
+      const __m256i c = TexelIndex8(_mm256_srai_epi32(s, 16), kClampS);
+      const __m256i row = _mm256_slli_epi32(TexelIndex8(_mm256_srai_epi32(t, 16), kClampT), 8);
+      result = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row, c), 4);
+    } else {
+      const __m256i half = _mm256_set1_epi32(32768), byte = _mm256_set1_epi32(255),
+                    next = _mm256_set1_epi32(1);
+      s = _mm256_sub_epi32(s, half);
+      t = _mm256_sub_epi32(t, half);
+      const __m256i fs = _mm256_and_si256(_mm256_srli_epi32(s, 8), byte);
+      const __m256i ft = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
+      const __m256i cs = _mm256_srai_epi32(s, 16), ct = _mm256_srai_epi32(t, 16);
+      const __m256i c0 = TexelIndex8(cs, kClampS), c1 = TexelIndex8(_mm256_add_epi32(cs, next), kClampS);
+      const __m256i r0 = _mm256_slli_epi32(TexelIndex8(ct, kClampT), 8);
+      const __m256i r1 = _mm256_slli_epi32(TexelIndex8(_mm256_add_epi32(ct, next), kClampT), 8);
+      const __m256i top_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c0), 4);
+      const __m256i bottom_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c0), 4);
+      const __m256i top_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c1), 4);
+      const __m256i bottom_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4);
+      const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
+      const __m256i ft2 = _mm256_or_si256(ft, _mm256_slli_epi32(ft, 16)),
+                    gt2 = _mm256_sub_epi16(weight_sum, ft2);
+      const __m256i fs2 = _mm256_or_si256(fs, _mm256_slli_epi32(fs, 16)),
+                    gs2 = _mm256_sub_epi16(weight_sum, fs2);
+      // Down the columns, then across, as Fetch blends.
+      const __m256i left_rb = LerpPairs8(RedBlue8(top_left), RedBlue8(bottom_left), gt2, ft2);
+      const __m256i left_g = LerpPairs8(Green8(top_left), Green8(bottom_left), gt2, ft2);
+      const __m256i right_rb = LerpPairs8(RedBlue8(top_right), RedBlue8(bottom_right), gt2, ft2);
+      const __m256i right_g = LerpPairs8(Green8(top_right), Green8(bottom_right), gt2, ft2);
+      result = _mm256_or_si256(LerpPairs8(left_rb, right_rb, gs2, fs2),
+                               _mm256_slli_epi32(LerpPairs8(left_g, right_g, gs2, fs2), 8));
+    }
+    if (count == 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+    else
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i),
+                             _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes), result);
+  }
+}
+#endif
+
+SamplerFn PickAffineSampler(bool bilinear, bool clamp_s, bool clamp_t) {
   static constexpr SamplerFn kTable[8] = {
-      kPersp ? SamplePersp<false, false, false> : SampleAffine<false, false, false>,
-      kPersp ? SamplePersp<false, false, true> : SampleAffine<false, false, true>,
-      kPersp ? SamplePersp<false, true, false> : SampleAffine<false, true, false>,
-      kPersp ? SamplePersp<false, true, true> : SampleAffine<false, true, true>,
-      kPersp ? SamplePersp<true, false, false> : SampleAffine<true, false, false>,
-      kPersp ? SamplePersp<true, false, true> : SampleAffine<true, false, true>,
-      kPersp ? SamplePersp<true, true, false> : SampleAffine<true, true, false>,
-      kPersp ? SamplePersp<true, true, true> : SampleAffine<true, true, true>,
+      SampleAffine<false, false, false>, SampleAffine<false, false, true>, SampleAffine<false, true, false>,
+      SampleAffine<false, true, true>,   SampleAffine<true, false, false>, SampleAffine<true, false, true>,
+      SampleAffine<true, true, false>,   SampleAffine<true, true, true>,
   };
   return kTable[(bilinear ? 4 : 0) | (clamp_s ? 2 : 0) | (clamp_t ? 1 : 0)];
+}
+
+SamplerFn PickPerspSampler(bool bilinear, bool clamp_s, bool clamp_t) {
+  const int which = (bilinear ? 4 : 0) | (clamp_s ? 2 : 0) | (clamp_t ? 1 : 0);
+#if GV_SPAN_AVX2
+  static constexpr SamplerFn kVector[8] = {
+      SamplePerspAvx2<false, false, false>, SamplePerspAvx2<false, false, true>,
+      SamplePerspAvx2<false, true, false>,  SamplePerspAvx2<false, true, true>,
+      SamplePerspAvx2<true, false, false>,  SamplePerspAvx2<true, false, true>,
+      SamplePerspAvx2<true, true, false>,   SamplePerspAvx2<true, true, true>,
+  };
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  if (has_avx2 && VectorSpans) return kVector[which];
+#endif
+  static constexpr SamplerFn kScalar[8] = {
+      SamplePersp<false, false, false>, SamplePersp<false, false, true>, SamplePersp<false, true, false>,
+      SamplePersp<false, true, true>,   SamplePersp<true, false, false>, SamplePersp<true, false, true>,
+      SamplePersp<true, true, false>,   SamplePersp<true, true, true>,
+  };
+  return kScalar[which];
 }
 
 // The combine units for one pixel, for any state. Texture alpha is 255: the
@@ -426,8 +598,8 @@ void BuildPipeline() {
   p.chroma = State.chroma_enabled;
   p.chroma_key = State.chroma_value & 0xFFFFFFu;
   p.direct_texture = p.colour_path == kColourTex && p.blend_path == kBlendReplace && !p.chroma;
-  p.sampler_affine = PickSampler<false>(State.bilinear, State.clamp_s, State.clamp_t);
-  p.sampler_persp = PickSampler<true>(State.bilinear, State.clamp_s, State.clamp_t);
+  p.sampler_affine = PickAffineSampler(State.bilinear, State.clamp_s, State.clamp_t);
+  p.sampler_persp = PickPerspSampler(State.bilinear, State.clamp_s, State.clamp_t);
   Pipe = p;
 }
 
@@ -774,6 +946,11 @@ bool ClipSegment(WorkVertex& a, WorkVertex& b) {
 }  // namespace
 
 void MarkStateChanged() { Pipe.valid = false; }
+
+void UseVectorSpans(bool use) {
+  VectorSpans = use;
+  MarkStateChanged();
+}
 
 void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c) {
   if (!Dev.open) return;
