@@ -258,15 +258,19 @@ void LookFromReplayView(const Vec3& v) {
   UpdateCamera();
 }
 
+// Two of the replay's view points: over the touchline at halfway, where at
+// the line-up the ball lies straight below, so the view looks down on it;
+// and over the middle of one end, looking along the pitch at the ball.
 void BM_PerspectiveReplayView(benchmark::State& state) {
+  static constexpr Vec3 kViews[2] = {{3072, 25088, 15000}, {16896, 3072, 15000}};
   PlayToTheLineUp(state, 640, [&] {
-    LookFromReplayView({3072, 25088, 15000});
+    LookFromReplayView(kViews[state.range(0)]);
     for (auto _ : state) DrawScene(nullptr);
     state.counters["scenery_faces"] = SceneryFaceCount;
     state.counters["faces"] = FaceListCount;
     PerspectiveMode = false;
   });
 }
-BENCHMARK(BM_PerspectiveReplayView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerspectiveReplayView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
