@@ -248,16 +248,19 @@ void SamplePersp(const Span& sp, const uint8_t* page, uint32_t* out) {
 }
 
 #if GV_SPAN_AVX2
-// Pages expanded to their palette colours for the vector sampler, which
-// then reads one colour per texel rather than an index and then its colour.
-// Any download of texels or palette starts a new generation, which
-// refreshes a page when it is next sampled.
+// Pages expanded to their palette colours for the vector samplers, which
+// then read one colour per texel rather than an index and then its colour.
+// Row and column 256 repeat row and column 0, so a wrapping filter finds
+// its right and lower neighbours at fixed offsets. Any download of texels
+// or palette starts a new generation, which refreshes a page when it is
+// next sampled.
+constexpr int kExpandedSide = kPageSide + 1;
 constexpr int kExpandedSlots = 8;
 struct ExpandedPage {
   const uint8_t* source;
   uint64_t generation;
   bool filled;
-  uint32_t texels[kPageBytes];
+  uint32_t texels[kExpandedSide * kExpandedSide];
 };
 ExpandedPage Expanded[kExpandedSlots];
 int ExpandedLast = 0, ExpandedNext = 0;
@@ -281,7 +284,12 @@ const uint32_t* ExpandedTexels(const uint8_t* page) {
     }
   if (slot == ExpandedNext) ExpandedNext = (ExpandedNext + 1) % kExpandedSlots;
   ExpandedPage& e = Expanded[slot];
-  for (uint32_t i = 0; i < kPageBytes; ++i) e.texels[i] = TexMem.palette[page[i]];
+  for (int row = 0; row < kExpandedSide; ++row) {
+    const uint8_t* from = page + (row % kPageSide) * kPageSide;
+    uint32_t* to = e.texels + row * kExpandedSide;
+    for (int col = 0; col < kPageSide; ++col) to[col] = TexMem.palette[from[col]];
+    to[kPageSide] = to[0];
+  }
   e.source = page;
   e.generation = TexMem.generation;
   e.filled = true;
@@ -289,27 +297,20 @@ const uint32_t* ExpandedTexels(const uint8_t* page) {
   return e.texels;
 }
 
-// Eight pixels at a time. Every lane takes the scalar pixel's steps in the
-// same order: the single-precision multiplies, adds and the divide round
-// alike in vector lanes (AVX2 alone brings no fused multiply-add to
-// contract them into), and the floor of the exact texel * 65536 is taken
-// in 32 bits, which hold it while the texel stays within kOctTexelLimit (so
-// the scalar clamps change nothing). Groups with a lane beyond that, or
-// with a depth the scalar pixel would raise to kMinOow, go through
-// SamplePerspPixel.
-constexpr float kOctTexelLimit = 16384.0f;
-
 #define GV_AVX2 __attribute__((target("avx2")))
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
 
 GV_AVX2 inline __m256i TexelIndex8(__m256i i, bool clamp) {
   return clamp ? _mm256_max_epi32(_mm256_min_epi32(i, _mm256_set1_epi32(255)), _mm256_setzero_si256())
                : _mm256_and_si256(i, _mm256_set1_epi32(255));
 }
 
-GV_AVX2 inline __m256i FloorFixed8(__m256 v) {
-  const __m256 w = _mm256_mul_ps(v, _mm256_set1_ps(65536.0f));
-  return _mm256_cvttps_epi32(_mm256_round_ps(w, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-}
+// Texel row i's offset in an expanded page.
+GV_AVX2 inline __m256i RowOffset8(__m256i i) { return _mm256_add_epi32(_mm256_slli_epi32(i, 8), i); }
 
 // Lerp64 on a pair of channels per 32-bit lane, red and blue (0x00RR00BB)
 // or green alone (0x000000GG): each 16-bit product and sum stays below
@@ -322,6 +323,108 @@ GV_AVX2 inline __m256i LerpPairs8(__m256i a, __m256i b, __m256i g, __m256i f) {
 GV_AVX2 inline __m256i RedBlue8(__m256i c) { return _mm256_and_si256(c, _mm256_set1_epi32(0x00FF00FF)); }
 GV_AVX2 inline __m256i Green8(__m256i c) { return _mm256_srli_epi16(c, 8); }
 
+// Fetch for eight pixels at 16.16 texel positions s and t, of which only
+// the low 32 bits are needed when a direction wraps.
+template <bool kBilinear, bool kClampS, bool kClampT>
+GV_AVX2 inline __m256i Fetch8(const int* texels, __m256i s, __m256i t) {
+  if constexpr (!kBilinear) {
+    const __m256i col = TexelIndex8(_mm256_srai_epi32(s, 16), kClampS);
+    const __m256i row = TexelIndex8(_mm256_srai_epi32(t, 16), kClampT);
+    return _mm256_i32gather_epi32(texels, _mm256_add_epi32(RowOffset8(row), col), 4);
+  } else {
+    const __m256i half = _mm256_set1_epi32(32768), byte = _mm256_set1_epi32(255), next = _mm256_set1_epi32(1);
+    s = _mm256_sub_epi32(s, half);
+    t = _mm256_sub_epi32(t, half);
+    const __m256i fs = _mm256_and_si256(_mm256_srli_epi32(s, 8), byte);
+    const __m256i ft = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
+    const __m256i cs = _mm256_srai_epi32(s, 16), ct = _mm256_srai_epi32(t, 16);
+    __m256i top_left, bottom_left, top_right, bottom_right;
+    if constexpr (!kClampS && !kClampT) {
+      // The neighbours at fixed offsets, through the repeated row and column.
+      const __m256i at = _mm256_add_epi32(RowOffset8(TexelIndex8(ct, false)), TexelIndex8(cs, false));
+      top_left = _mm256_i32gather_epi32(texels, at, 4);
+      top_right = _mm256_i32gather_epi32(texels + 1, at, 4);
+      bottom_left = _mm256_i32gather_epi32(texels + kExpandedSide, at, 4);
+      bottom_right = _mm256_i32gather_epi32(texels + kExpandedSide + 1, at, 4);
+    } else {
+      const __m256i c0 = TexelIndex8(cs, kClampS), c1 = TexelIndex8(_mm256_add_epi32(cs, next), kClampS);
+      const __m256i r0 = RowOffset8(TexelIndex8(ct, kClampT));
+      const __m256i r1 = RowOffset8(TexelIndex8(_mm256_add_epi32(ct, next), kClampT));
+      top_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c0), 4);
+      top_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c1), 4);
+      bottom_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c0), 4);
+      bottom_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4);
+    }
+    const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
+    const __m256i ft2 = _mm256_or_si256(ft, _mm256_slli_epi32(ft, 16)),
+                  gt2 = _mm256_sub_epi16(weight_sum, ft2);
+    const __m256i fs2 = _mm256_or_si256(fs, _mm256_slli_epi32(fs, 16)),
+                  gs2 = _mm256_sub_epi16(weight_sum, fs2);
+    // Down the columns, then across, as Fetch blends.
+    const __m256i left_rb = LerpPairs8(RedBlue8(top_left), RedBlue8(bottom_left), gt2, ft2);
+    const __m256i left_g = LerpPairs8(Green8(top_left), Green8(bottom_left), gt2, ft2);
+    const __m256i right_rb = LerpPairs8(RedBlue8(top_right), RedBlue8(bottom_right), gt2, ft2);
+    const __m256i right_g = LerpPairs8(Green8(top_right), Green8(bottom_right), gt2, ft2);
+    return _mm256_or_si256(LerpPairs8(left_rb, right_rb, gs2, fs2),
+                           _mm256_slli_epi32(LerpPairs8(left_g, right_g, gs2, fs2), 8));
+  }
+}
+
+// A group of count (1..8) pixels to out.
+GV_AVX2 inline void Store8(uint32_t* out, int count, __m256i colours) {
+  if (count == 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), colours);
+  } else {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out), _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes),
+                           colours);
+  }
+}
+
+// Eight pixels at a time, stepping s and t in 32 bits: exact where the page
+// wraps, which reads only their low bits; where it clamps, while the span's
+// ends (and so every pixel between) lie within 32 bits.
+template <bool kBilinear, bool kClampS, bool kClampT>
+GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
+  if constexpr (kClampS || kClampT) {
+    constexpr int64_t kLow = INT32_MIN + 65536, kHigh = INT32_MAX;
+    auto fits = [&sp](int64_t v, int64_t d) {
+      const int64_t last = v + (sp.n - 1) * d;
+      return v >= kLow && v <= kHigh && last >= kLow && last <= kHigh;
+    };
+    if (!fits(sp.s, sp.ds) || !fits(sp.t, sp.dt))
+      return SampleAffine<kBilinear, kClampS, kClampT>(sp, page, out);
+  }
+  const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
+  const auto low = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i s = _mm256_add_epi32(_mm256_set1_epi32(low(sp.s)),
+                               _mm256_mullo_epi32(lanes, _mm256_set1_epi32(low(sp.ds))));
+  __m256i t = _mm256_add_epi32(_mm256_set1_epi32(low(sp.t)),
+                               _mm256_mullo_epi32(lanes, _mm256_set1_epi32(low(sp.dt))));
+  const __m256i ds8 = _mm256_set1_epi32(low(sp.ds * 8)), dt8 = _mm256_set1_epi32(low(sp.dt * 8));
+  for (int i = 0; i < sp.n; i += 8) {
+    Store8(out + i, std::min(8, sp.n - i), Fetch8<kBilinear, kClampS, kClampT>(texels, s, t));
+    s = _mm256_add_epi32(s, ds8);
+    t = _mm256_add_epi32(t, dt8);
+  }
+}
+
+// Eight pixels at a time. Every lane takes the scalar pixel's steps in the
+// same order: the single-precision multiplies, adds and the divide round
+// alike in vector lanes (AVX2 alone brings no fused multiply-add to
+// contract them into), and the floor of the exact texel * 65536 is taken
+// in 32 bits, which hold it while the texel stays within kOctTexelLimit (so
+// the scalar clamps change nothing). Groups with a lane beyond that, or
+// with a depth the scalar pixel would raise to kMinOow, go through
+// SamplePerspPixel.
+constexpr float kOctTexelLimit = 16384.0f;
+
+GV_AVX2 inline __m256i FloorFixed8(__m256 v) {
+  const __m256 w = _mm256_mul_ps(v, _mm256_set1_ps(65536.0f));
+  return _mm256_cvttps_epi32(_mm256_round_ps(w, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+}
+
 template <bool kBilinear, bool kClampS, bool kClampT>
 GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
   const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
@@ -330,12 +433,13 @@ GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out)
   const __m256 tow = _mm256_set1_ps(sp.tow), dtow = _mm256_set1_ps(sp.dtow);
   const __m256 min_oow = _mm256_set1_ps(kMinOow), one = _mm256_set1_ps(1.0f);
   const __m256 limit = _mm256_set1_ps(kOctTexelLimit), sign = _mm256_set1_ps(-0.0f);
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // Pixel numbers stay far below 2^24, so stepping them in floats is exact.
+  __m256 fi = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 eight = _mm256_set1_ps(8.0f);
   // The last group may be short: its missing lanes are worked out too (their
   // texels still lie in the page) but not stored.
-  for (int i = 0; i < sp.n; i += 8) {
+  for (int i = 0; i < sp.n; i += 8, fi = _mm256_add_ps(fi, eight)) {
     const int count = std::min(8, sp.n - i);
-    const __m256 fi = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(i), lanes));
     const __m256 q = _mm256_add_ps(oow, _mm256_mul_ps(fi, doow));
     const __m256 r = _mm256_div_ps(one, q);
     const __m256 sv = _mm256_mul_ps(_mm256_add_ps(sow, _mm256_mul_ps(fi, dsow)), r);
@@ -349,56 +453,28 @@ GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out)
       for (int k = i; k < i + count; ++k) out[k] = SamplePerspPixel<kBilinear, kClampS, kClampT>(sp, page, k);
       continue;
     }
-    __m256i s = FloorFixed8(sv), t = FloorFixed8(tv);
-    __m256i result;
-    if constexpr (!kBilinear) {
-      const __m256i c = TexelIndex8(_mm256_srai_epi32(s, 16), kClampS);
-      const __m256i row = _mm256_slli_epi32(TexelIndex8(_mm256_srai_epi32(t, 16), kClampT), 8);
-      result = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row, c), 4);
-    } else {
-      const __m256i half = _mm256_set1_epi32(32768), byte = _mm256_set1_epi32(255),
-                    next = _mm256_set1_epi32(1);
-      s = _mm256_sub_epi32(s, half);
-      t = _mm256_sub_epi32(t, half);
-      const __m256i fs = _mm256_and_si256(_mm256_srli_epi32(s, 8), byte);
-      const __m256i ft = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
-      const __m256i cs = _mm256_srai_epi32(s, 16), ct = _mm256_srai_epi32(t, 16);
-      const __m256i c0 = TexelIndex8(cs, kClampS), c1 = TexelIndex8(_mm256_add_epi32(cs, next), kClampS);
-      const __m256i r0 = _mm256_slli_epi32(TexelIndex8(ct, kClampT), 8);
-      const __m256i r1 = _mm256_slli_epi32(TexelIndex8(_mm256_add_epi32(ct, next), kClampT), 8);
-      const __m256i top_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c0), 4);
-      const __m256i bottom_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c0), 4);
-      const __m256i top_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c1), 4);
-      const __m256i bottom_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4);
-      const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
-      const __m256i ft2 = _mm256_or_si256(ft, _mm256_slli_epi32(ft, 16)),
-                    gt2 = _mm256_sub_epi16(weight_sum, ft2);
-      const __m256i fs2 = _mm256_or_si256(fs, _mm256_slli_epi32(fs, 16)),
-                    gs2 = _mm256_sub_epi16(weight_sum, fs2);
-      // Down the columns, then across, as Fetch blends.
-      const __m256i left_rb = LerpPairs8(RedBlue8(top_left), RedBlue8(bottom_left), gt2, ft2);
-      const __m256i left_g = LerpPairs8(Green8(top_left), Green8(bottom_left), gt2, ft2);
-      const __m256i right_rb = LerpPairs8(RedBlue8(top_right), RedBlue8(bottom_right), gt2, ft2);
-      const __m256i right_g = LerpPairs8(Green8(top_right), Green8(bottom_right), gt2, ft2);
-      result = _mm256_or_si256(LerpPairs8(left_rb, right_rb, gs2, fs2),
-                               _mm256_slli_epi32(LerpPairs8(left_g, right_g, gs2, fs2), 8));
-    }
-    if (count == 8)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
-    else
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i),
-                             _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes), result);
+    Store8(out + i, count, Fetch8<kBilinear, kClampS, kClampT>(texels, FloorFixed8(sv), FloorFixed8(tv)));
   }
 }
 #endif
 
 SamplerFn PickAffineSampler(bool bilinear, bool clamp_s, bool clamp_t) {
-  static constexpr SamplerFn kTable[8] = {
+  const int which = (bilinear ? 4 : 0) | (clamp_s ? 2 : 0) | (clamp_t ? 1 : 0);
+#if GV_SPAN_AVX2
+  static constexpr SamplerFn kVector[8] = {
+      SampleAffineAvx2<false, false, false>, SampleAffineAvx2<false, false, true>,
+      SampleAffineAvx2<false, true, false>,  SampleAffineAvx2<false, true, true>,
+      SampleAffineAvx2<true, false, false>,  SampleAffineAvx2<true, false, true>,
+      SampleAffineAvx2<true, true, false>,   SampleAffineAvx2<true, true, true>,
+  };
+  if (HasAvx2() && VectorSpans) return kVector[which];
+#endif
+  static constexpr SamplerFn kScalar[8] = {
       SampleAffine<false, false, false>, SampleAffine<false, false, true>, SampleAffine<false, true, false>,
       SampleAffine<false, true, true>,   SampleAffine<true, false, false>, SampleAffine<true, false, true>,
       SampleAffine<true, true, false>,   SampleAffine<true, true, true>,
   };
-  return kTable[(bilinear ? 4 : 0) | (clamp_s ? 2 : 0) | (clamp_t ? 1 : 0)];
+  return kScalar[which];
 }
 
 SamplerFn PickPerspSampler(bool bilinear, bool clamp_s, bool clamp_t) {
@@ -410,8 +486,7 @@ SamplerFn PickPerspSampler(bool bilinear, bool clamp_s, bool clamp_t) {
       SamplePerspAvx2<true, false, false>,  SamplePerspAvx2<true, false, true>,
       SamplePerspAvx2<true, true, false>,   SamplePerspAvx2<true, true, true>,
   };
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  if (has_avx2 && VectorSpans) return kVector[which];
+  if (HasAvx2() && VectorSpans) return kVector[which];
 #endif
   static constexpr SamplerFn kScalar[8] = {
       SamplePersp<false, false, false>, SamplePersp<false, false, true>, SamplePersp<false, true, false>,

@@ -1,6 +1,6 @@
 // The vector span routines against the portable ones: the same pixels, byte
-// for byte, for every sampler state, with texels far outside the page,
-// depths down to and through zero, spans of every short length, and pages
+// for byte, for every sampler state, in perspective and at one depth, with
+// texels far outside the page, depths down to and through zero, spans of every short length, and pages
 // and palettes changed between draws. (Where the processor has no vector
 // forms both draws take the portable ones.)
 #include <cstdint>
@@ -41,8 +41,17 @@ void DepthThroughZero() {
   Tri(P(320, 410, 10, 10, 0.0f), P(630, 420, 250, 40, 1.0f), P(400, 479, 60, 250, 1.0e-21f));
 }
 
+void OneDepth() {
+  // Faces at one depth, whose texels step linearly: turned, along the rows,
+  // and far beyond 32-bit 16.16 positions.
+  Tri(P(20, 20, -700, 300, 0.5f), P(600, 60, 900, -200, 0.5f), P(300, 290, 100, 1300, 0.5f));
+  Quad(P(450, 200, 0, 0, 1), P(630, 200, 300, 0, 1), P(630, 290, 300, 90, 1), P(450, 290, 0, 90, 1));
+  Tri(P(10, 300, -9.0e6f, 5, 1), P(200, 300, 9.0e6f, 5, 1), P(100, 380, 0, 8.0e6f, 1));
+}
+
 void AllScenes() {
   Floor();
+  OneDepth();
   EveryShortSpan();
   FarTexels();
   DepthThroughZero();
