@@ -118,6 +118,7 @@ struct Span {
 };
 
 using SamplerFn = void (*)(const Span&, const uint8_t* page, uint32_t* out);
+using ColourFn = void (*)(const Span&, uint32_t* out);
 
 struct Pipeline {
   bool valid;
@@ -133,6 +134,8 @@ struct Pipeline {
   bool chroma;
   uint32_t chroma_key;
   bool direct_texture;
+  bool direct_colour;
+  ColourFn iterate_rgb;
   SamplerFn sampler_affine;
   SamplerFn sampler_persp;
 };
@@ -496,6 +499,52 @@ SamplerFn PickPerspSampler(bool bilinear, bool clamp_s, bool clamp_t) {
   return kScalar[which];
 }
 
+// The iterated colour along the span, each channel kept to a byte.
+void IterateRgb(const Span& sp, uint32_t* out) {
+  uint32_t r = sp.it[0], g = sp.it[1], b = sp.it[2];
+  for (int i = 0; i < sp.n; ++i) {
+    out[i] = (ClampByte(static_cast<int32_t>(r)) << 16) | (ClampByte(static_cast<int32_t>(g)) << 8) |
+             ClampByte(static_cast<int32_t>(b));
+    r += sp.dit[0];
+    g += sp.dit[1];
+    b += sp.dit[2];
+  }
+}
+
+#if GV_SPAN_AVX2
+GV_AVX2 inline __m256i ClampByte8(__m256i v) {
+  return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), _mm256_setzero_si256()),
+                          _mm256_set1_epi32(255));
+}
+
+// The same eight pixels at a time: the channels step with the same
+// wrapping 32-bit adds, lane k starting k steps on.
+GV_AVX2 void IterateRgbAvx2(const Span& sp, uint32_t* out) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i channel[3], step[3];
+  for (int k = 0; k < 3; ++k) {
+    const auto d = static_cast<int32_t>(sp.dit[k]);
+    channel[k] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sp.it[k])),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(d)));
+    step[k] = _mm256_set1_epi32(static_cast<int32_t>(sp.dit[k] * 8u));
+  }
+  for (int i = 0; i < sp.n; i += 8) {
+    const __m256i colour = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ClampByte8(channel[0]), 16),
+                                                           _mm256_slli_epi32(ClampByte8(channel[1]), 8)),
+                                           ClampByte8(channel[2]));
+    Store8(out + i, std::min(8, sp.n - i), colour);
+    for (int k = 0; k < 3; ++k) channel[k] = _mm256_add_epi32(channel[k], step[k]);
+  }
+}
+#endif
+
+ColourFn PickIterateRgb() {
+#if GV_SPAN_AVX2
+  if (HasAvx2() && VectorSpans) return IterateRgbAvx2;
+#endif
+  return IterateRgb;
+}
+
 // The combine units for one pixel, for any state. Texture alpha is 255: the
 // pages are palettised without alpha.
 struct PixelInputs {
@@ -673,6 +722,9 @@ void BuildPipeline() {
   p.chroma = State.chroma_enabled;
   p.chroma_key = State.chroma_value & 0xFFFFFFu;
   p.direct_texture = p.colour_path == kColourTex && p.blend_path == kBlendReplace && !p.chroma;
+  p.direct_colour = !p.need_tex && (p.colour_path == kColourConst || p.colour_path == kColourIter) &&
+                    p.blend_path == kBlendReplace && !p.chroma;
+  p.iterate_rgb = PickIterateRgb();
   p.sampler_affine = PickAffineSampler(State.bilinear, State.clamp_s, State.clamp_t);
   p.sampler_persp = PickPerspSampler(State.bilinear, State.clamp_s, State.clamp_t);
   Pipe = p;
@@ -703,16 +755,15 @@ void ShadeSpan(const Span& sp) {
     }
     sample(sp, page, tex);
   }
-  if (Pipe.need_iter_rgb) {
-    uint32_t r = sp.it[0], g = sp.it[1], b = sp.it[2];
-    for (int i = 0; i < n; ++i) {
-      rgb[i] = (ClampByte(static_cast<int32_t>(r)) << 16) | (ClampByte(static_cast<int32_t>(g)) << 8) |
-               ClampByte(static_cast<int32_t>(b));
-      r += sp.dit[0];
-      g += sp.dit[1];
-      b += sp.dit[2];
-    }
+  // Opaque, unkeyed shading or flat colour: straight to the screen too.
+  if (Pipe.direct_colour) {
+    if (Pipe.colour_path == kColourConst)
+      std::fill_n(sp.dst, n, Pipe.colour_const);
+    else
+      Pipe.iterate_rgb(sp, sp.dst);
+    return;
   }
+  if (Pipe.need_iter_rgb) Pipe.iterate_rgb(sp, rgb);
   if (Pipe.need_iter_alpha) {
     uint32_t a = sp.it[3];
     for (int i = 0; i < n; ++i) {

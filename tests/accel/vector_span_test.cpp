@@ -1,8 +1,9 @@
 // The vector span routines against the portable ones: the same pixels, byte
-// for byte, for every sampler state, in perspective and at one depth, with
-// texels far outside the page, depths down to and through zero, spans of every short length, and pages
-// and palettes changed between draws. (Where the processor has no vector
-// forms both draws take the portable ones.)
+// for byte, for every sampler state, in perspective and at one depth, and
+// for shading ramps, with texels far outside the page, depths down to and
+// through zero, spans of every short length, and pages and palettes changed
+// between draws. (Where the processor has no vector forms both draws take
+// the portable ones.)
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -49,7 +50,14 @@ void OneDepth() {
   Tri(P(10, 300, -9.0e6f, 5, 1), P(200, 300, 9.0e6f, 5, 1), P(100, 380, 0, 8.0e6f, 1));
 }
 
+void Shaded() {
+  // Colours ramping past both ends of a byte, and spans of every short length.
+  Tri(V(330, 300, -300, 40, 900), V(639, 330, 1000, 255, -200), V(420, 479, 128, -50, 60));
+  Tri(V(150, 420, 0, 255, 0), V(210, 479, 255, 0, 255), V(150, 479, 90, 90, 90));
+}
+
 void AllScenes() {
+  Shaded();
   Floor();
   OneDepth();
   EveryShortSpan();
@@ -87,7 +95,7 @@ class VectorSpans : public AccelTest {
 
 TEST_F(VectorSpans, DrawAsThePortableFormsInEverySamplerStateAndMode) {
   LoadTestPage();
-  for (int mode : {kDecal, kDecalTranslucent, kKeyedShaded})
+  for (int mode : {kDecal, kDecalTranslucent, kKeyedShaded, kGouraud})
     for (int k = 0; k < 8; ++k) {
       const SamplerState st{(k & 4) != 0, (k & 2) != 0, (k & 1) != 0};
       SCOPED_TRACE(testing::Message() << "mode " << mode << " bilinear " << st.bilinear << " clamp s "
