@@ -315,16 +315,15 @@ GV_AVX2 inline __m256i TexelIndex8(__m256i i, bool clamp) {
 // Texel row i's offset in an expanded page.
 GV_AVX2 inline __m256i RowOffset8(__m256i i) { return _mm256_add_epi32(_mm256_slli_epi32(i, 8), i); }
 
-// Lerp64 on a pair of channels per 32-bit lane, red and blue (0x00RR00BB)
-// or green alone (0x000000GG): each 16-bit product and sum stays below
-// 65536, so a channel's high byte is what the packed 64-bit form keeps.
-// g is 256 - f, both weights in each half of the lane.
+// Lerp64 on the two 16-bit halves of each 32-bit lane (red and blue of one
+// colour, or green of two): each product and sum stays below 65536, so a
+// channel's high byte is what the packed 64-bit form keeps. g is 256 - f,
+// both weights in each half of the lane.
 GV_AVX2 inline __m256i LerpPairs8(__m256i a, __m256i b, __m256i g, __m256i f) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
 }
 
 GV_AVX2 inline __m256i RedBlue8(__m256i c) { return _mm256_and_si256(c, _mm256_set1_epi32(0x00FF00FF)); }
-GV_AVX2 inline __m256i Green8(__m256i c) { return _mm256_srli_epi16(c, 8); }
 
 // Fetch for eight pixels at 16.16 texel positions s and t, of which only
 // the low 32 bits are needed when a direction wraps.
@@ -335,11 +334,9 @@ GV_AVX2 inline __m256i Fetch8(const int* texels, __m256i s, __m256i t) {
     const __m256i row = TexelIndex8(_mm256_srai_epi32(t, 16), kClampT);
     return _mm256_i32gather_epi32(texels, _mm256_add_epi32(RowOffset8(row), col), 4);
   } else {
-    const __m256i half = _mm256_set1_epi32(32768), byte = _mm256_set1_epi32(255), next = _mm256_set1_epi32(1);
+    const __m256i half = _mm256_set1_epi32(32768), next = _mm256_set1_epi32(1);
     s = _mm256_sub_epi32(s, half);
     t = _mm256_sub_epi32(t, half);
-    const __m256i fs = _mm256_and_si256(_mm256_srli_epi32(s, 8), byte);
-    const __m256i ft = _mm256_and_si256(_mm256_srli_epi32(t, 8), byte);
     const __m256i cs = _mm256_srai_epi32(s, 16), ct = _mm256_srai_epi32(t, 16);
     __m256i top_left, bottom_left, top_right, bottom_right;
     if constexpr (!kClampS && !kClampT) {
@@ -358,18 +355,32 @@ GV_AVX2 inline __m256i Fetch8(const int* texels, __m256i s, __m256i t) {
       bottom_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c0), 4);
       bottom_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4);
     }
+    // Byte 1 of a lane (the weight, bits 8..15 of the position) to both its
+    // halves; byte 1 of a colour (green) to byte 0 or byte 2.
+    constexpr char z = -128;  // a shuffle index that clears the byte
+    const __m256i to_halves = _mm256_setr_epi8(1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z,  //
+                                               1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z);
+    const __m256i to_low = _mm256_setr_epi8(1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z,  //
+                                            1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z);
+    const __m256i to_high = _mm256_setr_epi8(z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z,  //
+                                             z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z);
     const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
-    const __m256i ft2 = _mm256_or_si256(ft, _mm256_slli_epi32(ft, 16)),
-                  gt2 = _mm256_sub_epi16(weight_sum, ft2);
-    const __m256i fs2 = _mm256_or_si256(fs, _mm256_slli_epi32(fs, 16)),
-                  gs2 = _mm256_sub_epi16(weight_sum, fs2);
-    // Down the columns, then across, as Fetch blends.
+    const __m256i ft2 = _mm256_shuffle_epi8(t, to_halves), gt2 = _mm256_sub_epi16(weight_sum, ft2);
+    const __m256i fs2 = _mm256_shuffle_epi8(s, to_halves), gs2 = _mm256_sub_epi16(weight_sum, fs2);
+    // Down the columns, then across, as Fetch blends: red and blue of the
+    // left and of the right column, then green of both columns together.
     const __m256i left_rb = LerpPairs8(RedBlue8(top_left), RedBlue8(bottom_left), gt2, ft2);
-    const __m256i left_g = LerpPairs8(Green8(top_left), Green8(bottom_left), gt2, ft2);
     const __m256i right_rb = LerpPairs8(RedBlue8(top_right), RedBlue8(bottom_right), gt2, ft2);
-    const __m256i right_g = LerpPairs8(Green8(top_right), Green8(bottom_right), gt2, ft2);
+    const __m256i top_g =
+        _mm256_or_si256(_mm256_shuffle_epi8(top_left, to_low), _mm256_shuffle_epi8(top_right, to_high));
+    const __m256i bottom_g =
+        _mm256_or_si256(_mm256_shuffle_epi8(bottom_left, to_low), _mm256_shuffle_epi8(bottom_right, to_high));
+    const __m256i columns_g =
+        LerpPairs8(top_g, bottom_g, gt2, ft2);  // left in the low half, right in the high
+    // Across for green: left * (256 - fs) + right * fs in the whole lane.
+    const __m256i across_g = _mm256_madd_epi16(columns_g, _mm256_blend_epi16(gs2, fs2, 0xAA));
     return _mm256_or_si256(LerpPairs8(left_rb, right_rb, gs2, fs2),
-                           _mm256_slli_epi32(LerpPairs8(left_g, right_g, gs2, fs2), 8));
+                           _mm256_and_si256(across_g, _mm256_set1_epi32(0xFF00)));
   }
 }
 
