@@ -439,9 +439,26 @@ GV_AVX2 inline __m256i FloorFixed8(__m256 v) {
   return _mm256_cvttps_epi32(_mm256_round_ps(w, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
 }
 
+// Whether every pixel of the span passes that test, from its ends alone:
+// each rounded step of a lane is monotonic in the pixel number, so the
+// depths between the ends lie between theirs, and no texel exceeds the
+// larger end numerator times the larger end reciprocal. Half the limits
+// leave room to spare.
+bool SpanInside(const Span& sp) {
+  const float last = static_cast<float>(sp.n - 1);
+  const float q0 = sp.oow, q1 = sp.oow + last * sp.doow;
+  if (!(q0 > 2.0f * kMinOow && q1 > 2.0f * kMinOow)) return false;
+  const float r = std::max(1.0f / q0, 1.0f / q1);
+  auto within = [&](float base, float step) {
+    return std::max(std::fabs(base), std::fabs(base + last * step)) * r < 0.5f * kOctTexelLimit;
+  };
+  return within(sp.sow, sp.dsow) && within(sp.tow, sp.dtow);
+}
+
 template <bool kBilinear, bool kClampS, bool kClampT>
 GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
   const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
+  const bool all_inside = SpanInside(sp);
   const __m256 oow = _mm256_set1_ps(sp.oow), doow = _mm256_set1_ps(sp.doow);
   const __m256 sow = _mm256_set1_ps(sp.sow), dsow = _mm256_set1_ps(sp.dsow);
   const __m256 tow = _mm256_set1_ps(sp.tow), dtow = _mm256_set1_ps(sp.dtow);
@@ -458,14 +475,17 @@ GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out)
     const __m256 r = _mm256_div_ps(one, q);
     const __m256 sv = _mm256_mul_ps(_mm256_add_ps(sow, _mm256_mul_ps(fi, dsow)), r);
     const __m256 tv = _mm256_mul_ps(_mm256_add_ps(tow, _mm256_mul_ps(fi, dtow)), r);
-    const __m256 inside =
-        _mm256_and_ps(_mm256_cmp_ps(q, min_oow, _CMP_GT_OQ),
-                      _mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, sv), limit, _CMP_LT_OQ),
-                                    _mm256_cmp_ps(_mm256_andnot_ps(sign, tv), limit, _CMP_LT_OQ)));
-    const int wanted = (1 << count) - 1;
-    if ((_mm256_movemask_ps(inside) & wanted) != wanted) {
-      for (int k = i; k < i + count; ++k) out[k] = SamplePerspPixel<kBilinear, kClampS, kClampT>(sp, page, k);
-      continue;
+    if (!all_inside) {
+      const __m256 inside =
+          _mm256_and_ps(_mm256_cmp_ps(q, min_oow, _CMP_GT_OQ),
+                        _mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, sv), limit, _CMP_LT_OQ),
+                                      _mm256_cmp_ps(_mm256_andnot_ps(sign, tv), limit, _CMP_LT_OQ)));
+      const int wanted = (1 << count) - 1;
+      if ((_mm256_movemask_ps(inside) & wanted) != wanted) {
+        for (int k = i; k < i + count; ++k)
+          out[k] = SamplePerspPixel<kBilinear, kClampS, kClampT>(sp, page, k);
+        continue;
+      }
     }
     Store8(out + i, count, Fetch8<kBilinear, kClampS, kClampT>(texels, FloorFixed8(sv), FloorFixed8(tv)));
   }
