@@ -448,7 +448,7 @@ bool SpanInside(const Span& sp) {
   const float last = static_cast<float>(sp.n - 1);
   const float q0 = sp.oow, q1 = sp.oow + last * sp.doow;
   if (!(q0 > 2.0f * kMinOow && q1 > 2.0f * kMinOow)) return false;
-  const float r = std::max(1.0f / q0, 1.0f / q1);
+  const float r = 1.0f / std::min(q0, q1);
   auto within = [&](float base, float step) {
     return std::max(std::fabs(base), std::fabs(base + last * step)) * r < 0.5f * kOctTexelLimit;
   };
