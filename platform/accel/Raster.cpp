@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-// The perspective sampler has an AVX2 form, chosen at run time where the
-// processor has it.
+// The samplers and the shading ramp have AVX2 forms, chosen at run time
+// where the processor has them.
 #if defined(__GNUC__) && defined(__x86_64__)
 #define GV_SPAN_AVX2 1
 #include <immintrin.h>
