@@ -492,42 +492,23 @@ GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out)
 }
 #endif
 
-SamplerFn PickAffineSampler(bool bilinear, bool clamp_s, bool clamp_t) {
-  const int which = (bilinear ? 4 : 0) | (clamp_s ? 2 : 0) | (clamp_t ? 1 : 0);
-#if GV_SPAN_AVX2
-  static constexpr SamplerFn kVector[8] = {
-      SampleAffineAvx2<false, false, false>, SampleAffineAvx2<false, false, true>,
-      SampleAffineAvx2<false, true, false>,  SampleAffineAvx2<false, true, true>,
-      SampleAffineAvx2<true, false, false>,  SampleAffineAvx2<true, false, true>,
-      SampleAffineAvx2<true, true, false>,   SampleAffineAvx2<true, true, true>,
-  };
-  if (HasAvx2() && VectorSpans) return kVector[which];
-#endif
-  static constexpr SamplerFn kScalar[8] = {
-      SampleAffine<false, false, false>, SampleAffine<false, false, true>, SampleAffine<false, true, false>,
-      SampleAffine<false, true, true>,   SampleAffine<true, false, false>, SampleAffine<true, false, true>,
-      SampleAffine<true, true, false>,   SampleAffine<true, true, true>,
-  };
-  return kScalar[which];
-}
+// The eight states of a sampler, by bilinear, clamp s and clamp t.
+#define GV_SAMPLER_STATES(F)                                                                    \
+  {                                                                                             \
+    F<false, false, false>, F<false, false, true>, F<false, true, false>, F<false, true, true>, \
+        F<true, false, false>, F<true, false, true>, F<true, true, false>, F<true, true, true>  \
+  }
 
-SamplerFn PickPerspSampler(bool bilinear, bool clamp_s, bool clamp_t) {
+SamplerFn PickSampler(bool perspective, bool bilinear, bool clamp_s, bool clamp_t) {
   const int which = (bilinear ? 4 : 0) | (clamp_s ? 2 : 0) | (clamp_t ? 1 : 0);
 #if GV_SPAN_AVX2
-  static constexpr SamplerFn kVector[8] = {
-      SamplePerspAvx2<false, false, false>, SamplePerspAvx2<false, false, true>,
-      SamplePerspAvx2<false, true, false>,  SamplePerspAvx2<false, true, true>,
-      SamplePerspAvx2<true, false, false>,  SamplePerspAvx2<true, false, true>,
-      SamplePerspAvx2<true, true, false>,   SamplePerspAvx2<true, true, true>,
-  };
-  if (HasAvx2() && VectorSpans) return kVector[which];
+  static constexpr SamplerFn kVector[2][8] = {GV_SAMPLER_STATES(SampleAffineAvx2),
+                                              GV_SAMPLER_STATES(SamplePerspAvx2)};
+  if (HasAvx2() && VectorSpans) return kVector[perspective][which];
 #endif
-  static constexpr SamplerFn kScalar[8] = {
-      SamplePersp<false, false, false>, SamplePersp<false, false, true>, SamplePersp<false, true, false>,
-      SamplePersp<false, true, true>,   SamplePersp<true, false, false>, SamplePersp<true, false, true>,
-      SamplePersp<true, true, false>,   SamplePersp<true, true, true>,
-  };
-  return kScalar[which];
+  static constexpr SamplerFn kScalar[2][8] = {GV_SAMPLER_STATES(SampleAffine),
+                                              GV_SAMPLER_STATES(SamplePersp)};
+  return kScalar[perspective][which];
 }
 
 // The iterated colour along the span, each channel kept to a byte.
@@ -756,8 +737,8 @@ void BuildPipeline() {
   p.direct_colour = !p.need_tex && (p.colour_path == kColourConst || p.colour_path == kColourIter) &&
                     p.blend_path == kBlendReplace && !p.chroma;
   p.iterate_rgb = PickIterateRgb();
-  p.sampler_affine = PickAffineSampler(State.bilinear, State.clamp_s, State.clamp_t);
-  p.sampler_persp = PickPerspSampler(State.bilinear, State.clamp_s, State.clamp_t);
+  p.sampler_affine = PickSampler(false, State.bilinear, State.clamp_s, State.clamp_t);
+  p.sampler_persp = PickSampler(true, State.bilinear, State.clamp_s, State.clamp_t);
   Pipe = p;
 }
 
