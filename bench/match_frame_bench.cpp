@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "base/Arena.h"
+#include "base/IntMath.h"
 #include "base/Random.h"
 #include "bench/BenchAccelerator.h"
 #include "data/TeamSet.h"
@@ -231,5 +233,44 @@ void BM_PerspectiveMatchFrameParts(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PerspectiveMatchFrameParts)->Unit(benchmark::kMicrosecond);
+
+// An angle in 2048ths of a turn whose tangent is a / b, in the quadrant of
+// (b, a): how the replay views aim their camera.
+int32_t AngleOf(int32_t a, int32_t b) {
+  if (b == 0) return a > 0 ? 512 : -512;
+  constexpr double kPi = 3.14159265358979323846;
+  const double degrees = std::atan(static_cast<double>(a) / b) * 180.0 / kPi;
+  return RoundToInt(degrees * 2048.0 / 360.0) + (b < 0 ? 1024 : 0);
+}
+
+// A replay view: from view point v, 22000 units back from the ball, which
+// the camera pivots on.
+void LookFromReplayView(const Vec3& v) {
+  const Vec3 look{Ball.X / 64, Ball.Y / 64, 266};
+  PerspectiveMode = true;
+  CamYaw = (AngleOf(look.x - v.x, look.y - v.y) + 3072) % 2048;
+  const int64_t dy = v.y / 16 - look.y / 16, dx = v.x / 16 - look.x / 16;
+  const int32_t h = RoundToInt(std::sqrt(static_cast<double>(dy * dy + dx * dx + 1)) * 16.0);
+  CamPitch = (3072 - AngleOf(v.z - look.z, h)) & 2047;
+  CamRoll = 0;
+  CamPivot = look;
+  CamDistance = -22000;
+  UpdateCamera();
+}
+
+// Two of the replay's view points: over the touchline at halfway, where at
+// the line-up the ball lies straight below, so the view looks down on it;
+// and over the middle of one end, looking along the pitch at the ball.
+void BM_PerspectiveReplayView(benchmark::State& state) {
+  static constexpr Vec3 kViews[2] = {{3072, 25088, 15000}, {16896, 3072, 15000}};
+  PlayToTheLineUp(state, 640, [&] {
+    LookFromReplayView(kViews[state.range(0)]);
+    for (auto _ : state) DrawScene(nullptr);
+    state.counters["scenery_faces"] = SceneryFaceCount;
+    state.counters["faces"] = FaceListCount;
+    PerspectiveMode = false;
+  });
+}
+BENCHMARK(BM_PerspectiveReplayView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

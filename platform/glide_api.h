@@ -171,6 +171,7 @@ struct GvHost {
      uint32_t src_height, int32_t src_stride, const void* src_data))                                        \
   X(void, gvSetHost, (const GvHost* host))                                                                  \
   X(void, gvSetTextureMemorySize, (uint32_t bytes))                                                         \
-  X(int32_t, gvReadBuffer, (int32_t buffer, uint32_t * pixels))
+  X(int32_t, gvReadBuffer, (int32_t buffer, uint32_t * pixels))                                             \
+  X(void, gvUseVectorSpans, (int32_t use))
 
 }  // extern "C"

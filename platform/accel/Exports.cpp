@@ -51,6 +51,7 @@ void SizeTextureMemory(uint32_t bytes) {
     // Keep the old memory: the game checks placement against the bounds.
   }
   TexMem.source = nullptr;
+  ++TexMem.generation;
   TextureMemorySized = true;
 }
 
@@ -322,11 +323,13 @@ void grTexDownloadMipMap(int32_t, uint32_t startAddress, uint32_t evenOdd, GrTex
   if (!IsPage(info) || !info->data || !(evenOdd & GV_MIPMAPLEVELMASK_EVEN)) return;
   if (!PageFits(startAddress)) return;
   std::memcpy(TexMem.bytes.data() + startAddress, info->data, kPageBytes);
+  ++TexMem.generation;
 }
 
 void grTexDownloadTable(int32_t, int32_t type, const void* data) {
   if (type != GV_TEXTABLE_PALETTE || !data) return;
   std::memcpy(TexMem.palette, data, sizeof(TexMem.palette));
+  ++TexMem.generation;
   for (int i = 0; i < 256; ++i) {
     const uint32_t c = TexMem.palette[i] & 0xFFFFFFu;
     TexMem.palette[i] = c;
@@ -341,6 +344,9 @@ void grTexSource(int32_t, uint32_t startAddress, uint32_t, GrTexInfo* info) {
 }
 
 void gvSetTextureMemorySize(uint32_t bytes) { SizeTextureMemory(bytes); }
+
+// Both forms draw the same pixels; tests draw with each and compare.
+void gvUseVectorSpans(int32_t use) { UseVectorSpans(use != 0); }
 
 // ---------------------------------------------------------------------------
 // Linear frame buffer. Writes go to a shadow of unwritten markers; unlock

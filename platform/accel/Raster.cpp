@@ -13,10 +13,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+// The samplers and the shading ramp have AVX2 forms, chosen at run time
+// where the processor has them.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define GV_SPAN_AVX2 1
+#include <immintrin.h>
+#else
+#define GV_SPAN_AVX2 0
+#endif
 
 #include "platform/accel/SoftAccel.h"
 
 namespace gvsoft {
+
+bool VectorSpans = true;
 
 namespace {
 
@@ -108,6 +118,7 @@ struct Span {
 };
 
 using SamplerFn = void (*)(const Span&, const uint8_t* page, uint32_t* out);
+using ColourFn = void (*)(const Span&, uint32_t* out);
 
 struct Pipeline {
   bool valid;
@@ -123,6 +134,8 @@ struct Pipeline {
   bool chroma;
   uint32_t chroma_key;
   bool direct_texture;
+  bool direct_colour;
+  ColourFn iterate_rgb;
   SamplerFn sampler_affine;
   SamplerFn sampler_persp;
 };
@@ -222,31 +235,326 @@ inline int64_t TexelFixed(float v) {
 }
 
 template <bool kBilinear, bool kClampS, bool kClampT>
+inline uint32_t SamplePerspPixel(const Span& sp, const uint8_t* page, int i) {
+  const float fi = static_cast<float>(i);
+  float q = sp.oow + fi * sp.doow;
+  if (!(q > kMinOow)) q = kMinOow;
+  const float r = 1.0f / q;
+  const int64_t s = TexelFixed((sp.sow + fi * sp.dsow) * r);
+  const int64_t t = TexelFixed((sp.tow + fi * sp.dtow) * r);
+  return Fetch<kBilinear, kClampS, kClampT>(s, t, page);
+}
+
+template <bool kBilinear, bool kClampS, bool kClampT>
 void SamplePersp(const Span& sp, const uint8_t* page, uint32_t* out) {
-  for (int i = 0; i < sp.n; ++i) {
-    const float fi = static_cast<float>(i);
-    float q = sp.oow + fi * sp.doow;
-    if (!(q > kMinOow)) q = kMinOow;
-    const float r = 1.0f / q;
-    const int64_t s = TexelFixed((sp.sow + fi * sp.dsow) * r);
-    const int64_t t = TexelFixed((sp.tow + fi * sp.dtow) * r);
-    out[i] = Fetch<kBilinear, kClampS, kClampT>(s, t, page);
+  for (int i = 0; i < sp.n; ++i) out[i] = SamplePerspPixel<kBilinear, kClampS, kClampT>(sp, page, i);
+}
+
+#if GV_SPAN_AVX2
+// Pages expanded to their palette colours for the vector samplers, which
+// then read one colour per texel rather than an index and then its colour.
+// Row and column 256 repeat row and column 0, so a wrapping filter finds
+// its right and lower neighbours at fixed offsets. Any download of texels
+// or palette starts a new generation, which refreshes a page when it is
+// next sampled.
+constexpr int kExpandedSide = kPageSide + 1;
+constexpr int kExpandedSlots = 8;
+struct ExpandedPage {
+  const uint8_t* source;
+  uint64_t generation;
+  bool filled;
+  uint32_t texels[kExpandedSide * kExpandedSide];
+};
+ExpandedPage Expanded[kExpandedSlots];
+int ExpandedLast = 0, ExpandedNext = 0;
+
+const uint32_t* ExpandedTexels(const uint8_t* page) {
+  auto current = [page](const ExpandedPage& e) {
+    return e.filled && e.source == page && e.generation == TexMem.generation;
+  };
+  if (current(Expanded[ExpandedLast])) return Expanded[ExpandedLast].texels;
+  for (int k = 0; k < kExpandedSlots; ++k)
+    if (current(Expanded[k])) {
+      ExpandedLast = k;
+      return Expanded[k].texels;
+    }
+  // A slot that holds a page of an older generation, else the next in turn.
+  int slot = ExpandedNext;
+  for (int k = 0; k < kExpandedSlots; ++k)
+    if (!Expanded[k].filled || Expanded[k].generation != TexMem.generation) {
+      slot = k;
+      break;
+    }
+  if (slot == ExpandedNext) ExpandedNext = (ExpandedNext + 1) % kExpandedSlots;
+  ExpandedPage& e = Expanded[slot];
+  for (int row = 0; row < kExpandedSide; ++row) {
+    const uint8_t* from = page + (row % kPageSide) * kPageSide;
+    uint32_t* to = e.texels + row * kExpandedSide;
+    for (int col = 0; col < kPageSide; ++col) to[col] = TexMem.palette[from[col]];
+    to[kPageSide] = to[0];
+  }
+  e.source = page;
+  e.generation = TexMem.generation;
+  e.filled = true;
+  ExpandedLast = slot;
+  return e.texels;
+}
+
+#define GV_AVX2 __attribute__((target("avx2")))
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+GV_AVX2 inline __m256i TexelIndex8(__m256i i, bool clamp) {
+  return clamp ? _mm256_max_epi32(_mm256_min_epi32(i, _mm256_set1_epi32(255)), _mm256_setzero_si256())
+               : _mm256_and_si256(i, _mm256_set1_epi32(255));
+}
+
+// Texel row i's offset in an expanded page.
+GV_AVX2 inline __m256i RowOffset8(__m256i i) { return _mm256_add_epi32(_mm256_slli_epi32(i, 8), i); }
+
+// Lerp64 on the two 16-bit halves of each 32-bit lane (red and blue of one
+// colour, or green of two): each product and sum stays below 65536, so a
+// channel's high byte is what the packed 64-bit form keeps. g is 256 - f,
+// both weights in each half of the lane.
+GV_AVX2 inline __m256i LerpPairs8(__m256i a, __m256i b, __m256i g, __m256i f) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+}
+
+GV_AVX2 inline __m256i RedBlue8(__m256i c) { return _mm256_and_si256(c, _mm256_set1_epi32(0x00FF00FF)); }
+
+// Fetch for eight pixels at 16.16 texel positions s and t, of which only
+// the low 32 bits are needed when a direction wraps.
+template <bool kBilinear, bool kClampS, bool kClampT>
+GV_AVX2 inline __m256i Fetch8(const int* texels, __m256i s, __m256i t) {
+  if constexpr (!kBilinear) {
+    const __m256i col = TexelIndex8(_mm256_srai_epi32(s, 16), kClampS);
+    const __m256i row = TexelIndex8(_mm256_srai_epi32(t, 16), kClampT);
+    return _mm256_i32gather_epi32(texels, _mm256_add_epi32(RowOffset8(row), col), 4);
+  } else {
+    const __m256i half = _mm256_set1_epi32(32768), next = _mm256_set1_epi32(1);
+    s = _mm256_sub_epi32(s, half);
+    t = _mm256_sub_epi32(t, half);
+    const __m256i cs = _mm256_srai_epi32(s, 16), ct = _mm256_srai_epi32(t, 16);
+    __m256i top_left, bottom_left, top_right, bottom_right;
+    if constexpr (!kClampS && !kClampT) {
+      // The neighbours at fixed offsets, through the repeated row and column.
+      const __m256i at = _mm256_add_epi32(RowOffset8(TexelIndex8(ct, false)), TexelIndex8(cs, false));
+      top_left = _mm256_i32gather_epi32(texels, at, 4);
+      top_right = _mm256_i32gather_epi32(texels + 1, at, 4);
+      bottom_left = _mm256_i32gather_epi32(texels + kExpandedSide, at, 4);
+      bottom_right = _mm256_i32gather_epi32(texels + kExpandedSide + 1, at, 4);
+    } else {
+      const __m256i c0 = TexelIndex8(cs, kClampS), c1 = TexelIndex8(_mm256_add_epi32(cs, next), kClampS);
+      const __m256i r0 = RowOffset8(TexelIndex8(ct, kClampT));
+      const __m256i r1 = RowOffset8(TexelIndex8(_mm256_add_epi32(ct, next), kClampT));
+      top_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c0), 4);
+      top_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c1), 4);
+      bottom_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c0), 4);
+      bottom_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4);
+    }
+    // Byte 1 of a lane (the weight, bits 8..15 of the position) to both its
+    // halves; byte 1 of a colour (green) to byte 0 or byte 2.
+    constexpr char z = -128;  // a shuffle index that clears the byte
+    const __m256i to_halves = _mm256_setr_epi8(1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z,  //
+                                               1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z);
+    const __m256i to_low = _mm256_setr_epi8(1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z,  //
+                                            1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z);
+    const __m256i to_high = _mm256_setr_epi8(z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z,  //
+                                             z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z);
+    const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
+    const __m256i ft2 = _mm256_shuffle_epi8(t, to_halves), gt2 = _mm256_sub_epi16(weight_sum, ft2);
+    const __m256i fs2 = _mm256_shuffle_epi8(s, to_halves), gs2 = _mm256_sub_epi16(weight_sum, fs2);
+    // Down the columns, then across, as Fetch blends: red and blue of the
+    // left and of the right column, then green of both columns together.
+    const __m256i left_rb = LerpPairs8(RedBlue8(top_left), RedBlue8(bottom_left), gt2, ft2);
+    const __m256i right_rb = LerpPairs8(RedBlue8(top_right), RedBlue8(bottom_right), gt2, ft2);
+    const __m256i top_g =
+        _mm256_or_si256(_mm256_shuffle_epi8(top_left, to_low), _mm256_shuffle_epi8(top_right, to_high));
+    const __m256i bottom_g =
+        _mm256_or_si256(_mm256_shuffle_epi8(bottom_left, to_low), _mm256_shuffle_epi8(bottom_right, to_high));
+    const __m256i columns_g =
+        LerpPairs8(top_g, bottom_g, gt2, ft2);  // left in the low half, right in the high
+    // Across for green: left * (256 - fs) + right * fs in the whole lane.
+    const __m256i across_g = _mm256_madd_epi16(columns_g, _mm256_blend_epi16(gs2, fs2, 0xAA));
+    return _mm256_or_si256(LerpPairs8(left_rb, right_rb, gs2, fs2),
+                           _mm256_and_si256(across_g, _mm256_set1_epi32(0xFF00)));
   }
 }
 
-template <bool kPersp>
-SamplerFn PickSampler(bool bilinear, bool clamp_s, bool clamp_t) {
-  static constexpr SamplerFn kTable[8] = {
-      kPersp ? SamplePersp<false, false, false> : SampleAffine<false, false, false>,
-      kPersp ? SamplePersp<false, false, true> : SampleAffine<false, false, true>,
-      kPersp ? SamplePersp<false, true, false> : SampleAffine<false, true, false>,
-      kPersp ? SamplePersp<false, true, true> : SampleAffine<false, true, true>,
-      kPersp ? SamplePersp<true, false, false> : SampleAffine<true, false, false>,
-      kPersp ? SamplePersp<true, false, true> : SampleAffine<true, false, true>,
-      kPersp ? SamplePersp<true, true, false> : SampleAffine<true, true, false>,
-      kPersp ? SamplePersp<true, true, true> : SampleAffine<true, true, true>,
+// A group of count (1..8) pixels to out.
+GV_AVX2 inline void Store8(uint32_t* out, int count, __m256i colours) {
+  if (count == 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), colours);
+  } else {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out), _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes),
+                           colours);
+  }
+}
+
+// Eight pixels at a time, stepping s and t in 32 bits: exact where the page
+// wraps, which reads only their low bits; where it clamps, while the span's
+// ends (and so every pixel between) lie within 32 bits.
+template <bool kBilinear, bool kClampS, bool kClampT>
+GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
+  if constexpr (kClampS || kClampT) {
+    constexpr int64_t kLow = INT32_MIN + 65536, kHigh = INT32_MAX;
+    auto fits = [&sp](int64_t v, int64_t d) {
+      const int64_t last = v + (sp.n - 1) * d;
+      return v >= kLow && v <= kHigh && last >= kLow && last <= kHigh;
+    };
+    if (!fits(sp.s, sp.ds) || !fits(sp.t, sp.dt))
+      return SampleAffine<kBilinear, kClampS, kClampT>(sp, page, out);
+  }
+  const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
+  const auto low = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i s = _mm256_add_epi32(_mm256_set1_epi32(low(sp.s)),
+                               _mm256_mullo_epi32(lanes, _mm256_set1_epi32(low(sp.ds))));
+  __m256i t = _mm256_add_epi32(_mm256_set1_epi32(low(sp.t)),
+                               _mm256_mullo_epi32(lanes, _mm256_set1_epi32(low(sp.dt))));
+  const __m256i ds8 = _mm256_set1_epi32(low(sp.ds * 8)), dt8 = _mm256_set1_epi32(low(sp.dt * 8));
+  for (int i = 0; i < sp.n; i += 8) {
+    Store8(out + i, std::min(8, sp.n - i), Fetch8<kBilinear, kClampS, kClampT>(texels, s, t));
+    s = _mm256_add_epi32(s, ds8);
+    t = _mm256_add_epi32(t, dt8);
+  }
+}
+
+// Eight pixels at a time. Every lane takes the scalar pixel's steps in the
+// same order: the single-precision multiplies, adds and the divide round
+// alike in vector lanes (AVX2 alone brings no fused multiply-add to
+// contract them into), and the floor of the exact texel * 65536 is taken
+// in 32 bits, which hold it while the texel stays within kOctTexelLimit (so
+// the scalar clamps change nothing). Groups with a lane beyond that, or
+// with a depth the scalar pixel would raise to kMinOow, go through
+// SamplePerspPixel.
+constexpr float kOctTexelLimit = 16384.0f;
+
+GV_AVX2 inline __m256i FloorFixed8(__m256 v) {
+  const __m256 w = _mm256_mul_ps(v, _mm256_set1_ps(65536.0f));
+  return _mm256_cvttps_epi32(_mm256_round_ps(w, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+}
+
+// Whether every pixel of the span passes that test, from its ends alone:
+// each rounded step of a lane is monotonic in the pixel number, so the
+// depths between the ends lie between theirs, and no texel exceeds the
+// larger end numerator times the larger end reciprocal. Half the limits
+// leave room to spare.
+bool SpanInside(const Span& sp) {
+  const float last = static_cast<float>(sp.n - 1);
+  const float q0 = sp.oow, q1 = sp.oow + last * sp.doow;
+  if (!(q0 > 2.0f * kMinOow && q1 > 2.0f * kMinOow)) return false;
+  const float r = 1.0f / std::min(q0, q1);
+  auto within = [&](float base, float step) {
+    return std::max(std::fabs(base), std::fabs(base + last * step)) * r < 0.5f * kOctTexelLimit;
   };
-  return kTable[(bilinear ? 4 : 0) | (clamp_s ? 2 : 0) | (clamp_t ? 1 : 0)];
+  return within(sp.sow, sp.dsow) && within(sp.tow, sp.dtow);
+}
+
+template <bool kBilinear, bool kClampS, bool kClampT>
+GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
+  const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
+  const bool all_inside = SpanInside(sp);
+  const __m256 oow = _mm256_set1_ps(sp.oow), doow = _mm256_set1_ps(sp.doow);
+  const __m256 sow = _mm256_set1_ps(sp.sow), dsow = _mm256_set1_ps(sp.dsow);
+  const __m256 tow = _mm256_set1_ps(sp.tow), dtow = _mm256_set1_ps(sp.dtow);
+  const __m256 min_oow = _mm256_set1_ps(kMinOow), one = _mm256_set1_ps(1.0f);
+  const __m256 limit = _mm256_set1_ps(kOctTexelLimit), sign = _mm256_set1_ps(-0.0f);
+  // Pixel numbers stay far below 2^24, so stepping them in floats is exact.
+  __m256 fi = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 eight = _mm256_set1_ps(8.0f);
+  // The last group may be short: its missing lanes are worked out too (their
+  // texels still lie in the page) but not stored.
+  for (int i = 0; i < sp.n; i += 8, fi = _mm256_add_ps(fi, eight)) {
+    const int count = std::min(8, sp.n - i);
+    const __m256 q = _mm256_add_ps(oow, _mm256_mul_ps(fi, doow));
+    const __m256 r = _mm256_div_ps(one, q);
+    const __m256 sv = _mm256_mul_ps(_mm256_add_ps(sow, _mm256_mul_ps(fi, dsow)), r);
+    const __m256 tv = _mm256_mul_ps(_mm256_add_ps(tow, _mm256_mul_ps(fi, dtow)), r);
+    if (!all_inside) {
+      const __m256 inside =
+          _mm256_and_ps(_mm256_cmp_ps(q, min_oow, _CMP_GT_OQ),
+                        _mm256_and_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, sv), limit, _CMP_LT_OQ),
+                                      _mm256_cmp_ps(_mm256_andnot_ps(sign, tv), limit, _CMP_LT_OQ)));
+      const int wanted = (1 << count) - 1;
+      if ((_mm256_movemask_ps(inside) & wanted) != wanted) {
+        for (int k = i; k < i + count; ++k)
+          out[k] = SamplePerspPixel<kBilinear, kClampS, kClampT>(sp, page, k);
+        continue;
+      }
+    }
+    Store8(out + i, count, Fetch8<kBilinear, kClampS, kClampT>(texels, FloorFixed8(sv), FloorFixed8(tv)));
+  }
+}
+#endif
+
+// The eight states of a sampler, by bilinear, clamp s and clamp t.
+#define GV_SAMPLER_STATES(F)                                                                    \
+  {                                                                                             \
+    F<false, false, false>, F<false, false, true>, F<false, true, false>, F<false, true, true>, \
+        F<true, false, false>, F<true, false, true>, F<true, true, false>, F<true, true, true>  \
+  }
+
+SamplerFn PickSampler(bool perspective, bool bilinear, bool clamp_s, bool clamp_t) {
+  const int which = (bilinear ? 4 : 0) | (clamp_s ? 2 : 0) | (clamp_t ? 1 : 0);
+#if GV_SPAN_AVX2
+  static constexpr SamplerFn kVector[2][8] = {GV_SAMPLER_STATES(SampleAffineAvx2),
+                                              GV_SAMPLER_STATES(SamplePerspAvx2)};
+  if (HasAvx2() && VectorSpans) return kVector[perspective][which];
+#endif
+  static constexpr SamplerFn kScalar[2][8] = {GV_SAMPLER_STATES(SampleAffine),
+                                              GV_SAMPLER_STATES(SamplePersp)};
+  return kScalar[perspective][which];
+}
+
+// The iterated colour along the span, each channel kept to a byte.
+void IterateRgb(const Span& sp, uint32_t* out) {
+  uint32_t r = sp.it[0], g = sp.it[1], b = sp.it[2];
+  for (int i = 0; i < sp.n; ++i) {
+    out[i] = (ClampByte(static_cast<int32_t>(r)) << 16) | (ClampByte(static_cast<int32_t>(g)) << 8) |
+             ClampByte(static_cast<int32_t>(b));
+    r += sp.dit[0];
+    g += sp.dit[1];
+    b += sp.dit[2];
+  }
+}
+
+#if GV_SPAN_AVX2
+GV_AVX2 inline __m256i ClampByte8(__m256i v) {
+  return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), _mm256_setzero_si256()),
+                          _mm256_set1_epi32(255));
+}
+
+// The same eight pixels at a time: the channels step with the same
+// wrapping 32-bit adds, lane k starting k steps on.
+GV_AVX2 void IterateRgbAvx2(const Span& sp, uint32_t* out) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i channel[3], step[3];
+  for (int k = 0; k < 3; ++k) {
+    const auto d = static_cast<int32_t>(sp.dit[k]);
+    channel[k] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sp.it[k])),
+                                  _mm256_mullo_epi32(lanes, _mm256_set1_epi32(d)));
+    step[k] = _mm256_set1_epi32(static_cast<int32_t>(sp.dit[k] * 8u));
+  }
+  for (int i = 0; i < sp.n; i += 8) {
+    const __m256i colour = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ClampByte8(channel[0]), 16),
+                                                           _mm256_slli_epi32(ClampByte8(channel[1]), 8)),
+                                           ClampByte8(channel[2]));
+    Store8(out + i, std::min(8, sp.n - i), colour);
+    for (int k = 0; k < 3; ++k) channel[k] = _mm256_add_epi32(channel[k], step[k]);
+  }
+}
+#endif
+
+ColourFn PickIterateRgb() {
+#if GV_SPAN_AVX2
+  if (HasAvx2() && VectorSpans) return IterateRgbAvx2;
+#endif
+  return IterateRgb;
 }
 
 // The combine units for one pixel, for any state. Texture alpha is 255: the
@@ -426,8 +734,11 @@ void BuildPipeline() {
   p.chroma = State.chroma_enabled;
   p.chroma_key = State.chroma_value & 0xFFFFFFu;
   p.direct_texture = p.colour_path == kColourTex && p.blend_path == kBlendReplace && !p.chroma;
-  p.sampler_affine = PickSampler<false>(State.bilinear, State.clamp_s, State.clamp_t);
-  p.sampler_persp = PickSampler<true>(State.bilinear, State.clamp_s, State.clamp_t);
+  p.direct_colour = !p.need_tex && (p.colour_path == kColourConst || p.colour_path == kColourIter) &&
+                    p.blend_path == kBlendReplace && !p.chroma;
+  p.iterate_rgb = PickIterateRgb();
+  p.sampler_affine = PickSampler(false, State.bilinear, State.clamp_s, State.clamp_t);
+  p.sampler_persp = PickSampler(true, State.bilinear, State.clamp_s, State.clamp_t);
   Pipe = p;
 }
 
@@ -456,16 +767,15 @@ void ShadeSpan(const Span& sp) {
     }
     sample(sp, page, tex);
   }
-  if (Pipe.need_iter_rgb) {
-    uint32_t r = sp.it[0], g = sp.it[1], b = sp.it[2];
-    for (int i = 0; i < n; ++i) {
-      rgb[i] = (ClampByte(static_cast<int32_t>(r)) << 16) | (ClampByte(static_cast<int32_t>(g)) << 8) |
-               ClampByte(static_cast<int32_t>(b));
-      r += sp.dit[0];
-      g += sp.dit[1];
-      b += sp.dit[2];
-    }
+  // Opaque, unkeyed shading or flat colour: straight to the screen too.
+  if (Pipe.direct_colour) {
+    if (Pipe.colour_path == kColourConst)
+      std::fill_n(sp.dst, n, Pipe.colour_const);
+    else
+      Pipe.iterate_rgb(sp, sp.dst);
+    return;
   }
+  if (Pipe.need_iter_rgb) Pipe.iterate_rgb(sp, rgb);
   if (Pipe.need_iter_alpha) {
     uint32_t a = sp.it[3];
     for (int i = 0; i < n; ++i) {
@@ -774,6 +1084,11 @@ bool ClipSegment(WorkVertex& a, WorkVertex& b) {
 }  // namespace
 
 void MarkStateChanged() { Pipe.valid = false; }
+
+void UseVectorSpans(bool use) {
+  VectorSpans = use;
+  MarkStateChanged();
+}
 
 void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c) {
   if (!Dev.open) return;

@@ -62,6 +62,9 @@ struct TextureMemory {
   uint64_t palette_spread[256] = {};  // the same as 0x000000RR00GG00BB
   // Selected page, or null when the selection does not lie in memory.
   const uint8_t* source = nullptr;
+  // Counts the downloads of texels and palettes, so copies made from them
+  // know when they are out of date.
+  uint64_t generation = 0;
 };
 
 extern Device Dev;
@@ -78,6 +81,10 @@ inline uint32_t* BackBuffer() { return ColourBuffers[Dev.front ^ 1]; }
 void ResetRenderState();
 // The render state changed; the per-draw pipeline is rebuilt on next use.
 void MarkStateChanged();
+// Whether span routines may use the processor's vector forms where it has
+// them (on by default; off leaves the portable forms, which draw the same).
+extern bool VectorSpans;
+void UseVectorSpans(bool use);
 
 void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c);
 void DrawLine(const GrVertex& a, const GrVertex& b);
