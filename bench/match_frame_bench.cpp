@@ -34,6 +34,7 @@
 #include "match/MatchResources.h"
 #include "match/MatchView.h"
 #include "match/Overlays.h"
+#include "match/Replay.h"
 #include "platform/Files.h"
 #include "shell/GameBindings.h"
 #include "sim/World.h"
@@ -234,43 +235,39 @@ void BM_PerspectiveMatchFrameParts(benchmark::State& state) {
 }
 BENCHMARK(BM_PerspectiveMatchFrameParts)->Unit(benchmark::kMicrosecond);
 
-// An angle in 2048ths of a turn whose tangent is a / b, in the quadrant of
-// (b, a): how the replay views aim their camera.
-int32_t AngleOf(int32_t a, int32_t b) {
-  if (b == 0) return a > 0 ? 512 : -512;
-  constexpr double kPi = 3.14159265358979323846;
-  const double degrees = std::atan(static_cast<double>(a) / b) * 180.0 / kPi;
-  return RoundToInt(degrees * 2048.0 / 360.0) + (b < 0 ? 1024 : 0);
-}
-
-// A replay view: from view point v, 22000 units back from the ball, which
-// the camera pivots on.
-void LookFromReplayView(const Vec3& v) {
-  const Vec3 look{Ball.X / 64, Ball.Y / 64, 266};
-  PerspectiveMode = true;
-  CamYaw = (AngleOf(look.x - v.x, look.y - v.y) + 3072) % 2048;
-  const int64_t dy = v.y / 16 - look.y / 16, dx = v.x / 16 - look.x / 16;
-  const int32_t h = RoundToInt(std::sqrt(static_cast<double>(dy * dy + dx * dx + 1)) * 16.0);
-  CamPitch = (3072 - AngleOf(v.z - look.z, h)) & 2047;
-  CamRoll = 0;
-  CamPivot = look;
-  CamDistance = -22000;
-  UpdateCamera();
-}
-
-// Two of the replay's view points: over the touchline at halfway, where at
-// the line-up the ball lies straight below, so the view looks down on it;
-// and over the middle of one end, looking along the pitch at the ball.
-void BM_PerspectiveReplayView(benchmark::State& state) {
-  static constexpr Vec3 kViews[2] = {{3072, 25088, 15000}, {16896, 3072, 15000}};
+// One frame of the instant replay as the viewer shows it, from one of its
+// stadium views: the ring's next recorded frame put into the world, the
+// eased camera aimed at the ball, the ball trail on, the scene and the
+// overlays drawn and swapped. The ring holds the walk-on up to the
+// line-up, played round and round. View 3 looks across from the touchline
+// at halfway, 9 along the pitch from behind one goal (the heaviest), 8
+// from a corner.
+void BM_PerspectiveReplayFrame(benchmark::State& state) {
   PlayToTheLineUp(state, 640, [&] {
-    LookFromReplayView(kViews[state.range(0)]);
-    for (auto _ : state) DrawScene(nullptr);
+    ReplayView = static_cast<int32_t>(state.range(0));
+    PlotBall = true;
+    RewindReplay();
+    const int32_t oldest = ReplayPos;
+    const int32_t match_height = CamPos.z;
+    ApplyReplayView();
+    BuildBallTrail();
+    int32_t shown = 0;
+    for (auto _ : state) {
+      ShowReplayFrame(match_height);
+      DrawScene(nullptr);
+      ReplayPos = (ReplayPos + 1) % ReplayFrames;
+      if (++shown == ReplayCount) {
+        ReplayPos = oldest;
+        shown = 0;
+      }
+    }
     state.counters["scenery_faces"] = SceneryFaceCount;
     state.counters["faces"] = FaceListCount;
+    HideBallTrail();
+    PlotBall = false;
     PerspectiveMode = false;
   });
 }
-BENCHMARK(BM_PerspectiveReplayView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerspectiveReplayFrame)->Arg(3)->Arg(9)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
