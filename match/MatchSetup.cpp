@@ -244,11 +244,13 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
   show.DeleteHighlightFiles();
 
   bool completed = RunMatchLoop();
+  show.KeepWaitingHighlight();
   if (completed && MatchKind == mkWinnerNeeded && Score[0] == Score[1]) {
     show.ShowBanner("Golden goal - next goal wins !");
     GoldenGoal = true;
     std::memcpy(ClockText, "00:00", 6);
     completed = RunMatchLoop();
+    show.KeepWaitingHighlight();
   }
   (void)completed;  // an abandoned match is written back all the same
 
