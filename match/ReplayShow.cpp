@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/Cues.h"
+#include "engine3d/Figure.h"
 #include "engine3d/Kits.h"
 #include "graphics/Display.h"
 #include "graphics/Font.h"
@@ -75,6 +76,17 @@ void BeginReplayShow(TReplayShowKeep& k) {
   k.ReplayView = ReplayView;
   k.MurmurLevel = MurmurLevel;
   k.CheerLevel = CheerLevel;
+  // The viewer leaves the camera following the ball: the menus' view is kept.
+  k.CamPivot = CamPivot;
+  k.CamPos = CamPos;
+  k.CamRot = CamRot;
+  k.CamPitch = CamPitch;
+  k.CamRoll = CamRoll;
+  k.CamYaw = CamYaw;
+  k.CamDistance = CamDistance;
+  k.PerspectiveMode = PerspectiveMode;
+  for (int t = 0; t < 2; ++t)
+    if (ControlMarkers[t]) k.Markers[t] = *ControlMarkers[t];
   std::copy(std::begin(ScreenTexts), std::end(ScreenTexts), k.Texts);
   k.TextCount = ScreenTextCount;
   k.ScoreWidth = ScoreWidth;
@@ -146,6 +158,17 @@ void EndReplayShow(const TReplayShowKeep& k, OverlayProc overlay) {
   ReplayView = k.ReplayView;
   MurmurLevel = k.MurmurLevel;
   CheerLevel = k.CheerLevel;
+  CamPivot = k.CamPivot;
+  CamPos = k.CamPos;
+  CamRot = k.CamRot;
+  CamPitch = k.CamPitch;
+  CamRoll = k.CamRoll;
+  CamYaw = k.CamYaw;
+  CamDistance = k.CamDistance;
+  PerspectiveMode = k.PerspectiveMode;
+  // With nobody in control behind the menus, nothing else moves the markers back.
+  for (int t = 0; t < 2; ++t)
+    if (ControlMarkers[t]) *ControlMarkers[t] = k.Markers[t];
   std::copy(std::begin(k.Texts), std::end(k.Texts), ScreenTexts);
   ScreenTextCount = k.TextCount;
   ScoreWidth = k.ScoreWidth;

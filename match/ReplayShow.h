@@ -9,6 +9,7 @@
 
 #include "data/TeamSet.h"
 #include "engine3d/Model.h"
+#include "engine3d/VecMath.h"
 #include "graphics/ShellCalls.h"
 #include "match/Overlays.h"
 #include "match/ReplayFile.h"
@@ -22,6 +23,11 @@ struct TReplayShowKeep {
   bool Paused, ReplayRequested, KeepReplay, SlowMotion, PlotBall;
   int32_t ReplayView;
   int32_t MurmurLevel, CheerLevel;
+  Vec3 CamPivot, CamPos;
+  ViewRotation CamRot;
+  int32_t CamPitch, CamRoll, CamYaw, CamDistance;
+  bool PerspectiveMode;
+  Model Markers[2];  // under the players in control, where the viewer leaves them
   TScreenText Texts[MaxScreenTexts];
   int32_t TextCount, ScoreWidth;
   uint32_t TeamColour[2], RadarColour[2];

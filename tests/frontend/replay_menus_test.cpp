@@ -15,6 +15,7 @@
 #include "audio/Cues.h"
 #include "data/TeamSet.h"
 #include "engine3d/Kits.h"
+#include "engine3d/VecMath.h"
 #include "frontend/Menu.h"
 #include "frontend/ReplayMenus.h"
 #include "graphics/Display.h"
@@ -108,7 +109,17 @@ TState StateNow() {
               Ball.Y,
               Players[0][4]->X,
               Players[1][7]->Y,
-              Officials[0]->X};
+              Officials[0]->X,
+              CamPos.x,
+              CamPos.y,
+              CamPos.z,
+              CamPivot.x,
+              CamPivot.y,
+              CamPivot.z,
+              CamYaw,
+              CamPitch,
+              CamDistance,
+              PerspectiveMode};
   return s;
 }
 
