@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "audio/Cues.h"
 #include "engine3d/Figure.h"
@@ -57,41 +59,54 @@ void PlaceText(int32_t& entry, const char* text, int32_t y) {
   ScreenTexts[entry].X = ScreenWidth - TextRightMargin - TextWidth(text);
 }
 
+template <typename T>
+void CopyValue(T& to, const T& from) {
+  if constexpr (std::is_array_v<T>)
+    std::copy(std::begin(from), std::end(from), std::begin(to));
+  else
+    to = from;
+}
+
+// Each value showing replays changes, with where it is kept meanwhile.
+template <typename Keep, typename F>
+void PairKept(Keep& k, F&& pair) {
+  pair(k.Teams, MatchTeams);
+  pair(k.Referee, MatchReferee);
+  pair(k.KitChanged, KitChanged);
+  pair(k.Score, Score);
+  pair(k.HalfNumber, HalfNumber);
+  pair(k.TacticsRequests, TacticsRequests);
+  pair(k.Paused, Paused);
+  pair(k.ReplayRequested, ReplayRequested);
+  pair(k.KeepReplay, KeepReplay);
+  pair(k.SlowMotion, SlowMotion);
+  pair(k.PlotBall, PlotBall);
+  pair(k.ReplayView, ReplayView);
+  pair(k.MurmurLevel, MurmurLevel);
+  pair(k.CheerLevel, CheerLevel);
+  // The viewer leaves the camera following the ball: the menus' view is kept.
+  pair(k.CamPivot, CamPivot);
+  pair(k.CamPos, CamPos);
+  pair(k.CamRot, CamRot);
+  pair(k.CamPitch, CamPitch);
+  pair(k.CamRoll, CamRoll);
+  pair(k.CamYaw, CamYaw);
+  pair(k.CamDistance, CamDistance);
+  pair(k.PerspectiveMode, PerspectiveMode);
+  // With nobody in control behind the menus, nothing else moves the markers back.
+  for (int t = 0; t < 2; ++t)
+    if (ControlMarkers[t]) pair(k.Markers[t], *ControlMarkers[t]);
+  pair(k.Texts, ScreenTexts);
+  pair(k.TextCount, ScreenTextCount);
+  pair(k.ScoreWidth, ScoreWidth);
+  pair(k.TeamColour, TeamColour);
+  pair(k.RadarColour, RadarColour);
+}
+
 }  // namespace
 
 void BeginReplayShow(TReplayShowKeep& k) {
-  k.Teams[0] = MatchTeams[0];
-  k.Teams[1] = MatchTeams[1];
-  k.Referee = MatchReferee;
-  k.KitChanged = KitChanged;
-  k.Score[0] = Score[0];
-  k.Score[1] = Score[1];
-  k.HalfNumber = HalfNumber;
-  k.TacticsRequests = TacticsRequests;
-  k.Paused = Paused;
-  k.ReplayRequested = ReplayRequested;
-  k.KeepReplay = KeepReplay;
-  k.SlowMotion = SlowMotion;
-  k.PlotBall = PlotBall;
-  k.ReplayView = ReplayView;
-  k.MurmurLevel = MurmurLevel;
-  k.CheerLevel = CheerLevel;
-  // The viewer leaves the camera following the ball: the menus' view is kept.
-  k.CamPivot = CamPivot;
-  k.CamPos = CamPos;
-  k.CamRot = CamRot;
-  k.CamPitch = CamPitch;
-  k.CamRoll = CamRoll;
-  k.CamYaw = CamYaw;
-  k.CamDistance = CamDistance;
-  k.PerspectiveMode = PerspectiveMode;
-  for (int t = 0; t < 2; ++t)
-    if (ControlMarkers[t]) k.Markers[t] = *ControlMarkers[t];
-  std::copy(std::begin(ScreenTexts), std::end(ScreenTexts), k.Texts);
-  k.TextCount = ScreenTextCount;
-  k.ScoreWidth = ScoreWidth;
-  std::copy(std::begin(TeamColour), std::end(TeamColour), k.TeamColour);
-  std::copy(std::begin(RadarColour), std::end(RadarColour), k.RadarColour);
+  PairKept(k, [](auto& kept, const auto& live) { CopyValue(kept, live); });
   k.Faces.clear();
   ForEachPersonFigure([&](const Model& m) { k.Faces.insert(k.Faces.end(), m.Faces, m.Faces + m.FaceCount); });
   k.KitPage = CopyPage(KitPageSlot);
@@ -142,38 +157,7 @@ void ShowReplayNote(const char* text) {
 
 void EndReplayShow(const TReplayShowKeep& k, OverlayProc overlay) {
   StopCrowd();
-  MatchTeams[0] = k.Teams[0];
-  MatchTeams[1] = k.Teams[1];
-  MatchReferee = k.Referee;
-  KitChanged = k.KitChanged;
-  Score[0] = k.Score[0];
-  Score[1] = k.Score[1];
-  HalfNumber = k.HalfNumber;
-  TacticsRequests = k.TacticsRequests;
-  Paused = k.Paused;
-  ReplayRequested = k.ReplayRequested;
-  KeepReplay = k.KeepReplay;
-  SlowMotion = k.SlowMotion;
-  PlotBall = k.PlotBall;
-  ReplayView = k.ReplayView;
-  MurmurLevel = k.MurmurLevel;
-  CheerLevel = k.CheerLevel;
-  CamPivot = k.CamPivot;
-  CamPos = k.CamPos;
-  CamRot = k.CamRot;
-  CamPitch = k.CamPitch;
-  CamRoll = k.CamRoll;
-  CamYaw = k.CamYaw;
-  CamDistance = k.CamDistance;
-  PerspectiveMode = k.PerspectiveMode;
-  // With nobody in control behind the menus, nothing else moves the markers back.
-  for (int t = 0; t < 2; ++t)
-    if (ControlMarkers[t]) *ControlMarkers[t] = k.Markers[t];
-  std::copy(std::begin(k.Texts), std::end(k.Texts), ScreenTexts);
-  ScreenTextCount = k.TextCount;
-  ScoreWidth = k.ScoreWidth;
-  std::copy(std::begin(k.TeamColour), std::end(k.TeamColour), TeamColour);
-  std::copy(std::begin(k.RadarColour), std::end(k.RadarColour), RadarColour);
+  PairKept(k, [](const auto& kept, auto& live) { CopyValue(live, kept); });
   size_t at = 0;
   ForEachPersonFigure([&](Model& m) {
     if (at + m.FaceCount > k.Faces.size()) return;
