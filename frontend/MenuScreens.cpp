@@ -10,6 +10,7 @@
 #include "engine3d/Scene.h"
 #include "frontend/ControlSetup.h"
 #include "frontend/Options.h"
+#include "frontend/ReplayMenus.h"
 #include "graphics/Blit.h"
 #include "graphics/Display.h"
 #include "graphics/Font.h"
@@ -48,7 +49,8 @@ namespace {
 constexpr int32_t MainMenuRows = 8;
 constexpr const char* MainMenuTexts[MainMenuRows] = {
     "Single Game", "Competitions", "Load Saved Game", "Replays", "Highlights", "Controls", "Options", "Quit"};
-constexpr int32_t mmSingleGame = 0, mmControls = 5, mmOptions = 6, mmQuit = 7;
+constexpr int32_t mmSingleGame = 0, mmReplays = 3, mmHighlights = 4, mmControls = 5, mmOptions = 6,
+                  mmQuit = 7;
 constexpr const char* ControlsMenuTexts[4] = {"Redefine Keys 1", "Redefine Keys 2", "Joystick Setup",
                                               "     Exit     "};
 constexpr int32_t MenuIdleMs = 20000;
@@ -250,7 +252,7 @@ int16_t PreviousOptionValue(int32_t row) { return StepOption(row, -1); }
 int16_t NextController(int32_t row) { return StepController(row, 1); }
 int16_t PreviousController(int32_t row) { return StepController(row, -1); }
 
-bool MainMenuRowOpen(int32_t row) { return row == mmSingleGame || row >= mmControls; }
+bool MainMenuRowOpen(int32_t row) { return row == mmSingleGame || row >= mmReplays; }
 
 int16_t MoveTeamMarker(int16_t team, int32_t dx, int32_t dy, int16_t other) {
   if (TeamCount < 2 || !ValidTeam(team)) return team;
@@ -430,6 +432,8 @@ void RunMainMenu(void (*show_title)()) {
       CloseMenu(DrawMainMenu);
       switch (s.Cursor) {
         case mmSingleGame: SelectControls(); break;
+        case mmReplays: ReplaysMenu(); break;
+        case mmHighlights: HighlightsMenu(); break;
         case mmControls: ControlsMenu(); break;
         case mmOptions: OptionsMenu(); break;
         case mmQuit:

@@ -40,7 +40,7 @@ extern bool QuitMatch;
 extern bool Paused;
 extern bool ReplayRequested;
 extern bool PlotBall;
-extern bool KeepReplay;  // F6 in the viewer: keep what is being watched
+extern bool KeepReplay;          // F6 in the viewer: keep what is being watched
 extern uint8_t TacticsRequests;  // bit 1: slot 0's tactics screen, bit 2: slot 1's
 extern int32_t ZoomLevel;        // match camera zoom; larger is lower and closer
 extern int32_t ReplayView;       // 0 top-down .. 9
@@ -66,6 +66,20 @@ struct TMatchResult {
   uint8_t HomeGoals, AwayGoals;
   bool TeamSetSaved;  // false when the team set was to be written and could not be
 };
+
+// ---- The match minute ----
+// The football minute of the match in play, as a report or a replay names
+// it: each half read from the clock as 45 minutes whatever its length, and
+// golden-goal time counted on past 90 (from 0 when the whole match is
+// golden goal) by its own frames of open play, the clock standing at zero.
+// A fresh one for every match; Frame once per match frame.
+struct TMatchMinute {
+  bool Golden = false;       // golden-goal time was being played at the last frame
+  int32_t GoldenFrames = 0;  // its frames of open play so far
+  void Frame();
+  int32_t Minute() const;
+};
+constexpr int32_t LastMatchMinute = 9999;
 
 // ---- Set-up tables ----
 struct TSkillRow {

@@ -41,11 +41,11 @@ void ShapeMark(Model& mark, int32_t length) {
 
 }  // namespace
 
-bool PaintMatchKits() {
+bool PaintMatchKits(bool check) {
   Model* outfield[2][OutfieldFigures] = {};
   for (int t = 0; t < 2; ++t)
     for (int i = 0; i < OutfieldFigures; ++i) outfield[t][i] = Figure(t, i + 1);
-  return SetUpKits(true, MatchTeams[0], MatchTeams[1], outfield);
+  return SetUpKits(check, MatchTeams[0], MatchTeams[1], outfield);
 }
 
 void DressTeams() {

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 // Both sides' kits and the overlay colours; true when side 1 changed into
-// its second kit.
-bool PaintMatchKits();
+// its second kit. Without the clash test (check false) each side is painted
+// in the kit its record holds, for teams whose kits were settled before.
+bool PaintMatchKits(bool check = true);
 // Every player's figure in his team's colours (keepers in theirs).
 void DressTeams();
 // The referee's figure in the match referee's colours.

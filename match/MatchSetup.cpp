@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "base/DebugLog.h"
@@ -121,6 +122,29 @@ void SetHalfLength(const std::string& text) {
   HalfUnits = HalfFrames / 1800;
 }
 
+void TMatchMinute::Frame() {
+  if (GoldenGoal != Golden) {
+    Golden = GoldenGoal;
+    GoldenFrames = 0;
+  }
+  if (Golden && GamePhase == gpOpenPlay && GoldenFrames < INT32_MAX) GoldenFrames += 1;
+}
+
+int32_t TMatchMinute::Minute() const {
+  const int32_t half_seconds = std::max(HalfFrames / 60, 1);
+  if (GoldenGoal) {
+    const int32_t from = std::strcmp(HalfLengthText, GoldenGoalText) == 0 ? 0 : 90;
+    const int64_t minutes = int64_t{GoldenFrames / 60} * 45 / half_seconds;
+    return static_cast<int32_t>(std::min<int64_t>(from + minutes + 1, LastMatchMinute));
+  }
+  // The clock counts each half down from its length.
+  const auto digit = [](int i) { return std::clamp(ClockText[i] - '0', 0, 9); };
+  const int32_t remaining = (digit(0) * 10 + digit(1)) * 60 + digit(3) * 10 + digit(4);
+  const int32_t elapsed = std::clamp(half_seconds - remaining, 0, half_seconds);
+  const int32_t minute = std::min(elapsed * 45 / half_seconds + 1, 45);
+  return HalfNumber == 0 ? minute : minute + 45;
+}
+
 void CheckTacticsName(TTeam& team) {
   std::string name = ShortString(team.Tactics, sizeof team.Tactics);
   if (!name.empty() && name[0] == '*') name.erase(0, 1);
@@ -220,11 +244,13 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
   show.DeleteHighlightFiles();
 
   bool completed = RunMatchLoop();
+  show.KeepWaitingHighlight();
   if (completed && MatchKind == mkWinnerNeeded && Score[0] == Score[1]) {
     show.ShowBanner("Golden goal - next goal wins !");
     GoldenGoal = true;
     std::memcpy(ClockText, "00:00", 6);
     completed = RunMatchLoop();
+    show.KeepWaitingHighlight();
   }
   (void)completed;  // an abandoned match is written back all the same
 

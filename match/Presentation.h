@@ -39,6 +39,9 @@ class MatchPresentation : public SimShowEvents {
   virtual void RunReplayViewer() {}
   virtual void ApplyReplayView() {}
   virtual void DeleteHighlightFiles() {}
+  // After each run of the match loop: a goal whose highlight is still
+  // waiting to be kept is kept now.
+  virtual void KeepWaitingHighlight() {}
 
   // ---- Sound ----
   virtual void StartCrowd() {}

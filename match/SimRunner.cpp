@@ -77,6 +77,7 @@ struct TWatch {
   uint8_t LastPhase = 0xFF;
   int32_t PhaseRun = 0;
   int32_t OffPitchRun[2][11] = {};
+  TMatchMinute Clock;
 };
 
 // Out beyond a line by more than a stride: a taker stands on his line.
@@ -87,19 +88,10 @@ bool OffPitch(const TActor& a) {
          a.Y < GoalLine0 - OffPitchMargin || a.Y > GoalLine1 + OffPitchMargin;
 }
 
-int32_t GoalMinute() {
-  // The clock counts a half down from its length; a match reads as 90 minutes.
-  const int32_t half_seconds = std::max(HalfFrames / 60, 1);
-  const int32_t remaining = ((ClockText[0] - '0') * 10 + (ClockText[1] - '0')) * 60 +
-                            (ClockText[3] - '0') * 10 + (ClockText[4] - '0');
-  const int32_t elapsed = std::clamp(half_seconds - remaining, 0, half_seconds);
-  const int32_t minute = std::min(elapsed * 45 / half_seconds + 1, 45);
-  return HalfNumber == 0 ? minute : minute + 45;
-}
-
 void WatchFrame(void* context) {
   TWatch& w = *static_cast<TWatch*>(context);
   TMatchReport& r = *w.Report;
+  w.Clock.Frame();
   if (GamePhase < SimPhaseCount) {
     if (GamePhase != w.LastPhase) {
       r.PhaseEntries[GamePhase] += 1;
@@ -125,7 +117,7 @@ void WatchFrame(void* context) {
       const TPlayerEntry& e = MatchTeams[slot].Squad[i];
       w.Bookings[t][i] = std::max(w.Bookings[t][i], e.Bookings);
       if (e.MatchGoals != w.LastGoals[t][i]) {
-        r.Goals.push_back({static_cast<uint8_t>(t), i, ShortString(e.Name, sizeof e.Name), GoalMinute()});
+        r.Goals.push_back({static_cast<uint8_t>(t), i, ShortString(e.Name, sizeof e.Name), w.Clock.Minute()});
         w.LastGoals[t][i] = e.MatchGoals;
         scorers += 1;
       }
@@ -133,7 +125,7 @@ void WatchFrame(void* context) {
     // A goal nobody of the side is credited with went in off an opponent.
     const int own = Score[slot] - w.LastScore[t] - scorers;
     for (int k = 0; k < own; ++k)
-      r.Goals.push_back({static_cast<uint8_t>(t), -1, std::string(), GoalMinute()});
+      r.Goals.push_back({static_cast<uint8_t>(t), -1, std::string(), w.Clock.Minute()});
     w.LastScore[t] = Score[slot];
   }
 }
@@ -250,7 +242,8 @@ TMatchReport RunReportedMatch(THeadlessOptions options) {
   TMatchReport report;
   report.Seed = options.Seed;
   report.Goals.reserve(64);  // nothing allocated while the match runs, as a rule
-  TWatch watch{&report};
+  TWatch watch;
+  watch.Report = &report;
   options.Match.SaveTeamSet = false;
   options.OnFrame = WatchFrame;
   options.Context = &watch;

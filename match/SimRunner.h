@@ -40,7 +40,7 @@ struct TGoalRecord {
   uint8_t Team;        // 0 home, 1 away: the side credited with the goal
   int32_t SquadIndex;  // -1 for an own goal
   std::string Name;    // the scorer, empty for an own goal
-  int32_t Minute;      // 1..90 of a match scaled to two halves of 45 minutes
+  int32_t Minute;      // 1..90 of a match scaled to two halves of 45 minutes (golden goals later)
 };
 
 constexpr int SimPhaseCount = 11;  // gpOpenPlay .. gpWalkOn

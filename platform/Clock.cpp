@@ -19,6 +19,8 @@ namespace {
 constexpr int64_t kVirtualStep = 1'000;  // 1 microsecond
 // Not zero: some callers take 0 for "never set".
 constexpr int64_t kVirtualOrigin = 1'000'000'000;
+// 1 June 2024, 15:00 UTC: the date the virtual clock starts on.
+constexpr int64_t kVirtualDate = 1'717'254'000;
 
 struct ClockState {
   std::atomic<bool> is_virtual{false};
@@ -76,5 +78,13 @@ int64_t QueryPerformanceCounter() {
 }
 
 int64_t QueryPerformanceFrequency() { return 1'000'000'000; }
+
+int64_t UtcSeconds() {
+  if (VirtualClockEnabled())
+    return kVirtualDate + (g.now.load(std::memory_order_relaxed) - kVirtualOrigin) / 1'000'000'000;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec);
+}
 
 }  // namespace plat

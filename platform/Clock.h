@@ -17,6 +17,11 @@ int64_t ReadTimeStampCounter();
 int64_t QueryPerformanceCounter();
 int64_t QueryPerformanceFrequency();
 
+// The date and time now, in whole seconds since 1970 (UTC). Under the
+// virtual clock a fixed afternoon of 2024 plus the virtual time gone by, so
+// what a scripted run dates is the same every run.
+int64_t UtcSeconds();
+
 bool VirtualClockEnabled();
 // Switches the virtual clock on (restarting it from its fixed origin) or off.
 void EnableVirtualClock(bool on);

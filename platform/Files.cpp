@@ -294,6 +294,13 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& game_name) 
   return bytes;
 }
 
+std::optional<uint64_t> GameFileSize(const std::string& game_name) {
+  const auto path = ResolveExisting(game_name);
+  struct stat st;
+  if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
+}
+
 bool WritePathReplacing(const fs::path& path, const void* data, size_t size) {
   if (path.empty() || !CreateParentFolders(path)) return false;
   // Write through a link to its target, so the link itself survives.

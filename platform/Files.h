@@ -35,6 +35,9 @@ std::optional<std::filesystem::path> ResolveForWrite(const std::string& game_nam
 // the file cannot be opened.
 long ReadFileBytes(const std::string& game_name, void* buffer, size_t max_bytes);
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& game_name);
+// The size of a file in bytes, without reading it; nothing when it is not a
+// file that can be read.
+std::optional<uint64_t> GameFileSize(const std::string& game_name);
 // Writes a whole file so that a crash mid-write never loses the old file:
 // the bytes go to a new file which then replaces the old one.
 // Missing folders on the way are created.

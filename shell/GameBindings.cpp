@@ -10,6 +10,7 @@
 #include "graphics/Images.h"
 #include "graphics/ShellCalls.h"
 #include "input/Controls.h"
+#include "match/Highlights.h"
 #include "match/Match.h"
 #include "match/MatchScene.h"
 #include "match/MatchView.h"
@@ -71,12 +72,19 @@ void GamePresentation::StopCrowd() { ::StopCrowd(); }
 void GamePresentation::UpdateSound() { UpdateCrowd(); }
 void GamePresentation::QuietSounds() { PauseSounds(); }
 void GamePresentation::RestoreSounds() { ResumeSounds(); }
-void GamePresentation::ResetReplay() { ::ResetReplay(); }
-void GamePresentation::RecordReplayFrame() { ::RecordReplayFrame(); }
+void GamePresentation::ResetReplay() {
+  ::ResetReplay();
+  StartHighlightWatch();
+}
+void GamePresentation::RecordReplayFrame() {
+  ::RecordReplayFrame();
+  WatchForGoals();
+}
 void GamePresentation::RewindReplay() { ::RewindReplay(); }
-void GamePresentation::RunReplayViewer() { ::RunReplayViewer(); }
+void GamePresentation::RunReplayViewer() { ::RunReplayViewer(KeepWatchedHighlight); }
 void GamePresentation::ApplyReplayView() { ::ApplyReplayView(); }
 void GamePresentation::DeleteHighlightFiles() { ::DeleteHighlightFiles(); }
+void GamePresentation::KeepWaitingHighlight() { ::KeepWaitingHighlight(); }
 void GamePresentation::QuitMenu() { ::QuitMenu(); }
 void GamePresentation::ShowBanner(const char* text) { ::ShowBanner(text); }
 void GamePresentation::CloseMenu(OverlayProc draw) { ::CloseMenu(draw); }

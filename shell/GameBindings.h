@@ -42,6 +42,7 @@ class GamePresentation : public MatchPresentation {
   void RunReplayViewer() override;
   void ApplyReplayView() override;
   void DeleteHighlightFiles() override;
+  void KeepWaitingHighlight() override;
   void QuitMenu() override;
   void ShowBanner(const char* text) override;
   void CloseMenu(OverlayProc draw) override;

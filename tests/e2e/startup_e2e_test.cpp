@@ -20,7 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "data/TeamSet.h"
+#include "match/Match.h"
+#include "match/ReplayFile.h"
+#include "platform/Files.h"
 #include "platform/Png.h"
+#include "sim/World.h"
 #include "tests/accel/AccelFixture.h"
 #include "tests/shell/AutoRunRegistry.h"
 #include "tests/shell/DamagedPicture.h"
@@ -463,6 +468,112 @@ TEST_F(FrontEndRun, FromTheTitleThroughAMatchAndBackThenRemembered) {
   ASSERT_EQ(after.size(), 228u);
   for (size_t at : {104 + 2 * 4, 104 + 2 * 8, 72, 74, 136, 138, 140, 142, 144, 146})
     EXPECT_EQ(Word(after, at), Word(options, at)) << "offset " << at;
+}
+
+// The main menu's "Replays" and "Highlights" on files made by the game's
+// own writer: the list with a few replays (the home side first whatever
+// the half, dates in UTC) and with files that cannot be shown, the empty
+// list, and the scene behind the menus exactly as it was after the
+// highlights have been played.
+class ReplayScreens : public FrontEndRun {
+ protected:
+  struct Kept {
+    const char* name;
+    int home, away;
+    uint8_t score0, score1, half;
+    int32_t minute;
+    int64_t kept;
+    int32_t frames;
+  };
+  // Written in this process into the data folder; the ring is the players
+  // of a match set-up walking nowhere.
+  void PutReplays(const std::vector<Kept>& files) const {
+    plat::SetDataFolder(GV_GAME_DIR);
+    ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+    ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+    plat::SetDataFolder(data_.path());
+    ResetMatchWorld();
+    PlaceActorsForMatch();
+    for (const Kept& k : files) {
+      ResetReplayState();
+      for (int32_t f = 0; f < k.frames; ++f) RecordReplayFrame();
+      TReplayHeader h{};
+      h.Teams[0] = TeamSet[k.half % 2 ? k.away : k.home];
+      h.Teams[1] = TeamSet[k.half % 2 ? k.home : k.away];
+      h.Referee = Referees.Squad[2];
+      h.Score[0] = k.score0;
+      h.Score[1] = k.score1;
+      h.HalfNumber = k.half;
+      h.Minute = k.minute;
+      h.Kept = k.kept;
+      h.Frames = k.frames;
+      ASSERT_TRUE(WriteReplayFile(std::string("replays\\") + k.name, h)) << k.name;
+    }
+    ResetReplayState();
+    ResetMatchWorld();
+    ResetTeamData();
+    plat::SetDataFolder({});
+  }
+  RunResult RunScreens(const std::string& script, const fs::path& frames, const std::string& capture) {
+    return Run(script, fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+               {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
+                "GRASSVANE_CAPTURE_FRAMES=" + capture, "TZ=UTC"},
+               {}, ChildTimeLimit);
+  }
+};
+
+TEST_F(ReplayScreens, TheListOfKeptReplaysAndTheEmptyList) {
+  PutMatchData();
+  const auto script = [](bool second) {
+    Script s;
+    s.Key(10, Space);
+    s.Key(40, Down), s.Key(42, Down), s.Key(44, Down), s.Key(46, Enter);  // "Replays"
+    if (second) s.Key(60, Down);
+    s.text += "90 close\n";
+    return s.text;
+  };
+  const fs::path empty = work_.path() / "empty";
+  RunResult r = RunScreens(script(false), empty, "75");
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  ExpectFrame(empty, 75, "replays_empty");
+
+  PutReplays({{"replay0001.gvr", 0, 31, 1, 0, 0, 23, 1'717'254'000, 30},
+              {"replay0002.gvr", 0, 31, 1, 2, 1, 77, 1'717'340'460, 30},  // second half: slot 0 away
+              {"replay0003.gvr", 12, 5, 0, 0, 0, 4, 1'720'000'000, 2}});
+  data_.Put("replays/replay0004.gvr", "GVRP\x01\x00", 6);
+  data_.Put("replays/replay0005.gvr", "RIFF", 4);
+  const fs::path kept = work_.path() / "kept";
+  r = RunScreens(script(true), kept, "75");  // the cursor on the second
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  ExpectFrame(kept, 75, "replays_list");
+}
+
+TEST_F(ReplayScreens, AfterTheHighlightsTheSceneBehindTheMenusIsAsItWas) {
+  PutMatchData();
+  PutReplays({{"highlight01.gvr", 3, 9, 1, 0, 0, 30, 1'717'254'000, 40},
+              {"highlight02.gvr", 3, 9, 1, 1, 1, 71, 1'717'254'100, 40}});
+  Script s;
+  s.Key(10, Space);
+  for (int f : {40, 42, 44, 46}) s.Key(f, Down);  // "Highlights"
+  s.Key(60, Enter);
+  s.text += "400 close\n";
+  const fs::path frames = work_.path() / "frames";
+  const RunResult r = RunScreens(s.text, frames, "58,59,130,398,399");
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  int w = 0, h = 0;
+  const auto before0 = Frame(frames, 58, w, h), before1 = Frame(frames, 59, w, h);
+  const auto after0 = Frame(frames, 398, w, h), after1 = Frame(frames, 399, w, h);
+  ASSERT_FALSE(before0.empty());
+  ASSERT_NE(before0, before1) << "the radar's ball flashes from frame to frame";
+  EXPECT_NE(Frame(frames, 130, w, h), before0) << "a highlight on the screen in between";
+  // The main menu at rest again, pixel for pixel, in either beat of the flash.
+  EXPECT_TRUE((after0 == before0 && after1 == before1) || (after0 == before1 && after1 == before0))
+      << "the scene behind the menus changed";
 }
 
 // The mixer's output of whole runs, captured under the virtual clock so

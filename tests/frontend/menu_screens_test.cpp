@@ -237,10 +237,10 @@ TEST_F(MenuScreensTest, TheMainMenuGoesBackToTheTitleAfterTwentyIdleSeconds) {
 }
 
 TEST_F(MenuScreensTest, RowsNotThereYetLeaveTheMainMenuAsItIs) {
-  for (int row = 0; row < 8; ++row) EXPECT_EQ(MainMenuRowOpen(row), row == 0 || row >= 5) << row;
-  // Enter on "Competitions" and "Highlights": the menu stays; then Quit.
-  driver.keys = {{3, VK_DOWN}, {5, VK_RETURN}, {7, VK_DOWN}, {8, VK_DOWN}, {9, VK_DOWN}, {11, VK_RETURN},
-                 {13, VK_UP},  {14, VK_UP},    {15, VK_UP},  {16, VK_UP},  {17, VK_UP},  {19, VK_RETURN}};
+  for (int row = 0; row < 8; ++row) EXPECT_EQ(MainMenuRowOpen(row), row == 0 || row >= 3) << row;
+  // Enter on "Competitions" and "Load Saved Game": the menu stays; then Quit.
+  driver.keys = {{3, VK_DOWN}, {5, VK_RETURN}, {7, VK_DOWN}, {11, VK_RETURN},
+                 {13, VK_UP},  {14, VK_UP},    {15, VK_UP},  {19, VK_RETURN}};
   RunMainMenu(nullptr);
   EXPECT_EQ(MainMenuState.Cursor, 7);
   EXPECT_LT(driver.frame, 60) << "no screen was opened in between";

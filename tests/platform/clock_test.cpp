@@ -59,6 +59,17 @@ TEST_F(ClockTest, VirtualClockRepeatsAndStepsPerRead) {
   EXPECT_TRUE(VirtualClockEnabled());
 }
 
+TEST_F(ClockTest, TheDateIsTheSystemsOrUnderTheVirtualClockAFixedOne) {
+  const int64_t real = UtcSeconds();
+  EXPECT_GT(real, 1'700'000'000) << "after November 2023";
+  EnableVirtualClock(true);
+  EXPECT_EQ(UtcSeconds(), 1'717'254'000) << "1 June 2024, 15:00 UTC";
+  Sleep(61'000);  // virtual time goes by with the clock
+  EXPECT_EQ(UtcSeconds(), 1'717'254'061);
+  EnableVirtualClock(true);
+  EXPECT_EQ(UtcSeconds(), 1'717'254'000) << "every run from the same date";
+}
+
 TEST_F(ClockTest, VirtualBusyWaitEndsWithoutRealTime) {
   EnableVirtualClock(true);
   const int64_t start = QueryPerformanceCounter();

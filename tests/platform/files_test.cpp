@@ -159,6 +159,12 @@ TEST_F(FilesTest, ReadsWholeFilesAndBoundedReads) {
   auto empty = plat::ReadWholeFile("empty.bin");
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
+
+  // Sizes without reading: files only.
+  EXPECT_EQ(plat::GameFileSize("Sys\\REFEREE.dat"), 10u);
+  EXPECT_EQ(plat::GameFileSize("empty.bin"), 0u);
+  EXPECT_FALSE(plat::GameFileSize("sys"));
+  EXPECT_FALSE(plat::GameFileSize("sys\\missing.dat"));
 }
 
 TEST_F(FilesTest, ReplaceWritingCreatesAndReplacesWithoutLeftovers) {

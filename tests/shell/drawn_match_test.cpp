@@ -2,7 +2,8 @@
 // command-line match of two computer sides, the real accelerator library,
 // the virtual clock, from the walk-on to full time. Once the match is under
 // way nothing is allocated: not the scene, the overlays, the goal messages,
-// the half-time panel, the pacing nor the simulation.
+// the half-time panel, the pacing nor the simulation; only the frames that
+// write a goal's highlight file may.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "base/Counter.h"
 #include "graphics/Glide.h"
 #include "input/Control.h"
+#include "match/Highlights.h"
 #include "match/Match.h"
 #include "platform/Automation.h"
 #include "platform/Clock.h"
@@ -31,14 +33,22 @@ constexpr int64_t UnderWayFrame = 600;
 int64_t FramesShown = 0;
 int64_t AllocationsUnderWay = -1;
 int64_t AllocationsAtLastFrame = -1;
+int64_t AllocationsWriting = 0;  // in frames that wrote a highlight
+int32_t HighlightsSeen = 0;
 decltype(Glide.grBufferSwap) LibrarySwap = nullptr;
 
 void CountingSwap(int32_t interval) {
   LibrarySwap(interval);
   ++FramesShown;
-  if (FramesShown == UnderWayFrame) AllocationsUnderWay = AllocationCount();
+  if (FramesShown == UnderWayFrame) AllocationsUnderWay = AllocationsAtLastFrame = AllocationCount();
   // Until the match loop ends: the team set is written afterwards.
-  if (!QuitMatch) AllocationsAtLastFrame = AllocationCount();
+  if (QuitMatch || FramesShown <= UnderWayFrame) return;
+  const int64_t now = AllocationCount();
+  if (HighlightsWritten() != HighlightsSeen) {
+    HighlightsSeen = HighlightsWritten();
+    AllocationsWriting += now - AllocationsAtLastFrame;
+  }
+  AllocationsAtLastFrame = now;
 }
 
 class DrawnMatch : public ::testing::Test {
@@ -62,6 +72,8 @@ class DrawnMatch : public ::testing::Test {
     Glide.grBufferSwap = CountingSwap;
     FramesShown = 0;
     AllocationsUnderWay = AllocationsAtLastFrame = -1;
+    AllocationsWriting = 0;
+    HighlightsSeen = 0;
   }
   void TearDown() override {
     FreeGlide();
@@ -87,7 +99,8 @@ TEST_F(DrawnMatch, AllocatesNothingOnceUnderWay) {
   // Two one-minute halves with the walk-on, half time and full time.
   EXPECT_GT(FramesShown, 9000);
   ASSERT_GE(AllocationsUnderWay, 0);
-  EXPECT_EQ(AllocationsAtLastFrame, AllocationsUnderWay);
+  EXPECT_EQ(AllocationsAtLastFrame - AllocationsWriting, AllocationsUnderWay);
+  EXPECT_GT(HighlightsSeen, 0) << "a match with goals: their highlights are written while it goes on";
 }
 
 }  // namespace

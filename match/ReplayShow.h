@@ -1,0 +1,57 @@
+// Kept replays shown from their files, in the front end: the file's match
+// is put into the match state and the scene (its teams, referee, kits
+// painted, figures dressed, score page) and watched in the instant-replay
+// viewer with its views, slow motion, ball trail and sounds; afterwards the
+// scene behind the menus is put back exactly as it was.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "data/TeamSet.h"
+#include "engine3d/Model.h"
+#include "engine3d/VecMath.h"
+#include "graphics/ShellCalls.h"
+#include "match/Overlays.h"
+#include "match/ReplayFile.h"
+
+// Everything showing replays changes, as it was before.
+struct TReplayShowKeep {
+  TTeam Teams[2];
+  TPlayerEntry Referee;
+  bool KitChanged;
+  uint8_t Score[2], HalfNumber, TacticsRequests;
+  bool Paused, ReplayRequested, KeepReplay, SlowMotion, PlotBall;
+  int32_t ReplayView;
+  int32_t MurmurLevel, CheerLevel;
+  Vec3 CamPivot, CamPos;
+  ViewRotation CamRot;
+  int32_t CamPitch, CamRoll, CamYaw, CamDistance;
+  bool PerspectiveMode;
+  Model Markers[2];  // under the players in control, where the viewer leaves them
+  TScreenText Texts[MaxScreenTexts];
+  int32_t TextCount, ScoreWidth;
+  uint32_t TeamColour[2], RadarColour[2];
+  std::vector<Face> Faces;  // the people's figures' faces, one figure after another
+  std::vector<uint8_t> KitPage, ScorePage;
+  TRingCopy Ring;
+};
+
+// Before the first replay: everything kept aside, the crowd started, the
+// screen faded out.
+void BeginReplayShow(TReplayShowKeep& keep);
+// A loaded file's match in the match state and the scene, its minute under
+// the score panel ("23 min"); any note from the replay before cleared.
+void ShowReplayMatch(const TReplayHeader& header);
+// The ring (loaded from a file) in the viewer from its first frame; keep
+// serves F6 (nullptr: nothing). True when it played to its end, false when
+// Esc ended it.
+bool WatchLoadedReplay(void (*keep)());
+// A short line under the minute (what F6 did), until the next replay.
+void ShowReplayNote(const char* text);
+// After the last: the crowd stopped, everything put back, and the scene
+// behind the menus drawn once with overlay as the screen fades in.
+void EndReplayShow(const TReplayShowKeep& keep, OverlayProc overlay);
+
+// The texts under the score panel (tests).
+const char* ReplayMinuteText();
+const char* ReplayNoteText();
