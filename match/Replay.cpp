@@ -58,6 +58,7 @@ struct TLiveState {
   TActor Actors[MaxActors];
   TBall Ball;
   TActor* ActiveActor[2];
+  int32_t ActivePlayer[2];
   int32_t FrameCount;
 };
 TLiveState Live;
@@ -67,6 +68,8 @@ void SaveLive() {
   Live.Ball = Ball;
   Live.ActiveActor[0] = ActiveActor[0];
   Live.ActiveActor[1] = ActiveActor[1];
+  Live.ActivePlayer[0] = ActivePlayer[0];
+  Live.ActivePlayer[1] = ActivePlayer[1];
   Live.FrameCount = FrameCount;
 }
 
@@ -75,10 +78,13 @@ void RestoreLive() {
   Ball = Live.Ball;
   ActiveActor[0] = Live.ActiveActor[0];
   ActiveActor[1] = Live.ActiveActor[1];
+  ActivePlayer[0] = Live.ActivePlayer[0];
+  ActivePlayer[1] = Live.ActivePlayer[1];
   FrameCount = Live.FrameCount;
 }
 
-// The control markers go to each side's outfield player nearest the ball.
+// The control markers and the names under the pitch go to each side's
+// outfield player nearest the ball.
 void MarkNearestPlayers() {
   const int64_t bx = Ball.X >> 10, by = Ball.Y >> 10;
   for (int t = 0; t < 2; ++t) {
@@ -91,6 +97,7 @@ void MarkNearestPlayers() {
       if (d < best) {
         best = d;
         ActiveActor[t] = p;
+        ActivePlayer[t] = i;
       }
     }
   }

@@ -152,6 +152,7 @@ TEST_F(ReplayRingTest, TheViewerLeavesTheLiveWorldAsItFoundIt) {
   PlaceEveryone(77, 1234);
   Actors[3].Frame = -5;  // holding
   ActiveActor[0] = Players[0][4];
+  ActivePlayer[0] = 4;
   const int32_t frames = FrameCount;
   TActor before[MaxActors];
   std::memcpy(before, Actors, sizeof before);
@@ -163,6 +164,7 @@ TEST_F(ReplayRingTest, TheViewerLeavesTheLiveWorldAsItFoundIt) {
   EXPECT_EQ(std::memcmp(before, Actors, sizeof before), 0);
   EXPECT_EQ(std::memcmp(&ball, &Ball, sizeof ball), 0);
   EXPECT_EQ(ActiveActor[0], Players[0][4]);
+  EXPECT_EQ(ActivePlayer[0], 4);
   EXPECT_EQ(FrameCount, frames);
   EXPECT_EQ(ReplayPos, pos);
   EXPECT_FALSE(SlowMotion);
