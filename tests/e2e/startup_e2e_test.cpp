@@ -576,6 +576,53 @@ TEST_F(ReplayScreens, AfterTheHighlightsTheSceneBehindTheMenusIsAsItWas) {
       << "the scene behind the menus changed";
 }
 
+// A player's whole way with replays: a match watched from the computer's
+// side with the goal's replay (views, trail, slow motion) and F6 keeping it,
+// on to full time; then the main menu's "Highlights" shows the match's
+// goals and the kept replay one after another, F6 keeps one for good, Esc
+// goes back, and "Replays" lists it.
+TEST_F(ReplayScreens, AMatchsHighlightsThenTheOneKeptForGoodInTheList) {
+  PutMatchData();
+  Script match;
+  match.Key(1200, 0x74);  // F5
+  match.Key(1205, 0x77);  // F8: the trail
+  match.Key(1290, 0x22);  // Page Down: view 9
+  match.Key(1485, 0x76);  // F7: slow motion
+  match.Key(1550, 0x75);  // F6: kept as a highlight
+  match.Key(1600, Esc);
+  RunResult r = Run(match.text, fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+                    {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1"},
+                    {"--match", "0", "31", "--home", "computer", "--away", "computer"}, MatchTimeLimit);
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  std::vector<std::string> highlights;
+  for (const auto& e : fs::directory_iterator(data_.path() / "replays"))
+    highlights.push_back(e.path().filename().string());
+  std::sort(highlights.begin(), highlights.end());
+  // The four goals of the match and the one F6 kept, in the order kept.
+  ASSERT_EQ(highlights, (std::vector<std::string>{"highlight01.gvr", "highlight02.gvr", "highlight03.gvr",
+                                                  "highlight04.gvr", "highlight05.gvr"}));
+
+  Script menus;
+  menus.Key(10, Space);
+  for (int f : {40, 42, 44, 46}) menus.Key(f, Down);  // "Highlights"
+  menus.Key(60, Enter);
+  menus.Key(150, 0x75);  // F6: the first goal kept for good
+  menus.Key(300, Esc);   // the rest left unwatched
+  menus.Key(360, Up);    // "Replays"
+  menus.Key(362, Enter);
+  menus.text += "420 close\n";
+  const fs::path frames = work_.path() / "frames";
+  r = RunScreens(menus.text, frames, "130,400");
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  EXPECT_TRUE(fs::exists(data_.path() / "replays" / "replay0001.gvr"));
+  ExpectFrame(frames, 130, "highlights_first_goal");
+  ExpectFrame(frames, 400, "replays_after_a_match");
+}
+
 // The mixer's output of whole runs, captured under the virtual clock so
 // that presented frame N is the capture's 1/60 s from sample (N - 1) *
 // 22050 / 60: the title music, the menu sounds, the crowd from the walk-on,
