@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/Counter.h"
@@ -31,7 +32,7 @@ int32_t BallTrackX[ReplayFrames], BallTrackY[ReplayFrames], BallTrackZ[ReplayFra
 int16_t BallFrameTrack[ReplayFrames];
 int32_t ReplayCount = 0;
 int32_t ReplayOldest = 0;
-TReplayView ReplayViews[10];
+TReplayView ReplayViews[ReplayViewCount];
 TLook ReplayLook{};
 
 namespace {
@@ -133,7 +134,7 @@ void AimCamera(int32_t match_height) {
     PerspectiveMode = false;
     return;
   }
-  ReplayLook.x = ((2 * Ball.X + 1081344) / 192 + 9 * ReplayLook.x) / 10;
+  ReplayLook.x = ((2 * Ball.X + CentreSpotFineX) / 192 + 9 * ReplayLook.x) / 10;
   ReplayLook.y = static_cast<int32_t>(
       ((5 * int64_t{Ball.Y} + 64 * int64_t{v.Y}) / 384 + 9 * int64_t{ReplayLook.y}) / 10);
   ReplayLook.z = 266;
@@ -377,15 +378,16 @@ int32_t BlendAngle(int32_t a, int32_t b) {
 
 void ResetReplayState() {
   ResetReplay();
-  for (auto* track : {&XTrack, &YTrack, &ZTrack})
-    std::fill(&(*track)[0][0], &(*track)[0][0] + ReplayPersons * ReplayFrames, 0);
-  std::fill(&DirTrack[0][0], &DirTrack[0][0] + ReplayPersons * ReplayFrames, uint8_t{0});
-  std::fill(&FrameTrack[0][0], &FrameTrack[0][0] + ReplayPersons * ReplayFrames, int16_t{0});
-  std::fill(&YawTrack[0][0], &YawTrack[0][0] + ReplayPersons * ReplayFrames, int16_t{0});
-  std::fill(std::begin(BallTrackX), std::end(BallTrackX), 0);
-  std::fill(std::begin(BallTrackY), std::end(BallTrackY), 0);
-  std::fill(std::begin(BallTrackZ), std::end(BallTrackZ), 0);
-  std::fill(std::begin(BallFrameTrack), std::end(BallFrameTrack), int16_t{0});
+  std::memset(DirTrack, 0, sizeof DirTrack);
+  std::memset(FrameTrack, 0, sizeof FrameTrack);
+  std::memset(YawTrack, 0, sizeof YawTrack);
+  std::memset(XTrack, 0, sizeof XTrack);
+  std::memset(YTrack, 0, sizeof YTrack);
+  std::memset(ZTrack, 0, sizeof ZTrack);
+  std::memset(BallTrackX, 0, sizeof BallTrackX);
+  std::memset(BallTrackY, 0, sizeof BallTrackY);
+  std::memset(BallTrackZ, 0, sizeof BallTrackZ);
+  std::memset(BallFrameTrack, 0, sizeof BallFrameTrack);
   ReplayLook = {};
   std::copy(std::begin("view0"), std::end("view0"), ViewText);
   FillReplayViews();

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "audio/Cues.h"
+#include "match/Match.h"
 
 constexpr int32_t ReplayFrames = SoundTrackFrames;  // 500, about 8.3 s
 // The people by actor: the two teams' players (the slots they started the
@@ -37,7 +38,7 @@ struct TReplayView {
   uint8_t TopDown, AimAtBall, Spare[2];
 };
 static_assert(sizeof(TReplayView) == 32);
-extern TReplayView ReplayViews[10];
+extern TReplayView ReplayViews[ReplayViewCount];
 struct TLook {
   int32_t x, y, z;
 };
