@@ -36,7 +36,7 @@ class TQVSWave {
   std::vector<uint8_t> data_;
 };
 
-// One library entry, 48 bytes in the form the design gives; here a plain
+// One library entry, 48 bytes in the sound library's file; here a plain
 // record.
 struct TQVSSound {
   uint16_t FormatTag = 0, Channels = 0;

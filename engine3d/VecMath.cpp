@@ -21,7 +21,7 @@ Vec3 LightDir{};
 
 namespace {
 
-// Products and sums are 32-bit in the design; keep the wrap explicit so an
+// The game's products and sums are 32-bit; keep the wrap explicit so an
 // out-of-range input is a wrong number, never undefined behaviour.
 int64_t Mul(int32_t a, int32_t b) { return static_cast<int64_t>(a) * b; }
 

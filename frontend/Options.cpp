@@ -2,61 +2,117 @@
 
 #include <cstring>
 
+#include "data/OptionsFile.h"
+#include "data/TeamSet.h"
+#include "frontend/ControlSetup.h"
+#include "frontend/MenuScreens.h"
 #include "input/Control.h"
 #include "platform/Files.h"
 
 namespace {
 
-constexpr size_t StateBytes = 32;
+// The file's records, in their order.
+TMenuState* const States[OptionsRecordCount] = {&MainMenuState, &ControlsState, &TeamsState,   &OptionsState,
+                                                &Keys1State,    &Keys2State,    &JoystickState};
 
-// The file's pieces, in their order.
-TMenuState* const States[7] = {&MainMenuState, &ControlsState, &TeamsState,   &OptionsState,
-                               &Keys1State,    &Keys2State,    &JoystickState};
+static_assert(sizeof(TMenuState) == OptionsRecordSize && sizeof(TOptionsRecord) == OptionsRecordSize);
 
-void Put32(uint8_t* p, uint32_t v) {
-  for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
-}
-uint32_t Get32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void Encode(const TMenuState& s, uint8_t* p) {
-  Put32(p, static_cast<uint32_t>(s.Count));
-  Put32(p + 4, static_cast<uint32_t>(s.Cursor));
-  for (int i = 0; i < 12; ++i) {
-    const auto v = static_cast<uint16_t>(s.Choice[i]);
-    p[8 + 2 * i] = static_cast<uint8_t>(v);
-    p[9 + 2 * i] = static_cast<uint8_t>(v >> 8);
-  }
+TMenuState FromRecord(const TOptionsRecord& r) {
+  TMenuState s{r.Count, r.Cursor, {}};
+  std::memcpy(s.Choice, r.Choice, sizeof s.Choice);
+  return s;
 }
 
-void Decode(const uint8_t* p, TMenuState& s) {
-  s.Count = static_cast<int32_t>(Get32(p));
-  s.Cursor = static_cast<int32_t>(Get32(p + 4));
-  for (int i = 0; i < 12; ++i)
-    s.Choice[i] = static_cast<int16_t>(uint16_t{p[8 + 2 * i]} | uint16_t{p[9 + 2 * i]} << 8);
+TOptionsRecord ToRecord(const TMenuState& s) {
+  TOptionsRecord r{s.Count, s.Cursor, {}};
+  std::memcpy(r.Choice, s.Choice, sizeof r.Choice);
+  return r;
+}
+
+constexpr int32_t KeyCount = 6;  // Up, Down, Left, Right, Kick, Pass
+
+bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
+// Two choices that must differ (the two sides' controllers or teams): both
+// shipped ones when either is bad or they are the same.
+void TakePair(int16_t (&choice)[12], const int16_t (&shipped)[12], bool valid) {
+  if (valid && choice[0] != choice[1]) return;
+  choice[0] = shipped[0];
+  choice[1] = shipped[1];
+}
+
+// A key set row by row: a code the redefinition screen would refuse there
+// (not a key, a match key, one the set or the other set has already)
+// takes the shipped key; should that clash as well, the whole set does.
+void TakeKeys(int32_t set, const TOptionsRecord& shipped) {
+  TMenuState& keys = set == 1 ? Keys1State : Keys2State;
+  const auto accepted = [&](int32_t row) {
+    const int16_t code = keys.Choice[row];
+    return InRange(code, 1, 255) && CheckRedefinedKey(set, row, static_cast<uint8_t>(code)) == kvAccepted;
+  };
+  for (int32_t row = 0; row < KeyCount; ++row)
+    if (!accepted(row)) keys.Choice[row] = shipped.Choice[row];
+  for (int32_t row = 0; row < KeyCount; ++row)
+    if (!accepted(row)) {
+      std::memcpy(keys.Choice, shipped.Choice, sizeof keys.Choice);
+      return;
+    }
 }
 
 }  // namespace
 
 bool ReadOptions() {
+  const TOptionsFile& shipped = ShippedOptions();
   uint8_t bytes[OptionsFileSize];
-  const long n = plat::ReadFileBytes(OptionsFile, bytes, sizeof bytes);
-  if (n <= 0) return false;
-  // Whole pieces only: a cut-off record keeps what it held.
-  const auto got = static_cast<size_t>(n);
-  for (size_t i = 0; i < 7; ++i)
-    if (got >= StateBytes * (i + 1)) Decode(bytes + StateBytes * i, *States[i]);
-  if (got >= OptionsFileSize) ReplayView = static_cast<int32_t>(Get32(bytes + 7 * StateBytes));
+  // A missing or cut-off file (a player's folder made afresh, a write that
+  // never finished) gives every shipped choice, not a part of the file.
+  if (plat::ReadFileBytes(OptionsFile, bytes, sizeof bytes) != static_cast<long>(sizeof bytes)) {
+    SetOptionDefaults();
+    return false;
+  }
+  const TOptionsFile file = DecodeOptions(bytes);
+  // Then value by value: what is out of range takes its shipped value.
+  for (size_t r = 0; r < OptionsRecordCount; ++r) {
+    const TOptionsRecord& ship = shipped.Records[r];
+    TMenuState s = FromRecord(file.Records[r]);
+    if (s.Count != ship.Count) s.Count = ship.Count;
+    // A finished key redefinition leaves its cursor one past the last row.
+    const int32_t last_cursor = r == orKeys1 || r == orKeys2 ? ship.Count : ship.Count - 1;
+    if (!InRange(s.Cursor, 0, last_cursor)) s.Cursor = ship.Cursor;
+    *States[r] = s;
+  }
+  int16_t(&controls)[12] = ControlsState.Choice;
+  TakePair(controls, shipped.Records[orControls].Choice,
+           InRange(controls[0], ctKeys1, ctComputer) && InRange(controls[1], ctKeys1, ctComputer));
+  // Teams are checked against the team set once there is one.
+  int16_t(&teams)[12] = TeamsState.Choice;
+  if (TeamCount >= 2)
+    TakePair(teams, shipped.Records[orTeams].Choice,
+             InRange(teams[0], 0, TeamCount - 1) && InRange(teams[1], 0, TeamCount - 1));
+  for (int32_t row = 0; row < OptionRowCount; ++row) {
+    int16_t& v = OptionsState.Choice[row];
+    const bool valid = row == opReferee ? InRange(v, 0, RefereeChoices - 1) : !OptionValueText(row, v).empty();
+    if (!valid) v = shipped.Records[orOptions].Choice[row];
+  }
+  TakeKeys(1, shipped.Records[orKeys1]);
+  TakeKeys(2, shipped.Records[orKeys2]);
+  // Joystick buttons 1..2 and rotation 1..4 for each stick, the Exit row 1.
+  constexpr int16_t JoystickValues[5] = {2, 4, 2, 4, 1};
+  for (int32_t row = 0; row < 5; ++row)
+    if (!InRange(JoystickState.Choice[row], 1, JoystickValues[row]))
+      JoystickState.Choice[row] = shipped.Records[orJoysticks].Choice[row];
+  ReplayView = InRange(file.ReplayView, 0, ReplayViewCount - 1) ? file.ReplayView : shipped.ReplayView;
   return true;
 }
 
 bool WriteOptions() {
+  TOptionsFile file{};
+  for (size_t r = 0; r < OptionsRecordCount; ++r) file.Records[r] = ToRecord(*States[r]);
+  // A value the file has always held there.
+  for (int i : {10, 11}) file.Records[orTeams].Choice[i] = ShippedOptions().Records[orTeams].Choice[i];
+  file.ReplayView = ReplayView;
   uint8_t bytes[OptionsFileSize];
-  TeamsState.Choice[10] = 1;  // a value the file has always held there
-  TeamsState.Choice[11] = 0;
-  for (size_t i = 0; i < 7; ++i) Encode(*States[i], bytes + StateBytes * i);
-  Put32(bytes + 7 * StateBytes, static_cast<uint32_t>(ReplayView));
+  EncodeOptions(file, bytes);
   return plat::WriteFileReplacing(OptionsFile, bytes, sizeof bytes);
 }
 
@@ -88,12 +144,14 @@ TMatchOptions MatchOptionsFromSettings(uint8_t home, uint8_t away) {
 
 void ResetOptions() {
   for (TMenuState* s : States) *s = TMenuState{};
-  SetOptionDefaults();
-}
-
-void SetOptionDefaults() {
   ControlsState.Choice[0] = ctKeys1;
   ControlsState.Choice[1] = ctComputer;
   TeamsState.Choice[0] = 0;
   TeamsState.Choice[1] = 1;
+}
+
+void SetOptionDefaults() {
+  const TOptionsFile& shipped = ShippedOptions();
+  for (size_t r = 0; r < OptionsRecordCount; ++r) *States[r] = FromRecord(shipped.Records[r]);
+  ReplayView = shipped.ReplayView;
 }

@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "data/OptionsFile.h"
 #include "frontend/Menu.h"
 #include "match/Match.h"
 
 constexpr const char* OptionsFile = "sys\\soccer.opt";
-constexpr size_t OptionsFileSize = 228;
 
 // The options rows of OptionsState.Choice.
 constexpr int opPitchMode = 0, opTargetFps = 1, opPitchType = 2, opWind = 3, opHalfLength = 4,
               opSoundEffects = 5, opCrowdEffects = 6, opReferee = 7, opComputerSkill = 8;
 
-// Reads as many of the eight pieces as the file holds, in their order; a
-// short or missing file leaves the rest as they were. False when nothing
-// could be read.
+// Reads the eight pieces. A missing or short file gives the shipped
+// options whole (and false); a value out of range takes its shipped one,
+// row by row.
 bool ReadOptions();
 // Writes the eight pieces: a new file, then put in place of the old one, so
 // the old file survives a failed write. False when it could not be written.
@@ -30,8 +30,8 @@ std::string HalfLengthOption(int32_t v);
 // computer skill and the joysticks' button layouts.
 TMatchOptions MatchOptionsFromSettings(uint8_t home, uint8_t away);
 
-// The defaults ReadOptions overrides: "Keys 1" against "Computer", the
-// first two teams.
+// Every record and the replay view as shipped (a first run's).
 void SetOptionDefaults();
-// Every record zero, then SetOptionDefaults (tests, and before ReadOptions).
+// Every record zero but "Keys 1" against "Computer" and the first two
+// teams (tests that set up the rest themselves).
 void ResetOptions();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "base/Arena.h"
 #include "graphics/FrameClock.h"
@@ -30,6 +32,13 @@ constexpr int32_t FadeMs = 250;
 // The library was initialised by InitAccelerator (shut it down again even
 // when the open failed half way).
 bool LibraryStarted = false;
+
+std::string Failure;
+
+bool Fail(std::string why) {
+  Failure = std::move(why);
+  return false;
+}
 
 // Step 0 .. n of a gamma ramp, n re-estimated each step so the ramp lasts
 // about FadeMs whatever the speed of the machine.
@@ -74,8 +83,11 @@ bool OpenDisplay(int32_t width, int32_t height) {
   } catch (const plat::NoTimeStampCounter&) {
     UseCpuCounter = false;
   }
-  if (!AllocateDataArena()) return false;
-  TicksPerMs = std::llround(MeasureCounterRate() * 0.001);
+  Failure.clear();
+  if (!AllocateDataArena()) return Fail("There is not enough memory for the game's pictures and models.");
+  // The one measurement every rate of the game comes from.
+  CounterRate = MeasureCounterRate();
+  TicksPerMs = std::llround(CounterRate * 0.001);
   ScreenWidth = width;
   ScreenHeight = height;
   ProjScale = ScreenWidth * 10 / 9;
@@ -97,19 +109,26 @@ bool OpenDisplay(int32_t width, int32_t height) {
   return true;
 }
 
+const std::string& DisplayFailure() { return Failure; }
+
 bool InitAccelerator() {
   // A missing library or entry point fails like a missing board.
-  if (!GlideLoaded || !GlideComplete()) return false;
+  if (!GlideLoaded)
+    return Fail("Could not load the game's display library" +
+                (GlideLoadFailure.empty() ? std::string() : ": " + GlideLoadFailure) + ".");
+  if (!GlideComplete()) return Fail("The game's display library is not the one this game was built with.");
   Glide.gvSetHost(plat::DisplayHost());
   Glide.grGlideInit();
   LibraryStarted = true;
   GrHwConfig hardware{};
-  if (Glide.grSstQueryHardware(&hardware) == 0) return false;
+  if (Glide.grSstQueryHardware(&hardware) == 0) return Fail("The game's display library found nothing to draw on.");
   Glide.grSstSelect(0);
   const int32_t resolution = ScreenWidth == 640 ? GV_RES_640x480 : GV_RES_800x600;
   if (Glide.grSstWinOpen(0, resolution, GV_REFRESH_60HZ, GV_COLORFORMAT_ARGB, GV_ORIGIN_UPPER_LEFT, 2, 1) ==
-      0)
-    return false;
+      0) {
+    const std::string& why = plat::DisplayHostFailure();
+    return Fail(why.empty() ? "Could not open the game's window." : why);
+  }
   Glide.grGammaCorrectionValue(1.0f);
   SetDisplayStates();
   return true;

@@ -3,6 +3,7 @@
 // clears and fades, and the six render-state modes drawing selects.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Set once when the display opens.
 extern int32_t ScreenWidth;   // 640 or 800
@@ -43,6 +44,9 @@ TScreenSize ScreenSizeForArgument(const char* first_argument);
 // its entry points is missing, no board answers or the window does not open.
 bool OpenDisplay(int32_t width, int32_t height);
 bool InitAccelerator();
+// What made the last OpenDisplay fail, a sentence for the player ("" when
+// it did not fail).
+const std::string& DisplayFailure();
 // The texture states the display sets when its window opens: wrapping,
 // the texture's own colour, bilinear filtering, black as the key colour.
 void SetDisplayStates();

@@ -1,11 +1,14 @@
 #include "graphics/FrameClock.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 
 #include "base/IntMath.h"
 #include "graphics/Display.h"
 #include "graphics/Messages.h"
+#include "platform/Clock.h"
 
 int64_t FramePeriod = 0;
 int64_t NextFrameTime = 0;
@@ -15,15 +18,24 @@ bool HalfRateDrawing = false;
 bool SlowMotion = false;
 int32_t PanelX = 0;
 bool PanelShown = false;
+TFrameStats FrameStats;
 
 namespace {
 
 constexpr int32_t MaxSkipRun = 8;  // dropped frames in a row before giving up catching up
 
+void NoteFrame(bool drawn) {
+  const int64_t real = plat::RealNanoseconds();
+  if (FrameStats.Paced++ == 0) FrameStats.FirstNs = real;
+  FrameStats.LastNs = real;
+  if (drawn) ++FrameStats.Drawn;
+}
+
 void PaceFrame(bool match_view, OverlayProc overlay) {
   FrameCount = Wrap32(int64_t{FrameCount} + 1);
   const int64_t now = ReadCounter();
   const bool drawn = !((HalfRateDrawing && (FrameCount & 1) == 0) || now > NextFrameTime - RenderTime);
+  NoteFrame(drawn);
   if (drawn) {
     if (!match_view) {
       Shell().DrawMatchView(overlay);
@@ -64,8 +76,10 @@ int32_t MeasureMonitorRate() {
 }
 
 void SetupFrameClock() {
-  const double rate = MeasureCounterRate();
-  FramePeriod = std::llround(rate / 60.0);
+  // The rate the display measured when it opened: a second measurement
+  // could only disagree with the millisecond clock.
+  if (CounterRate <= 0) CounterRate = MeasureCounterRate();
+  FramePeriod = std::llround(CounterRate / 60.0);
   RenderTime = std::llround(static_cast<double>(FramePeriod) * 0.5);
   ResyncFrameClock();
 }
@@ -76,10 +90,23 @@ void RunMatchFrame() { PaceFrame(true, nullptr); }
 
 void RunOverlayFrame(OverlayProc overlay) { PaceFrame(false, overlay); }
 
+std::string FrameStatsLine() {
+  const double seconds = static_cast<double>(FrameStats.LastNs - FrameStats.FirstNs) / 1e9;
+  // Frames per second over the intervals between the first and the last.
+  const double rate = seconds > 0 ? static_cast<double>(FrameStats.Paced - 1) / seconds : 0.0;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "paced %" PRId64 ", drawn %" PRId64 ", %.3f s, %.3f paced/s, TicksPerMs %" PRId64
+                ", FramePeriod %" PRId64,
+                FrameStats.Paced, FrameStats.Drawn, seconds, rate, TicksPerMs, FramePeriod);
+  return line;
+}
+
 void ResetFrameClock() {
   ResetCounter();
   FramePeriod = NextFrameTime = RenderTime = 0;
   SkipRun = 0;
   HalfRateDrawing = SlowMotion = PanelShown = false;
   PanelX = 0;
+  FrameStats = {};
 }

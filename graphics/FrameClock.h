@@ -4,6 +4,7 @@
 // there is no time left in the frame's 1/60 s slot.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "base/Counter.h"
 #include "graphics/ShellCalls.h"
@@ -22,11 +23,24 @@ constexpr int32_t StatsPanelWidth = 216;
 constexpr int32_t PanelSlideOut = 18;  // per drawn frame, and per paused frame
 constexpr int32_t PanelSlideIn = 36;   // per frame
 
+// How the pacing went, to measure the game's real pace from outside (kept
+// apart from everything the game decides on).
+struct TFrameStats {
+  int64_t Paced = 0;  // RunMatchFrame and RunOverlayFrame calls
+  int64_t Drawn = 0;
+  int64_t FirstNs = 0;  // the real monotonic clock at the first paced frame
+  int64_t LastNs = 0;   // and at the last
+};
+extern TFrameStats FrameStats;
+// One line on FrameStats with the counter rate and frame period, e.g.
+// "paced 3600, drawn 3598, 60.000 s, 59.983 paced/s, TicksPerMs 2450000, FramePeriod 40833333".
+std::string FrameStatsLine();
+
 // The display's refresh in Hz, timed over one retrace-locked swap (0 when
 // the swap took no time at all).
 int32_t MeasureMonitorRate();
-// Frame period and render-time estimate, measured once the match resources
-// are built; re-bases the clock.
+// Frame period and render-time estimate from the counter rate the display
+// measured, set once the match resources are built; re-bases the clock.
 void SetupFrameClock();
 // Starts the next frame's slot from now, so a pause is not taken for lateness.
 void ResyncFrameClock();

@@ -8,6 +8,7 @@
 
 GlideTable Glide;
 bool GlideLoaded = false;
+std::string GlideLoadFailure;
 
 namespace {
 
@@ -28,10 +29,18 @@ void FillGlideTable(GlideSymbolLookup lookup, void* context) {
 
 bool LoadGlide(const std::string& library_path) {
   FreeGlide();
+  GlideLoadFailure.clear();
   // An empty name would make dlopen hand back the program itself.
-  if (library_path.empty()) return false;
+  if (library_path.empty()) {
+    GlideLoadFailure = "no library named";
+    return false;
+  }
   GlideHandle = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!GlideHandle) return false;
+  if (!GlideHandle) {
+    const char* why = dlerror();
+    GlideLoadFailure = why ? why : library_path + " cannot be opened";
+    return false;
+  }
   FillGlideTable(LookupInLibrary, GlideHandle);
   GlideLoaded = true;
   return true;

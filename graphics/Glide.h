@@ -15,6 +15,8 @@ struct GlideTable {
 extern GlideTable Glide;
 // The library is open (its entry points may still be incomplete).
 extern bool GlideLoaded;
+// Why the last LoadGlide failed, as the system said it ("" when it did not).
+extern std::string GlideLoadFailure;
 
 // Opens the library at library_path and fills Glide. False, with
 // GlideLoaded false and an empty table, when the library cannot be opened.

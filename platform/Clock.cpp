@@ -70,8 +70,9 @@ int64_t ReadTimeStampCounter() {
 #endif
 }
 
-int64_t QueryPerformanceCounter() {
-  if (VirtualClockEnabled()) return ReadVirtual();
+int64_t QueryPerformanceCounter() { return VirtualClockEnabled() ? ReadVirtual() : RealNanoseconds(); }
+
+int64_t RealNanoseconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;

@@ -16,6 +16,9 @@ struct NoTimeStampCounter : std::runtime_error {
 int64_t ReadTimeStampCounter();
 int64_t QueryPerformanceCounter();
 int64_t QueryPerformanceFrequency();
+// The monotonic clock in nanoseconds, real even under the virtual clock:
+// for measuring the run itself, never for the game.
+int64_t RealNanoseconds();
 
 // The date and time now, in whole seconds since 1970 (UTC). Under the
 // virtual clock a fixed afternoon of 2024 plus the virtual time gone by, so

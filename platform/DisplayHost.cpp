@@ -3,10 +3,10 @@
 #include "platform/DisplayHost.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/AudioCapture.h"
 #include "platform/Automation.h"
@@ -29,12 +29,8 @@ struct HostState {
 };
 
 HostState g;
-
-int64_t SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+// Why the last open failed, in words for the player ("" when it did not).
+std::string OpenFailure;
 
 // The display's refresh period; 60 Hz when the driver does not say.
 int64_t RefreshPeriod() {
@@ -46,10 +42,10 @@ int64_t RefreshPeriod() {
 
 // Holds a retrace-locked present back to a refresh after the last one.
 void WaitForRetrace() {
-  const int64_t now = SteadyNs();
+  const int64_t now = RealNanoseconds();
   const int64_t deadline = detail::RetraceDeadline(g.last_retrace, now, RefreshPeriod());
   if (deadline - now > 2'000'000) SDL_Delay(static_cast<Uint32>((deadline - now) / 1'000'000 - 1));
-  while (SteadyNs() < deadline) {
+  while (RealNanoseconds() < deadline) {
   }
   g.last_retrace = std::max(deadline, now);
 }
@@ -101,28 +97,30 @@ void CloseHost(void*) {
   g = HostState{};
 }
 
+bool Failed(const std::string& what) {
+  OpenFailure = what;
+  return false;
+}
+
 bool OpenHost(void*, int width, int height) {
-  if (width <= 0 || height <= 0) return false;
-  if (!detail::VideoAvailable()) {
-    // The failure message that follows speaks of the accelerator; this says
-    // what is really missing.
-    std::fprintf(stderr, "Grassvane: %s\n", detail::NoVideoReason().c_str());
-    return false;
-  }
+  OpenFailure.clear();
+  if (width <= 0 || height <= 0) return Failed("The game's window cannot have no size.");
+  if (!detail::VideoAvailable()) return Failed("Could not open the game's window: " + detail::NoVideoReason() + ".");
   CloseHost(nullptr);
   g.fullscreen = !StartWindowed();
   // Hidden until it has its place, so no window-sized frame flashes first.
   g.window = SDL_CreateWindow("Grassvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_HIDDEN);
-  if (g.window == nullptr) return false;
+  if (g.window == nullptr) return Failed(std::string("Could not open the game's window: ") + SDL_GetError() + ".");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // The renderer before full screen: an OpenGL one makes the window again
   // at its windowed place and size, which would undo the display's.
   g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED);
   if (g.renderer == nullptr) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
   if (g.renderer == nullptr || !MakeTexture(width, height)) {
+    const std::string why = SDL_GetError();
     CloseHost(nullptr);
-    return false;
+    return Failed("Could not draw in the game's window: " + why + ".");
   }
   if (g.fullscreen) EnterFullScreen();
   SDL_ShowWindow(g.window);
@@ -224,6 +222,8 @@ void HostWindowEvent(const SDL_WindowEvent& ev) {
 const GvHost* DisplayHost() { return &kHost; }
 
 bool DisplayHostOpen() { return g.window != nullptr; }
+
+const std::string& DisplayHostFailure() { return OpenFailure; }
 
 bool DisplayHostFullScreen() { return g.window != nullptr && g.fullscreen; }
 

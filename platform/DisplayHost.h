@@ -2,6 +2,7 @@
 // this host to the library (gvSetHost) before opening the display.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/glide_api.h"
 
@@ -17,6 +18,8 @@ const GvHost* DisplayHost();
 bool DisplayHostOpen();
 // It covers the desktop (Alt+Enter switches).
 bool DisplayHostFullScreen();
+// Why the last open failed, a sentence with SDL's reason ("" when it did not).
+const std::string& DisplayHostFailure();
 
 namespace detail {
 // When a retrace-locked present may return (nanoseconds of the steady

@@ -12,5 +12,27 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another package manager (a desktop's automatic updates) may hold the
+# package lock for a while: wait for it, up to ten minutes, rather than
+# fail at once. apt-get waits for the dpkg lock itself; a lock it gives up
+# on (the package lists' one) is tried again here.
+lock_wait=600
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+apt_get() {
+  local deadline=$((SECONDS + lock_wait)) said=""
+  until $sudo apt-get -o "DPkg::Lock::Timeout=$lock_wait" "$@" 2>"$errors"; do
+    if ! grep -qi "lock" "$errors" || [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$errors" >&2
+      return 1
+    fi
+    if [ -z "$said" ]; then
+      echo "Another package manager holds the package lock; waiting for it (up to $((lock_wait / 60)) minutes)..."
+      said=1
+    fi
+    sleep 5
+  done
+  cat "$errors" >&2
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

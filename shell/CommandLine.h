@@ -1,5 +1,5 @@
-// The game's command line: the display size argument the design reads
-// ("800"), and a start straight into a match, for players and for tests
+// The game's command line: the display size argument ("800" for
+// 800x600), and a start straight into a match, for players and for tests
 // before the menus (and afterwards as a short cut).
 #pragma once
 #include <cstdint>

@@ -30,7 +30,7 @@ constexpr const char* RefereeFile = "sys\\referee.dat";
 constexpr const char* TeamSetName = "Team Data\\default.tdt";
 
 // A start-up failure: the message box with the pointer shown for it.
-void StartupMessage(const char* text) {
+void StartupMessage(const std::string& text) {
   plat::ShowCursor(true);
   plat::MessageBox(text);
   plat::ShowCursor(false);
@@ -163,7 +163,7 @@ bool LoadStartupData() {
   const TScreenSize size = ScreenSizeForArgument(FirstArgument.c_str());
   if (!OpenDisplay(size.Width, size.Height)) {
     CloseDisplay();
-    StartupMessage("Could not initialize 3DFX card - restart your computer and try again.");
+    StartupMessage(DisplayFailure());
     return false;
   }
   // The loading picture, the screen slot, then the pictures and texture

@@ -3,12 +3,15 @@
 // main program.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "base/Random.h"
+#include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
 #include "platform/Automation.h"
 #include "platform/Files.h"
@@ -43,14 +46,20 @@ int main(int argc, char** argv) {
     SeedRandom(*seed);
   else
     SeedRandom(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  // Relative names (the debug log) land in the data folder.
+  // GRASSVANE_FRAME_STATS=FILE: a line on the run's real pace, appended at
+  // the end; a relative name is taken from where the game was started.
   std::error_code ignored;
+  std::filesystem::path frame_stats;
+  if (const char* path = std::getenv("GRASSVANE_FRAME_STATS"); path && *path)
+    frame_stats = std::filesystem::absolute(path, ignored);
+  // Relative names (the debug log) land in the data folder.
   std::filesystem::current_path(plat::DataFolder(), ignored);
   // A missing library is found out when the display opens.
   LoadGlide(DefaultGlideLibrary());
   // x86-64 floating point is already single precision where it is asked
   // for, so there is no precision control to set here.
   const int status = RunMainProgram(argc - 1, argv + 1);
+  if (!frame_stats.empty()) std::ofstream(frame_stats, std::ios::app) << FrameStatsLine() << '\n';
   FreeGlide();
   return status;
 }

@@ -43,8 +43,8 @@ bool StartsWithAny(const std::string& s, const std::vector<std::string>& prefixe
 }
 
 // Each folder's rank: a folder includes only folders of lower rank (and
-// itself). Where the design has a higher part called from a lower one, the
-// lower part declares an interface that the higher one binds.
+// itself). Where a lower part must call a higher one, the lower part
+// declares an interface that the higher one binds.
 const std::map<std::string, int>& Ranks() {
   static const std::map<std::string, int> ranks = {
       {"platform", 1}, {"base", 2}, {"input", 3}, {"data", 4},      {"graphics", 5}, {"engine3d", 6},

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,9 +38,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto ChildTimeLimit = std::chrono::seconds(60);
-// A whole drawn match, about 10,000 frames, also in the sanitizer build.
-constexpr auto MatchTimeLimit = std::chrono::seconds(900);
+// Only a hang may reach these: a run to the title takes about 20 s in the
+// optimised build, a whole drawn match (about 10,000 frames) a few minutes
+// in the sanitizer build; a machine ten times slower and busier stays
+// within them.
+constexpr auto ChildTimeLimit = std::chrono::seconds(600);
+constexpr auto MatchTimeLimit = std::chrono::seconds(2400);
 
 struct RunResult {
   bool finished = false;  // false: killed at the time limit
@@ -173,8 +177,15 @@ TEST_F(GameEndToEnd, SpaceAtTheTitleThenQuitFromTheMainMenu) {
   char last[32];
   std::snprintf(last, sizeof last, "frame%05zu.png", captured.size());
   EXPECT_EQ(captured.back(), last) << "every frame from the first was captured";
-  // Quit saved the choices: the file the game found missing is there now.
-  EXPECT_EQ(data_.Get("sys/soccer.opt").size(), 228u);
+  // Quit saved the choices: the file the game found missing is there now,
+  // with the shipped options whole (the main menu left on "Quit").
+  std::vector<uint8_t> saved = data_.Get("sys/soccer.opt");
+  ASSERT_EQ(saved.size(), 228u);
+  EXPECT_EQ(saved[4], 7) << "the main menu's cursor on \"Quit\"";
+  saved[4] = 0;
+  std::ifstream in(fs::path(GV_GAME_DIR) / "sys" / "soccer.opt", std::ios::binary);
+  const std::vector<uint8_t> shipped{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(saved, shipped);
 }
 
 TEST_F(GameEndToEnd, ClosingTheWindowEndsTheRunCleanly) {
@@ -187,6 +198,36 @@ TEST_F(GameEndToEnd, ClosingTheWindowEndsTheRunCleanly) {
   EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt"));
 }
 
+TEST_F(GameEndToEnd, EveryRunAppendsALineOnItsPaceToTheFrameStatsFile) {
+  PutPeople(true, true);
+  PutAutoRun(0x91);
+  const fs::path stats = work_.path() / "frames.txt";
+  // Through the title into the main menu, whose frames are paced, then the
+  // window closed; the second run quits from the menu.
+  for (const char* script : {"10 keydown 0x20\n11 keyup 0x20\n40 close\n",
+                             "10 keydown 0x20\n11 keyup 0x20\n40 keydown 0x26\n41 keyup 0x26\n50 keydown "
+                             "0x0D\n51 keyup 0x0D\n"}) {
+    const RunResult r = Run(script, fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+                            {"GRASSVANE_FRAME_STATS=" + stats.string()});
+    ASSERT_TRUE(r.finished) << "killed after the time limit";
+    EXPECT_EQ(r.exit_code, 0) << r.errors;
+  }
+  std::ifstream in(stats);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  // The virtual clock's counter ticks in nanoseconds.
+  const std::regex line(R"(paced (\d+), drawn (\d+), (\d+\.\d{3}) s, (\d+\.\d{3}) paced/s, )"
+                        R"(TicksPerMs 1000000, FramePeriod 16666667\n)");
+  int lines = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+    ++lines;
+    const long paced = std::stol((*it)[1]), drawn = std::stol((*it)[2]);
+    EXPECT_GE(paced, 20) << "the main menu's frames";
+    EXPECT_LE(drawn, paced);
+    EXPECT_GT(std::stod((*it)[3]), 0.0);
+  }
+  EXPECT_EQ(lines, 2) << text;
+}
+
 TEST_F(GameEndToEnd, StartUpFailuresSayWhyAndEndWithStatus1) {
   const fs::path game = fs::path(GV_GAME_DIR) / "grassvane";
   // The executable alone in a folder: no accelerator library beside it.
@@ -195,7 +236,8 @@ TEST_F(GameEndToEnd, StartUpFailuresSayWhyAndEndWithStatus1) {
   fs::copy_file(game, lonely);
   const std::string referees = "Could not load the default referees file - please re-install Grassvane.";
   const std::string teams = "Could not load the default teamset - default.tdt - please re-install Grassvane.";
-  const std::string display = "Could not initialize 3DFX card - restart your computer and try again.";
+  const std::string no_library = "Could not load the game's display library: ";
+  const std::string no_window = "Could not open the game's window: no display to open a window on";
   struct Case {
     bool referees, teams;
     fs::path program;
@@ -206,10 +248,11 @@ TEST_F(GameEndToEnd, StartUpFailuresSayWhyAndEndWithStatus1) {
   } cases[] = {
       {false, true, game, "dummy", "", Damage::None, {referees}},
       {true, false, game, "dummy", "", Damage::None, {teams}},
-      {true, true, lonely, "dummy", "", Damage::None, {display}},
+      // What failed, and why as the system put it.
+      {true, true, lonely, "dummy", "", Damage::None, {no_library, "libgvglide.so"}},
       // No display and no driver asked for: said at once, not run unseen.
-      {true, true, game, "", "", Damage::None, {"no display", display}},
-      {true, true, game, "x11", "", Damage::None, {"no display", display}},
+      {true, true, game, "", "", Damage::None, {no_window}},
+      {true, true, game, "x11", "", Damage::None, {no_window}},
       {true, true, game, "dummy", "crwd.gfx", Damage::ChangedByte, {"crwd.gfx failed its integrity test"}},
       {true, true, game, "dummy", "stuff.gfx", Damage::CutShort, {"gfx\\stuff.gfx: pixel data cut short"}},
   };

@@ -167,6 +167,11 @@ TEST_F(ShellFrameClock, FramePeriodIsASixtiethOfTheMeasuredRate) {
   const double rate = MeasureCounterRate();
   EXPECT_NEAR(static_cast<double>(FramePeriod), rate / 60, rate / 600);
   EXPECT_EQ(RenderTime, (FramePeriod + 1) / 2);
+  // The rate the display measured when it opened is the one taken, not a
+  // second measurement that might disagree with the millisecond clock.
+  CounterRate = 2'450'000'000;
+  SetupFrameClock();
+  EXPECT_EQ(FramePeriod, 40'833'333);
 }
 
 TEST_F(ShellFrameClock, ClockMsRoundsToNearest) {

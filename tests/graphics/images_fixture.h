@@ -66,7 +66,7 @@ inline std::vector<uint8_t> MakeGfx(const GfxSpec& layout) {
   return out;
 }
 
-// The check value as the design words it, independent of the loader's.
+// The check value worked out again here, independent of the loader's.
 inline uint32_t SampledSum(const std::vector<uint8_t>& data, size_t modulus) {
   uint32_t sum = 0;
   for (size_t i = 0; i <= 2000; ++i) sum += data[(i * 71) % modulus];

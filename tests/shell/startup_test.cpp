@@ -41,7 +41,7 @@ using fake_glide::Calls;
 const std::string RefereeMessage = "Could not load the default referees file - please re-install Grassvane.";
 const std::string TeamMessage =
     "Could not load the default teamset - default.tdt - please re-install Grassvane.";
-const std::string DisplayMessage = "Could not initialize 3DFX card - restart your computer and try again.";
+const std::string DisplayMessage = R"(Could not load the game's display library[^\n]*\.)";
 
 std::optional<uint32_t> AutoRunDuringRun;
 

@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <iterator>
 
+#include "data/OptionsFile.h"
 #include "data/TeamSet.h"
 
-#include "platform/Win.h"
 #include "tools/makedata/MakeData.h"
 #include "tools/makedata/people_bytes.h"
 #include "tools/makedata/people_data.h"
@@ -233,33 +234,9 @@ std::vector<uint8_t> BuildReferees() {
 }
 
 std::vector<uint8_t> BuildOptions() {
-  std::vector<uint8_t> b(OptionsFileSize, 0);
-  auto menu = [&](size_t at, int count, std::initializer_list<int> choices) {
-    PutI32(b, at, count);
-    PutI32(b, at + 4, 0);  // cursor on the first row
-    size_t c = at + 8;
-    for (int v : choices) {
-      PutI16(b, c, v);
-      c += 2;
-    }
-  };
-  menu(0, 8, {});       // main menu
-  menu(32, 2, {1, 5});  // "Keys 1" against "Computer"
-  menu(64, 2, {0, 1});  // the first two teams
-  PutI32(b, 92, 1);
-  // Pitch Mode "Textured", Target FPS "60", Pitch Type "Normal", Wind "None",
-  // Half Length "01:00", sounds "On", crowd "On ", referee random,
-  // Computer Skill "Low", Exit.
-  menu(96, 10, {4, 2, 3, 1, 1, 1, 1, 16, 1, 1});
-  // Up, Down, Left, Right, Kick, Pass. Set 1: the arrows, with Ctrl and
-  // Shift beside them; set 2: W A S D, with Q and E under the same hand.
-  // Neither touches the match keys (Esc, Enter, F keys, Page Up/Down, Home).
-  menu(128, 6, {plat::VK_UP, plat::VK_DOWN, plat::VK_LEFT, plat::VK_RIGHT, plat::VK_CONTROL, plat::VK_SHIFT});
-  menu(160, 6, {'W', 'S', 'A', 'D', 'Q', 'E'});
-  // Both joysticks "1-Kick 2-Pass", rotation "none"; the Exit row.
-  menu(192, 5, {1, 1, 1, 1, 1});
-  PutI32(b, 224, 0);  // replay view
-  return b;
+  uint8_t bytes[OptionsFileSize];
+  EncodeOptions(ShippedOptions(), bytes);
+  return {std::begin(bytes), std::end(bytes)};
 }
 
 void MakePeople(const Options& options) {

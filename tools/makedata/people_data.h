@@ -9,8 +9,6 @@
 
 namespace makedata {
 
-constexpr int OptionsFileSize = 228;
-
 struct KitDesign {
   KitColour shirt;
   KitColour pattern_colour;  // sleeves of a plain shirt
