@@ -94,7 +94,12 @@ bool ReadOptions() {
     const bool valid = row == opReferee ? InRange(v, 0, RefereeChoices - 1) : !OptionValueText(row, v).empty();
     if (!valid) v = shipped.Records[orOptions].Choice[row];
   }
+  // Where the two sets share a key, set 2 gives way: set 1 is taken first
+  // as though set 2 were empty.
+  const TMenuState keys2 = Keys2State;
+  std::memset(Keys2State.Choice, 0, sizeof Keys2State.Choice);
   TakeKeys(1, shipped.Records[orKeys1]);
+  Keys2State = keys2;
   TakeKeys(2, shipped.Records[orKeys2]);
   // Joystick buttons 1..2 and rotation 1..4 for each stick, the Exit row 1.
   constexpr int16_t JoystickValues[5] = {2, 4, 2, 4, 1};
