@@ -40,8 +40,8 @@ struct Sample {
   int64_t width;
 };
 
-// The tightest bracket of a few tries (one is enough unless a hiccup falls
-// between the reads).
+// The tightest bracket of up to BracketTries (one is enough unless a hiccup
+// falls between the reads); width -1 when the clock only ran backwards.
 Sample TakeSample(const TRateSources& s, int64_t tight) {
   Sample best{0, 0, -1};
   for (int32_t i = 0; i < BracketTries; ++i) {
@@ -56,14 +56,16 @@ Sample TakeSample(const TRateSources& s, int64_t tight) {
   return best;
 }
 
-// Nothing when the clock stood still through the whole wait (then no
-// measurement can succeed: the caller stops trying).
+// A clock still standing after this many reads will not move: no
+// measurement can succeed, and the caller stops trying.
 constexpr int64_t MaxWaitReads = int64_t{1} << 27;
+
+bool Tight(const Sample& s, int64_t tight) { return s.width >= 0 && s.width <= tight; }
 
 std::optional<double> MeasureOnce(const TRateSources& s, int64_t clock_rate, bool& clock_stuck) {
   const int64_t tight = std::max<int64_t>(clock_rate / BracketDivisor, 1);
   const Sample a = TakeSample(s, tight);
-  if (a.width < 0) return std::nullopt;
+  if (!Tight(a, tight)) return std::nullopt;
   const int64_t span = clock_rate / SpanDivisor;
   int64_t reads = 0;
   while (s.Clock() - a.clock < span)
@@ -73,7 +75,7 @@ std::optional<double> MeasureOnce(const TRateSources& s, int64_t clock_rate, boo
     }
   const Sample b = TakeSample(s, tight);
   const int64_t elapsed = b.clock - a.clock;
-  if (b.width < 0 || elapsed < span / 2) return std::nullopt;
+  if (!Tight(b, tight) || elapsed < span / 2) return std::nullopt;
   const double rate =
       static_cast<double>(b.counter - a.counter) * static_cast<double>(clock_rate) / static_cast<double>(elapsed);
   if (!(rate >= SlowestRate && rate <= FastestRate)) return std::nullopt;

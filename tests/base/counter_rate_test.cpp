@@ -20,13 +20,14 @@ struct FakeMachine {
   int64_t sleep_after_counter_read = 0, sleep_after_clock_read = 0, sleep_ns = 0;
   // The counter alone jumps after its k-th read (another core's counter).
   int64_t counter_jump_after = 0, counter_jump = 0;
-  bool stuck = false;     // the counter never moves
-  bool wobbling = false;  // the counter's pace changes all the time
+  int64_t counter_read_ns = 0;  // each counter read takes this much longer
+  bool stuck = false;           // the counter never moves
+  bool wobbling = false;        // the counter's pace changes all the time
 };
 FakeMachine M;
 
 int64_t FakeCounter() {
-  M.now += 1'000;
+  M.now += 1'000 + M.counter_read_ns;
   ++M.counter_reads;
   int64_t value = M.stuck ? 42 : M.now * 3 + M.counter_offset;
   if (M.wobbling) value += M.counter_reads * M.counter_reads * 10'000'000;
@@ -88,6 +89,8 @@ TEST_F(CounterRate, ACounterThatNeverSettlesGivesWayToTheClock) {
   } cases[] = {
       {"a stuck counter", {.stuck = true}},
       {"a counter whose pace keeps changing", {.wobbling = true}},
+      // No read of it comes within 20 us of the clock's on either side.
+      {"every counter read descheduled", {.counter_read_ns = 50'000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
