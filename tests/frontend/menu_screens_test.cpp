@@ -312,7 +312,9 @@ TEST_F(TeamGridTest, LongNamesAreCutShortOfTheColumnLinesAndTheBorder) {
     ASSERT_NE(it, texts.end()) << name;
     EXPECT_FALSE(it->text.empty());
     EXPECT_EQ(name.compare(0, it->text.size(), it->text), 0) << name;
-    if (TextWidth(name) <= 90) EXPECT_EQ(it->text, name);
+    if (TextWidth(name) <= 90) {
+      EXPECT_EQ(it->text, name);
+    }
   }
   accel_test::ExpectGolden("frontend/select_teams_long_names", Crop(x0 - 2, y0 - 2, 457, gh + 32), 457,
                            gh + 32);

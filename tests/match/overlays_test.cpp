@@ -410,13 +410,17 @@ TEST_F(OverlaysTest, LongTeamNamesStayInsideThePanels) {
         if (q.y0 != float(PanelY + 88)) continue;
         EXPECT_GE(q.x0, float(PanelX + 20));
         EXPECT_LE(q.x1, float(PanelX + 194));
-        if (q.x0 < float(PanelX + 92)) EXPECT_LE(q.x1, float(PanelX + 92));
+        if (q.x0 < float(PanelX + 92)) {
+          EXPECT_LE(q.x1, float(PanelX + 92));
+        }
       }
       const auto texts = rec.Texts();
       std::vector<std::string> score_line = Line(texts, PanelY + 88);
       ASSERT_EQ(score_line.size(), 3u);
       EXPECT_EQ(score_line[1], "10  2");
-      if (c.home == "Ironbrook") EXPECT_EQ(score_line[0], "Ironbrook");
+      if (c.home == "Ironbrook") {
+        EXPECT_EQ(score_line[0], "Ironbrook");
+      }
       for (const std::string& name : {score_line[0], score_line[2]}) {
         EXPECT_FALSE(name.empty());
         EXPECT_NE(name.back(), ' ');
