@@ -382,7 +382,8 @@ TEST_F(OverlaysTest, LongTeamNamesStayInsideThePanels) {
       const std::vector<Quad> keyed = rec.Quads(rmKeyedShaded);
       const auto line = std::find_if(keyed.begin(), keyed.end(), [](const Quad& q) { return q.y0 == 7.0f; });
       ASSERT_NE(line, keyed.end());
-      const DrawnText* clock = rec.Find(rec.Texts(), c.clock_text ? c.clock_text : "45.00");
+      const auto texts = rec.Texts();
+      const DrawnText* clock = rec.Find(texts, c.clock_text ? c.clock_text : "45.00");
       ASSERT_NE(clock, nullptr);
       EXPECT_LE(line->x1 + 2, clock->x) << "the score line keeps clear of the clock's text";
       const std::vector<Quad> boxes = rec.Quads(rmFlatTranslucent);
