@@ -130,6 +130,8 @@ int32_t TeamRows() { return TeamCountQuarter > 0 ? TeamCountQuarter : 1; }
 
 bool ValidTeam(int16_t t) { return t >= 0 && t < TeamCount; }
 
+}  // namespace
+
 void DrawSelectTeams() {
   const int32_t rows = TeamRows();
   const int32_t w = TeamGridWidth, h = 10 * rows + 24;
@@ -152,12 +154,9 @@ void DrawSelectTeams() {
     for (int32_t r = 0; r < rows; ++r) {
       const int32_t t = c * rows + r;
       if (t >= TeamCount) break;
-      const TTeam& team = TeamSet[t];
-      std::string_view name = FieldText(team.Name);
-      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
       // A long name is cut before it runs into the next column.
-      while (TextWidth(name) > TeamNameWidth) name.remove_suffix(1);
-      DrawText(x0 + 24 + TeamColumnWidth * c, y0 + 15 + 10 * r, name, taLeft);
+      DrawText(x0 + 24 + TeamColumnWidth * c, y0 + 15 + 10 * r,
+               FitText(FieldText(TeamSet[t].Name), TeamNameWidth), taLeft);
     }
   // Which marker moves, and the keys, under the grid.
   DrawDarkPanel(x0, y0 + h + 2, w, 26);
@@ -166,6 +165,8 @@ void DrawSelectTeams() {
            TextStyle(1, taCentre));
   DrawText(HalfWidth, y0 + h + 14, TeamHelp, taCentre);
 }
+
+namespace {
 
 // A joystick side moves its own marker: the stick steps it (again every
 // few frames while held) and either button chooses.
@@ -423,6 +424,8 @@ void RunMainMenu(void (*show_title)()) {
 
   TMenuState& s = MainMenuState;
   s.Count = MainMenuRows;
+  // Always "Single Game": the row the file kept is mostly "Quit", the one
+  // the last run was left by.
   s.Cursor = 0;
   for (;;) {
     RunMenuFrame(DrawMainMenu);

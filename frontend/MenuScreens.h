@@ -44,3 +44,5 @@ int16_t MoveTeamMarker(int16_t team, int32_t dx, int32_t dy, int16_t other);
 // Game" are not there yet, shown greyed, and choosing one leaves the main
 // menu as it is.
 bool MainMenuRowOpen(int32_t row);
+// One frame of the team selection's grid, in screen coordinates (tests).
+void DrawSelectTeams();

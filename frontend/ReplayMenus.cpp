@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "base/DebugLog.h"
-#include "frontend/ControlSetup.h"
 #include "frontend/Menu.h"
 #include "graphics/Display.h"
 #include "graphics/Font.h"
@@ -38,12 +37,6 @@ struct TListScreen {
   std::string Message;  // said on the help line until the next key
 };
 TListScreen List;
-
-std::string_view Trimmed(std::string_view s, int32_t width) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  while (!s.empty() && TextWidth(s) > width) s.remove_suffix(1);
-  return s;
-}
 
 std::string TeamName(const TTeam& team) { return std::string(FieldText(team.Name)); }
 
@@ -86,12 +79,12 @@ void DrawReplayList() {
     const int32_t strip = on ? 1 : 0;
     const int32_t ty = y - 1;
     if (!row.Sound) {
-      DrawText(x0 + HomeLeft, ty, Trimmed(row.Line, w - 2 * HomeLeft), TextStyle(on ? 1 : 2, taLeft));
+      DrawText(x0 + HomeLeft, ty, FitText(row.Line, w - 2 * HomeLeft), TextStyle(on ? 1 : 2, taLeft));
       continue;
     }
-    DrawText(x0 + HomeRight, ty, Trimmed(row.Home, HomeRight - HomeLeft), TextStyle(strip, taRight));
+    DrawText(x0 + HomeRight, ty, FitText(row.Home, HomeRight - HomeLeft), TextStyle(strip, taRight));
     DrawText(x0 + ScoreCentre, ty, row.Score, TextStyle(1, taCentre));
-    DrawText(x0 + AwayLeft, ty, Trimmed(row.Away, AwayRight - AwayLeft), TextStyle(strip, taLeft));
+    DrawText(x0 + AwayLeft, ty, FitText(row.Away, AwayRight - AwayLeft), TextStyle(strip, taLeft));
     DrawText(x0 + MinuteRight, ty, row.Minute, TextStyle(strip, taRight));
     DrawText(x0 + DateRight, ty, row.Date, TextStyle(strip, taRight));
   }
@@ -104,7 +97,7 @@ void DrawReplayList() {
   } else if (said.empty()) {
     said = count == 0 ? "Replays kept from the highlights show here" : "Choose a replay to watch";
   }
-  DrawText(ScreenWidth / 2, hy, Trimmed(said, w - 8), TextStyle(1, taCentre));
+  DrawText(ScreenWidth / 2, hy, FitText(said, w - 8), TextStyle(1, taCentre));
   if (!List.Asking) DrawText(ScreenWidth / 2, hy + 12, count == 0 ? EmptyHelp : ListHelp, taCentre);
 }
 
@@ -132,7 +125,6 @@ void DeleteChosen() {
 }
 
 // ---- Highlights ----
-void DrawNoHighlights() { DrawBanner("No highlights"); }
 
 struct THighlightRun {
   std::string Watching;  // the file being watched
@@ -188,6 +180,14 @@ int32_t ReplayListTop(int32_t top, int32_t cursor, int32_t count) {
   if (cursor < top) top = cursor;
   if (cursor >= top + ReplayListRows) top = cursor - ReplayListRows + 1;
   return std::clamp(top, 0, std::max(count - ReplayListRows, 0));
+}
+
+// A menu panel like the others, the message on an opaque box so that no
+// line of the pitch runs through it.
+void DrawNoHighlights() {
+  DrawMenuFrame(44, 124, 1, "HIGHLIGHTS");
+  DrawPanelBox(46, MenuFirstRow, 120, MenuRowHeight, 0);
+  DrawPanelText(106, MenuFirstRow, "No highlights", taCentre);
 }
 
 const std::vector<TReplayRow>& ReplayListRowsShown() { return List.Rows; }
@@ -249,13 +249,14 @@ void HighlightsMenu() {
     if (ReadReplayHeader(ReplayFolder + name, header) == ReplayFault::None) shown.push_back(name);
   }
   if (shown.empty()) {
-    // Said over the scene until a key: Enter, Esc or Space.
+    // Said in a panel that slides in like a menu's, until Enter, Esc or Space.
+    MenuOpenSound();
     for (;;) {
-      RunOverlayFrame(DrawNoHighlights);
+      RunMenuFrame(DrawNoHighlights);
       const bool enter = MenuKey(mkEnter), esc = MenuKey(mkEsc), space = KeyPressed(plat::VK_SPACE) != 0;
       if (enter || esc || space) break;
     }
-    ClearKeys();
+    CloseMenu(DrawNoHighlights);
     return;
   }
   TReplayShowKeep keep;

@@ -38,3 +38,5 @@ int32_t ReplayListTop(int32_t top, int32_t cursor, int32_t count);
 const std::vector<TReplayRow>& ReplayListRowsShown();
 int32_t ReplayListCursor();
 int32_t ReplayListFirstShown();
+// One frame of the "No highlights" panel at the panel origin.
+void DrawNoHighlights();

@@ -108,6 +108,17 @@ int32_t TextWidth(std::string_view text) {
   return width;
 }
 
+std::string_view FitText(std::string_view text, int32_t width) {
+  text = UpToZero(text);
+  size_t n = 0;
+  for (int32_t used = 0; n < text.size(); ++n) {
+    used += GlyphOf(text[n]).Width;
+    if (used > width) break;
+  }
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return text.substr(0, n);
+}
+
 void DrawText(int32_t x, int32_t y, std::string_view text, uint8_t style) {
   text = UpToZero(text);
   DrawGlyphRun(AlignedLeft(x, TextWidth(text), style), y + 2, text, TextStrip(style), true, x);

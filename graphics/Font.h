@@ -56,6 +56,10 @@ void BuildFont(int32_t slot);
 
 // Sum of the advances of the text's characters; 4 for each without a glyph.
 int32_t TextWidth(std::string_view text);
+// The longest start of the text no wider than width, without the blanks it
+// would end in: a name cut at a whole character so that it stays in its
+// box. Never wider than width; empty when width is below the first glyph.
+std::string_view FitText(std::string_view text, int32_t width);
 // Proportional text on the screen, two pixels below y, each glyph a keyed
 // copy cut at the right and bottom screen edges. A tab continues the line
 // at the x given plus TabStop, whatever the alignment.

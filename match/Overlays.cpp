@@ -59,6 +59,7 @@ struct TTextLine {
 // ---- Score page and panel ----
 
 constexpr int32_t ClockRoom = 23;  // the clock's x from the right edge
+constexpr int32_t ClockBoxWidth = 26;
 constexpr int32_t ScoreLineRow = 113;
 constexpr int32_t SheetRowHeight = 10;
 constexpr int32_t SheetWidth = 80;  // each team sheet's column in the page
@@ -67,9 +68,28 @@ constexpr int32_t PageClearRows = 128;
 constexpr int32_t ScorePanelTone = -72;
 constexpr uint8_t RequestStyle = TextStyle(2, taLeft);  // a team waiting for its tactics screen
 
+// The score line's columns of the page left to the two names, beside the
+// score and the gaps: the line ends inside the page.
+constexpr int32_t ScoreLineNameRoom = PageSize - 13;
+
+// Two names sharing room pixels: both whole while they fit; else the
+// shorter keeps its width when it needs no more than half, and the other
+// is cut to what is left; else each is cut to half.
+void FitNamesSharing(std::string_view& a, std::string_view& b, int32_t room) {
+  const int32_t wa = TextWidth(a), wb = TextWidth(b);
+  if (wa + wb <= room) return;
+  const int32_t half = room / 2;
+  a = FitText(a, wb <= room - half ? room - wb : std::min(wa, half));
+  b = FitText(b, room - TextWidth(a));
+}
+
 // ---- Statistics panel ----
 
 constexpr int32_t StatsPanelHeight = 419;
+// The frames' edges, and the two teams' columns either side of the score
+// and the shirt numbers.
+constexpr int32_t StatsLeft = 20, StatsRight = 194;
+constexpr int32_t HomeNameRight = 92, AwayNameLeft = 120;
 constexpr uint8_t HeadingColour = 255;
 constexpr uint8_t BookedColour = 251;
 constexpr uint8_t SentOffColour = 221;
@@ -226,24 +246,28 @@ void BuildScorePage() {
     WriteTextToPage(0, SheetRowHeight * i, PlayerName(0, i), taLeft);
     WriteTextToPage(2 * SheetWidth, SheetRowHeight * i, PlayerName(1, i), taRight);
   }
-  int32_t x = 4;
-  x += WriteTextToPage(x, ScoreLineRow, FieldText(MatchTeams[0].Name),
-                       TacticsRequests & 1 ? RequestStyle : 0) +
-       4;
   TTextLine score;
   score.Add(Score[0]).Add(" ").Add(Score[1]);
+  std::string_view home = FieldText(MatchTeams[0].Name), away = FieldText(MatchTeams[1].Name);
+  FitNamesSharing(home, away, ScoreLineNameRoom - TextWidth(score.View()));
+  int32_t x = 4;
+  x += WriteTextToPage(x, ScoreLineRow, home, TacticsRequests & 1 ? RequestStyle : 0) + 4;
   x += WriteTextToPage(x, ScoreLineRow, score.View(), TextStyle(1, taLeft)) + 4;
-  x += WriteTextToPage(x, ScoreLineRow, FieldText(MatchTeams[1].Name),
-                       TacticsRequests & 2 ? RequestStyle : 0) +
-       4;
+  x += WriteTextToPage(x, ScoreLineRow, away, TacticsRequests & 2 ? RequestStyle : 0) + 4;
   ScoreWidth = x + 25;
   DownloadTextures();
 }
 
 void DrawMatchOverlay() {
-  DrawPanel(ScreenWidth - ScoreWidth + 1, 4, ScoreWidth - 28, 14, ScorePanelTone);
-  DrawPanel(ScreenWidth - 26, 4, 26, 14, ScorePanelTone);
-  BlitKeyed(ScorePageSlot, ScreenWidth - ScoreWidth, 7, 0, ScoreLineRow, ScoreWidth - 28, SheetRowHeight);
+  // A text in the clock's place that reaches further left than the clock
+  // (a replay's "view3") widens the clock's box, and the score panel moves
+  // left to keep clear of it.
+  const bool clock_text = ScreenTextCount > 0 && ScreenTexts[0].Text;
+  const int32_t shift = clock_text ? std::max(0, ScreenWidth - ClockRoom - ScreenTexts[0].X) : 0;
+  const int32_t score_x = ScreenWidth - ScoreWidth - shift;
+  DrawPanel(score_x + 1, 4, ScoreWidth - 28, 14, ScorePanelTone);
+  DrawPanel(ScreenWidth - ClockBoxWidth - shift, 4, ClockBoxWidth + shift, 14, ScorePanelTone);
+  BlitKeyed(ScorePageSlot, score_x, 7, 0, ScoreLineRow, ScoreWidth - 28, SheetRowHeight);
   BlitKeyed(ScorePageSlot, 3, ScreenHeight - 10, 0, SheetRowHeight * ActivePlayer[0], SheetWidth,
             SheetRowHeight);
   BlitKeyed(ScorePageSlot, ScreenWidth - 83, ScreenHeight - 10, SheetWidth, SheetRowHeight * ActivePlayer[1],
@@ -305,8 +329,10 @@ void DrawStatsPanel() {
   DrawMenuHeader();
   HeadingBar(20, 75, 174);
   DrawPanelSmallText(106, 76, StatusText(), TextStyle(1, taCentre));
-  DrawPanelText(92, 86, FieldText(MatchTeams[0].Name), taRight);
-  DrawPanelText(120, 86, FieldText(MatchTeams[1].Name), taLeft);
+  // A long name is cut at the frames' edge rather than run off the panel.
+  DrawPanelText(HomeNameRight, 86, FitText(FieldText(MatchTeams[0].Name), HomeNameRight - StatsLeft),
+                taRight);
+  DrawPanelText(AwayNameLeft, 86, FitText(FieldText(MatchTeams[1].Name), StatsRight - AwayNameLeft), taLeft);
   DrawPanelNumber(102, 86, Score[0], TextStyle(1, taRight));
   DrawPanelNumber(110, 86, Score[1], TextStyle(1, taLeft));
   DrawPanelBevel(20, 99, 174, 135);

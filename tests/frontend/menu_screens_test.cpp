@@ -5,6 +5,7 @@
 // and its rows that are not there yet).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,8 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Win.h"
+#include "tests/graphics/DrawRecorder.h"
+#include "tests/graphics/overlay_fixture.h"
 #include "tests/shell/TempFolder.h"
 
 namespace {
@@ -225,6 +228,16 @@ TEST_F(MenuScreensTest, OptionsEnterOnlyOnExitWritesEscAppliesWithoutWriting) {
   EXPECT_EQ(OptionsState.Cursor, 9) << "the row the screen was left on";
 }
 
+TEST_F(MenuScreensTest, TheMainMenuOpensOnSingleGameWhateverRowTheFileKept) {
+  MainMenuState.Cursor = 4;  // "Highlights"
+  ASSERT_TRUE(WriteOptions());
+  // Up from "Single Game" is "Quit"; from the kept row it would open "Replays".
+  driver.keys = {{3, VK_UP}, {5, VK_RETURN}};
+  RunMainMenu(nullptr);
+  EXPECT_EQ(MainMenuState.Cursor, 7);
+  EXPECT_LT(driver.frame, 30) << "quit at once";
+}
+
 TEST_F(MenuScreensTest, TheMainMenuGoesBackToTheTitleAfterTwentyIdleSeconds) {
   static int titles;
   titles = 0;
@@ -247,6 +260,64 @@ TEST_F(MenuScreensTest, RowsNotThereYetLeaveTheMainMenuAsItIs) {
   ResetOptions();
   ASSERT_TRUE(ReadOptions());
   EXPECT_EQ(MainMenuState.Cursor, 7) << "Quit writes the options";
+}
+
+// The team grid with the shipped names and with names as long and wide as
+// a record holds, at the top of the first column and in the last: every
+// name cut at a whole character short of its column's line or the border.
+class TeamGridTest : public overlay_test::OverlayTest {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+    TeamSetFile.clear();
+    ResetMenus();
+  }
+  void TearDown() override {
+    ResetMenus();
+    ResetTeamData();
+    OverlayTest::TearDown();
+  }
+};
+
+TEST_F(TeamGridTest, LongNamesAreCutShortOfTheColumnLinesAndTheBorder) {
+  const int rows = TeamCountQuarter;
+  ASSERT_GE(TeamCount, 3 * rows + 2);
+  const std::string widest = overlay_test::WidestText(sizeof(TTeam::Name) - 1);
+  for (int t : {0, 3 * rows + 1}) SetShortString(TeamSet[t].Name, sizeof TeamSet[t].Name, widest);
+  TeamsState.Choice[0] = 0;
+  TeamsState.Choice[1] = static_cast<int16_t>(3 * rows + 1);
+  const float w = float(ScreenWidth), h = float(ScreenHeight);
+  const TPoint2 all[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  DrawFlatQuad(all, 0x2E6B2E);
+  const int x0 = (ScreenWidth - 453) / 2, gh = 10 * rows + 24, y0 = (ScreenHeight - gh) / 2;
+  draw_recorder::Recorder rec;
+  DrawSelectTeams();
+  int glyphs = 0;
+  for (const draw_recorder::Quad& q : rec.Quads(rmKeyedShaded)) {
+    if (q.y0 < float(y0 + 16) || q.y0 >= float(y0 + 16 + 10 * rows)) continue;
+    ++glyphs;
+    const int column = (int(q.x0) - x0 - 6) / 110;
+    EXPECT_LT(q.x1, float(x0 + 6 + 110 * (column + 1))) << "at " << q.x0 << ", " << q.y0;
+  }
+  EXPECT_GT(glyphs, 0);
+  // A name that fits is whole; a cut one keeps a start of its name.
+  const auto texts = rec.Texts();
+  for (int t = 0; t < TeamCount; ++t) {
+    const int c = t / rows, r = t % rows;
+    const std::string name = ShortString(TeamSet[t].Name, sizeof TeamSet[t].Name);
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const draw_recorder::DrawnText& d) {
+      return d.x == x0 + 24 + 110 * c && d.y == y0 + 17 + 10 * r && d.strip == 0;
+    });
+    ASSERT_NE(it, texts.end()) << name;
+    EXPECT_FALSE(it->text.empty());
+    EXPECT_EQ(name.compare(0, it->text.size(), it->text), 0) << name;
+    if (TextWidth(name) <= 90) {
+      EXPECT_EQ(it->text, name);
+    }
+  }
+  accel_test::ExpectGolden("frontend/select_teams_long_names", Crop(x0 - 2, y0 - 2, 457, gh + 32), 457,
+                           gh + 32);
 }
 
 }  // namespace

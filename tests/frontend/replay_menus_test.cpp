@@ -6,6 +6,7 @@
 // damaged file and deleting after asking; the empty list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -31,6 +32,8 @@
 #include "platform/Files.h"
 #include "platform/Win.h"
 #include "sim/World.h"
+#include "tests/graphics/DrawRecorder.h"
+#include "tests/graphics/overlay_fixture.h"
 #include "tests/shell/TempFolder.h"
 
 namespace {
@@ -277,10 +280,37 @@ TEST_F(ReplayMenusTest, NoHighlightsIsSaidUntilAKey) {
   const TState before = StateNow();
   screens.keys = {{20, VK_RETURN}};
   HighlightsMenu();
-  EXPECT_EQ(screens.frame, 20);
-  EXPECT_EQ(screens.overlay_frames, 20) << "the banner over the scene";
+  EXPECT_EQ(screens.frame, 20 + 13) << "slid out after the key";
+  EXPECT_EQ(screens.overlay_frames, 33) << "a panel over the scene";
   EXPECT_EQ(screens.viewer_frames, 0);
+  EXPECT_EQ(PanelX, ScreenWidth);
   EXPECT_TRUE(StateNow() == before);
+}
+
+// "No highlights" in a menu panel in the menus' place, the message on an
+// opaque box so that no line of the pitch shows through it.
+class NoHighlightsPanel : public overlay_test::OverlayTest {};
+
+TEST_F(NoHighlightsPanel, SaysSoOnAnOpaqueBoxInTheMenusPlace) {
+  PanelX = ScreenWidth - MenuPanelWidth;
+  PanelY = MenuPanelTop;
+  const float w = float(ScreenWidth), h = float(ScreenHeight);
+  const TPoint2 all[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  DrawFlatQuad(all, 0x2E6B2E);
+  draw_recorder::Recorder rec;
+  DrawNoHighlights();
+  const auto texts = rec.Texts();
+  const draw_recorder::DrawnText* said = rec.Find(texts, "No highlights");
+  ASSERT_NE(said, nullptr);
+  EXPECT_GE(said->x, PanelX);
+  const float left = float(said->x), right = float(said->x + TextWidth("No highlights"));
+  const float top = float(said->y), bottom = float(said->y + 10);
+  const std::vector<draw_recorder::Quad> opaque = rec.Quads(rmGouraud);
+  EXPECT_TRUE(std::any_of(opaque.begin(), opaque.end(), [&](const draw_recorder::Quad& q) {
+    return q.x0 <= left && q.x1 >= right && q.y0 <= top && q.y1 >= bottom;
+  })) << "an opaque box under the whole text";
+  accel_test::ExpectGolden("frontend/no_highlights", Crop(PanelX, PanelY, MenuPanelWidth, 110),
+                           MenuPanelWidth, 110);
 }
 
 TEST_F(ReplayMenusTest, TheListGoesNewestFirstScrollsAndDeletesAfterAsking) {

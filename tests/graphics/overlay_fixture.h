@@ -16,6 +16,16 @@
 
 namespace overlay_test {
 
+// The widest text of a length in the built font: every character the
+// font's widest glyph (a name as long and wide as a record can hold).
+inline std::string WidestText(size_t length) {
+  unsigned char widest = 'A';
+  for (int c = 33; c < 256; ++c)
+    if (CharMap[c] != 255 && Glyphs[CharMap[c]].Width > Glyphs[CharMap[widest]].Width)
+      widest = static_cast<unsigned char>(c);
+  return std::string(length, static_cast<char>(widest));
+}
+
 class OverlayTest : public images_test::ImagesTest {
  protected:
   void SetUp() override {

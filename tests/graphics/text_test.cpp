@@ -1,4 +1,5 @@
 // Text on the screen and in the score page, with the shipped font.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -169,6 +170,45 @@ TEST_F(OverlayTest, WriteTextToPageCopiesGlyphTexels) {
   EXPECT_EQ(at(score, left - 1, 20), 7);
   EXPECT_EQ(at(score, left, 19), 7);
   EXPECT_EQ(at(score, left, 30), 7);
+}
+
+// A text fitted into a width: the longest start that fits, cut at a whole
+// character, without the blanks the cut would leave at its end. Widths here:
+// 4 for every character, "W" 6 and "i" 2.
+TEST(FitText, CutsAtAWholeCharacterAndDropsTheBlanksItEndsIn) {
+  BuildFont(-1);
+  Glyphs[CharMap['W']].Width = 6;
+  Glyphs[CharMap['i']].Width = 2;
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view text;
+    int32_t width;
+    std::string_view fitted;
+  } cases[] = {
+      {"Wide", 100, "Wide"},
+      {"Wide", 16, "Wide"},  // exactly its width
+      {"Wide", 15, "Wid"},
+      {"Wide", 6, "W"},
+      {"Wide", 5, ""},  // not even the first glyph
+      {"Wide", 0, ""},
+      {"Wide", -7, ""},
+      {"", 10, ""},
+      {"iiii", 7, "iii"},
+      {"ab cd", 12, "ab"},  // the cut lands after a blank
+      {"ab cd", 16, "ab c"},
+      {"ab   ", 100, "ab"},  // trailing blanks go anyway
+      {"   ", 100, ""},
+      {" ab", 8, " a"},  // leading blanks stay
+      {"ab\0cd"sv, 100, "ab"},
+      {"\x01\x01", 8, "\x01\x01"},  // no glyph: 4, like a blank
+  };
+  for (const Case& c : cases) {
+    const std::string_view fitted = FitText(c.text, c.width);
+    EXPECT_EQ(fitted, c.fitted) << "\"" << c.text << "\" in " << c.width;
+    EXPECT_EQ(fitted.data(), c.text.data()) << "a start of the text itself";
+    EXPECT_LE(TextWidth(fitted), std::max(c.width, 0));
+  }
+  ResetFont();
 }
 
 TEST(CopyPageRect, CutsBothRectanglesToTheirPages) {

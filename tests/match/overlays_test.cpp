@@ -332,6 +332,112 @@ TEST_F(OverlaysTest, StatsPanelWhilePaused) {
                StatsPanelWidth + 4, 422);
 }
 
+// The widest of the shipped team names.
+std::string WidestShippedName() {
+  std::string widest;
+  for (int t = 0; t < TeamCount; ++t) {
+    const std::string name = ShortString(TeamSet[t].Name, 25);
+    if (TextWidth(name) > TextWidth(widest)) widest = name;
+  }
+  return widest;
+}
+
+// Long team names on the score panel (with the clock, or a replay's view
+// text in its place) and on the statistics panel's score line: each cut
+// at a whole character to stay inside its box, never over its neighbour.
+TEST_F(OverlaysTest, LongTeamNamesStayInsideThePanels) {
+  const std::string shipped = WidestShippedName(), widest = overlay_test::WidestText(sizeof(TTeam::Name) - 1);
+  ASSERT_GT(TextWidth(shipped), 92 - 20) << "the shipped set has a name that needs cutting";
+  struct Case {
+    std::string home, away;
+    const char* clock_text;  // in the clock's place
+    uint8_t phase;
+    bool paused;
+  } cases[] = {
+      {shipped, shipped, nullptr, gpOpenPlay, true},
+      {widest, widest, "view3", gpFullTime, false},
+      {"Ironbrook", widest, "view7", gpOpenPlay, true},  // the short name stays whole
+  };
+  std::vector<uint32_t> mosaic;
+  constexpr int StripWidth = 340, StripHeight = 22, StatsHeight = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home + " v " + c.away);
+    SetShortString(MatchTeams[0].Name, sizeof MatchTeams[0].Name, c.home);
+    SetShortString(MatchTeams[1].Name, sizeof MatchTeams[1].Name, c.away);
+    Score[0] = 10;
+    Score[1] = 2;
+    ScreenTexts[0].Text = ClockText;
+    BuildScorePage();
+    if (c.clock_text) {
+      // As the replay viewer puts its view text in the clock's place.
+      ScreenTexts[0].Text = c.clock_text;
+      ScreenTexts[0].X = ScreenWidth - 2 - TextWidth(c.clock_text);
+    }
+    EXPECT_LE(ScoreWidth - 28, PageSize) << "the score line is read from inside the page";
+
+    Grass();
+    {
+      Recorder rec;
+      DrawMatchOverlay();
+      const std::vector<Quad> keyed = rec.Quads(rmKeyedShaded);
+      const auto line = std::find_if(keyed.begin(), keyed.end(), [](const Quad& q) { return q.y0 == 7.0f; });
+      ASSERT_NE(line, keyed.end());
+      const auto texts = rec.Texts();
+      const DrawnText* clock = rec.Find(texts, c.clock_text ? c.clock_text : "45.00");
+      ASSERT_NE(clock, nullptr);
+      EXPECT_LE(line->x1 + 2, clock->x) << "the score line keeps clear of the clock's text";
+      const std::vector<Quad> boxes = rec.Quads(rmFlatTranslucent);
+      ASSERT_EQ(boxes.size(), 2u);
+      EXPECT_LT(boxes[0].x1, boxes[1].x0) << "the score panel stops short of the clock's box";
+      EXPECT_LE(boxes[1].x0 + 3, clock->x) << "the clock's box holds its text";
+      EXPECT_EQ(boxes[1].x1, float(ScreenWidth));
+    }
+    const auto frame = Read();
+    for (int row = 0; row < StripHeight; ++row)
+      mosaic.insert(mosaic.end(), frame.begin() + row * ScreenWidth + ScreenWidth - StripWidth,
+                    frame.begin() + (row + 1) * ScreenWidth);
+
+    Paused = c.paused;
+    GamePhase = c.phase;
+    PanelX = ScreenWidth - StatsPanelWidth;
+    PanelY = 24;
+    Grass();
+    {
+      Recorder rec;
+      DrawStatsPanel();
+      // The score line: the names within the frames' edges (20 and 194),
+      // the home name ending before the home score.
+      for (const Quad& q : rec.Quads(rmKeyedShaded)) {
+        if (q.y0 != float(PanelY + 88)) continue;
+        EXPECT_GE(q.x0, float(PanelX + 20));
+        EXPECT_LE(q.x1, float(PanelX + 194));
+        if (q.x0 < float(PanelX + 92)) {
+          EXPECT_LE(q.x1, float(PanelX + 92));
+        }
+      }
+      const auto texts = rec.Texts();
+      std::vector<std::string> score_line = Line(texts, PanelY + 88);
+      ASSERT_EQ(score_line.size(), 3u);
+      EXPECT_EQ(score_line[1], "10  2");
+      if (c.home == "Ironbrook") {
+        EXPECT_EQ(score_line[0], "Ironbrook");
+      }
+      for (const std::string& name : {score_line[0], score_line[2]}) {
+        EXPECT_FALSE(name.empty());
+        EXPECT_NE(name.back(), ' ');
+      }
+    }
+    const auto panel = Read();
+    for (int row = 0; row < StatsHeight; ++row) {
+      const auto from = panel.begin() + (PanelY + 70 + row) * ScreenWidth + ScreenWidth - StatsPanelWidth;
+      mosaic.insert(mosaic.end(), from, from + StatsPanelWidth);
+      mosaic.insert(mosaic.end(), StripWidth - StatsPanelWidth, 0x404040);
+    }
+  }
+  ExpectGolden("overlays/long_names", mosaic, StripWidth,
+               static_cast<int>(std::size(cases)) * (StripHeight + StatsHeight));
+}
+
 TEST_F(OverlaysTest, TerritoryAndPossessionBarsRoundHalvesToEven) {
   PanelX = ScreenWidth - StatsPanelWidth;
   PanelY = 24;
