@@ -4,12 +4,16 @@
 #include "base/Counter.h"
 #include "base/Random.h"
 #include "engine3d/Figure.h"
+#include "input/Keys.h"
 #include "match/FigureSync.h"
+#include "match/StandIn.h"
 #include "sim/World.h"
 
 void HeadlessPresentation::FrameEnd() {
   frames_ += 1;
   FrameCount = static_cast<int32_t>(static_cast<uint32_t>(FrameCount) + 1u);
+  // The person sees the frame just ended and holds keys for the next one.
+  if (options_->StandIn) StandInFrame();
   if (options_->OnFrame) options_->OnFrame(options_->Context);
   if (options_->MaxFrames > 0 && frames_ >= options_->MaxFrames && !QuitMatch) {
     QuitMatch = true;
@@ -45,11 +49,13 @@ THeadlessResult RunHeadlessMatch(const THeadlessOptions& options) {
   ResetControls();
   SeedRandom(options.Seed);
   FrameCount = 0;
+  if (options.StandIn) PrepareStandIn();
   result.Result.Home = options.Match.Home;
   result.Result.Away = options.Match.Away;
   result.Played = PlayMatch(options.Match, result.Result);
   result.Completed = result.Played && !headless.cut_off_;
   result.Frames = headless.frames_;
+  if (options.StandIn) ResetKeyState();  // no key stays down after his match
 
   BindPresentation(&saved);
   return result;

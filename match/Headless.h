@@ -39,6 +39,11 @@ struct THeadlessOptions {
   // scores would run for ever); 0 for no limit.
   int64_t MaxFrames = 0;
   bool BuildFigures = true;  // figures and frames from the model files, once
+  // A side on a key set (HomeController or AwayController ctKeys1 or
+  // ctKeys2) is played by the stand-in of match/StandIn.h, who holds that
+  // set's keys; without it such a side's keys are whatever the key-state
+  // table holds.
+  bool StandIn = false;
   // What the match tells the presentation goes here; nothing when empty.
   HeadlessPresentation* Presentation = nullptr;
   // Called at the end of every match frame.

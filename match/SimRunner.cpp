@@ -20,6 +20,9 @@ const char SimUsage[] =
     "  --pitch 1..5    pitch surface: heavy, fast, normal, hard, random (default 3)\n"
     "  --wind 1..4     none, light (10), strong (20), random (default 1)\n"
     "  --referee 0..16 referee, 16 random (default 16)\n"
+    "  --home WHO      who plays the home side: computer (default) or stand-in,\n"
+    "                  a plain stand-in for a person at key set 1\n"
+    "  --away WHO      the same for the away side (stand-in at key set 2)\n"
     "  --data DIR      data folder (default beside the executable)\n"
     "  --json          one JSON object per match on its own line\n"
     "  --help          this text\n";
@@ -149,8 +152,8 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
       a.Json = true;
       continue;
     }
-    static const char* const valued[] = {"--matches", "--seed", "--half",    "--skill",
-                                         "--pitch",   "--wind", "--referee", "--data"};
+    static const char* const valued[] = {"--matches", "--seed",    "--half", "--skill", "--pitch",
+                                         "--wind",    "--referee", "--home", "--away",  "--data"};
     const bool takes_value =
         std::any_of(std::begin(valued), std::end(valued), [&](const char* o) { return arg == o; });
     if (!takes_value) {
@@ -212,6 +215,13 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
     } else if (arg == "--referee") {
       if (!(n = number(0, 16))) return std::nullopt;
       a.Referee = static_cast<int32_t>(*n);
+    } else if (arg == "--home" || arg == "--away") {
+      const std::string who = Lower(v);
+      if (who != "stand-in" && who != "computer") {
+        error = arg + " wants computer or stand-in, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      a.StandIn[arg == "--home" ? 0 : 1] = who == "stand-in";
     } else {
       if (v.empty()) {
         error = "--data needs a folder";
@@ -236,6 +246,25 @@ int32_t FindTeam(const std::string& text) {
   for (int32_t t = 0; t < TeamCount; ++t)
     if (Lower(TeamName(static_cast<uint8_t>(t))) == wanted) return t;
   return -1;
+}
+
+THeadlessOptions SimMatchOptions(const TSimArgs& a, uint8_t home, uint8_t away, uint64_t seed) {
+  THeadlessOptions o;
+  o.Match.Home = home;
+  o.Match.Away = away;
+  o.Match.Pitch = a.Pitch;
+  o.Match.Wind = a.Wind;
+  o.Match.Referee = a.Referee;
+  o.Match.Skill = a.Skill;
+  o.Match.HalfLength = a.HalfLength;
+  o.Match.HomeController = a.StandIn[0] ? ctKeys1 : ctComputer;
+  o.Match.AwayController = a.StandIn[1] ? ctKeys2 : ctComputer;
+  o.StandIn = a.StandIn[0] || a.StandIn[1];
+  // Twice the longest match the half length allows: only a match that
+  // cannot end is cut off.
+  o.MaxFrames = int64_t{4} * 100 * 60 * 60;
+  o.Seed = seed;
+  return o;
 }
 
 TMatchReport RunReportedMatch(THeadlessOptions options) {

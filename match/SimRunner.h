@@ -20,10 +20,17 @@ struct TSimArgs {
   bool SeedGiven = false;  // else the runner seeds from the clock
   std::string HalfLength = "01:00";
   int32_t Skill = ShippedComputerSkill, Pitch = 3, Wind = 1, Referee = 16;
+  // Who plays each side (home, away): the computer, or the stand-in for a
+  // person at the keys (match/StandIn.h) on key set 1 (home) or 2 (away).
+  bool StandIn[2] = {false, false};
   std::string DataFolder;  // empty: the one beside the executable
   bool Json = false;
   bool Help = false;
 };
+
+// The headless options for match i of a run with these arguments; home and
+// away are the resolved team indexes.
+THeadlessOptions SimMatchOptions(const TSimArgs& args, uint8_t home, uint8_t away, uint64_t seed);
 
 // Usage text for --help and after a bad argument.
 extern const char SimUsage[];

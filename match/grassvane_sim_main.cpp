@@ -1,5 +1,6 @@
-// grassvane-sim: computer-against-computer matches played headless through
-// the real set-up and loop, reported as text or as JSON lines.
+// grassvane-sim: headless matches of the computer (or the stand-in for a
+// person) against the computer, played through the real set-up and loop,
+// reported as text or as JSON lines.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -49,20 +50,10 @@ int main(int argc, char** argv) {
   if (!a.SeedGiven && !a.Json) std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
   if (!a.SeedGiven && a.Json) std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
 
-  THeadlessOptions o;
-  o.Match.Home = static_cast<uint8_t>(home);
-  o.Match.Away = static_cast<uint8_t>(away);
-  o.Match.Pitch = a.Pitch;
-  o.Match.Wind = a.Wind;
-  o.Match.Referee = a.Referee;
-  o.Match.Skill = a.Skill;
-  o.Match.HalfLength = a.HalfLength;
-  // Twice the longest match the half length allows: only a match that
-  // cannot end is cut off.
-  o.MaxFrames = int64_t{4} * 100 * 60 * 60;
   TSimTotals totals;
   for (int32_t i = 0; i < a.Matches; ++i) {
-    o.Seed = seed + static_cast<uint64_t>(i);
+    const THeadlessOptions o = SimMatchOptions(a, static_cast<uint8_t>(home), static_cast<uint8_t>(away),
+                                               seed + static_cast<uint64_t>(i));
     const TMatchReport r = RunReportedMatch(o);
     std::fputs((a.Json ? MatchJson(r) + "\n" : MatchText(r)).c_str(), stdout);
     std::fflush(stdout);

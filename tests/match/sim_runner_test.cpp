@@ -51,6 +51,10 @@ TEST(SimRunnerArgs, GoodAndBadCommandLines) {
       {{"--pitch", "randomly", "0", "1"}, "or a name (heavy, fast, normal, hard, random)"},
       {{"--wind", "gale", "0", "1"}, "or a name (none, light, strong, random)"},
       {{"--data", "", "0", "1"}, "--data needs a folder"},
+      {{"--home", "stand-in", "--away", "Stand-In", "0", "1"}, nullptr},
+      {{"--home", "person", "0", "1"}, "--home wants computer or stand-in, not \"person\""},
+      {{"--away", "standin", "0", "1"}, "--away wants computer or stand-in"},
+      {{"0", "1", "--home"}, "--home needs a value"},
   };
   for (const ArgCase& c : cases) {
     std::string joined;
@@ -95,6 +99,33 @@ TEST(SimRunnerArgs, GoodAndBadCommandLines) {
   EXPECT_EQ(d->Matches, 1);
   EXPECT_EQ(d->HalfLength, "01:00");
   EXPECT_EQ(d->Skill, 1) << "the shipped options' \"Low\", the computer a player meets";
+}
+
+// Each side's player and key set as the runner hands them to the match.
+TEST(SimRunnerArgs, StandInTakesHisSideOnItsKeySet) {
+  const struct {
+    std::vector<std::string> args;
+    uint8_t home, away;
+    bool stand_in;
+  } cases[] = {
+      {{"0", "1"}, ctComputer, ctComputer, false},
+      {{"--home", "stand-in", "0", "1"}, ctKeys1, ctComputer, true},
+      {{"--away", "STAND-IN", "0", "1"}, ctComputer, ctKeys2, true},
+      {{"--home", "stand-in", "--away", "stand-in", "0", "1"}, ctKeys1, ctKeys2, true},
+      {{"--home", "stand-in", "--home", "computer", "0", "1"}, ctComputer, ctComputer, false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto a = ParseSimArgs(c.args, error);
+    ASSERT_TRUE(a) << error;
+    const THeadlessOptions o = SimMatchOptions(*a, 4, 9, 77);
+    EXPECT_EQ(o.Match.HomeController, c.home) << c.args[1];
+    EXPECT_EQ(o.Match.AwayController, c.away) << c.args[1];
+    EXPECT_EQ(o.StandIn, c.stand_in) << c.args[1];
+    EXPECT_EQ(o.Match.Home, 4);
+    EXPECT_EQ(o.Match.Away, 9);
+    EXPECT_EQ(o.Seed, 77u);
+  }
 }
 
 TEST(SimRunnerArgs, TeamsByIndexOrNameInAnyCase) {
@@ -205,6 +236,30 @@ TEST(SimRunnerProgram, TextReportAndBadArguments) {
   const RunOutput help = RunProgram("--help");
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_THAT(help.out, HasSubstr("usage: grassvane-sim"));
+  EXPECT_THAT(help.out, HasSubstr("--home WHO"));
+  EXPECT_THAT(help.out, HasSubstr("stand-in"));
+}
+
+// The program's stand-in matches are the library's, line for line, and a
+// seed plays the same match however often it is run.
+TEST(SimRunnerProgram, StandInMatchesRepeatForASeed) {
+  const std::string args = "--home stand-in --matches 2 --seed 3 --half 00:30 --json 0 1";
+  const RunOutput first = RunProgram(args);
+  ASSERT_EQ(first.exit_code, 0) << first.out;
+  EXPECT_EQ(RunProgram(args).out, first.out);
+  EXPECT_NE(RunProgram("--matches 2 --seed 3 --half 00:30 --json 0 1").out, first.out)
+      << "the home side played as the computer would";
+
+  plat::SetDataFolder(GV_GAME_DIR);
+  ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+  ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+  std::string error;
+  const auto a = ParseSimArgs({"--home", "stand-in", "--half", "00:30", "0", "1"}, error);
+  ASSERT_TRUE(a) << error;
+  std::string lines;
+  for (uint64_t seed = 3; seed < 5; ++seed) lines += MatchJson(RunReportedMatch(SimMatchOptions(*a, 0, 1, seed))) + "\n";
+  EXPECT_EQ(lines, first.out);
+  plat::SetDataFolder({});
 }
 
 }  // namespace
