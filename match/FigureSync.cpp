@@ -98,8 +98,12 @@ void SyncFigures() {
 
   for (int t = 0; t < 2; ++t) {
     Model* marker = ControlMarkers[t];
+    if (!marker) continue;
     const TActor* active = ActiveActor[t];
-    if (!marker || !active || !active->Figure) continue;
+    if (!active || !active->Figure) {
+      DressMarker(*marker, false, 0);  // nobody's: where it was left, faint
+      continue;
+    }
     marker->Pos.x = active->Figure->Pos.x;
     marker->Pos.y = active->Figure->Pos.y;
     marker->Yaw = static_cast<int16_t>(static_cast<uint16_t>(active->Yaw + 256));  // a 16-bit sum

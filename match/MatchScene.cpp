@@ -5,6 +5,7 @@
 
 #include "data/TeamSet.h"
 #include "engine3d/Camera.h"
+#include "engine3d/Figure.h"
 #include "engine3d/Kits.h"
 #include "engine3d/Model.h"
 #include "engine3d/VecMath.h"
@@ -129,7 +130,14 @@ void ClearMatchScene() {
   for (int t = 0; t < 2; ++t) {
     MatchTeams[t] = TTeam{};
     ActivePlayer[t] = 0;
-    Controls[t].ControllerType = ctNone;  // no marker is anybody's
+    // Nobody in control: the markers wait on the centre spot, faint, where
+    // the game's set-up put them.
+    ActiveActor[t] = nullptr;
+    Controls[t].ControllerType = ctNone;
+    if (Model* marker = ControlMarkers[t]) {
+      marker->Pos = {16896, 25088, 0};
+      marker->Yaw = 0;
+    }
   }
   Score[0] = Score[1] = 0;
   TacticsRequests = 0;
