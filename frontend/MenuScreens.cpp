@@ -21,6 +21,7 @@
 #include "input/Keys.h"
 #include "match/FigureSync.h"
 #include "match/Match.h"
+#include "match/MatchScene.h"
 #include "platform/Win.h"
 
 TMenuRow OptionRows[OptionRowCount] = {
@@ -352,6 +353,7 @@ void SelectTeams() {
       PlayMatch(
           MatchOptionsFromSettings(static_cast<uint8_t>(s.Choice[0]), static_cast<uint8_t>(s.Choice[1])),
           result);
+      ClearMatchScene();
       return;
     }
   }

@@ -36,6 +36,9 @@ constexpr int32_t RowHeight = 12;
 constexpr int32_t BarColour = MenuBarColour;
 constexpr int32_t HeadingColour = MenuHeadingColour;
 constexpr int32_t PitchSlot = 2;
+// The sheet is solid, not a see-through dark box: the radar and the players
+// behind it would otherwise show among the names.
+constexpr int32_t SheetColour = 1;  // the darkest grey
 constexpr int32_t MaxBarWidth = 20;  // a rating of 100
 
 constexpr uint8_t Plain = TextStyle(0, taLeft);            // 0
@@ -209,7 +212,7 @@ void DrawTacticsScreen() {
   const int32_t pitch_x = x0 + 240, pitch_y = y0 + 16;
   const auto& preview = TacticsPreview[0];
 
-  DrawDarkPanel(x0, y0, ScreenPanelWidth, ScreenPanelHeight);
+  DrawPanel(x0, y0, ScreenPanelWidth, ScreenPanelHeight, SheetColour);
   DrawText(HalfWidth, y0 + 2, FieldText(team.Name), PlainCentred);
 
   BlitTiled(pitch_x, pitch_y, 216, 344, PitchSlot);

@@ -4,6 +4,8 @@
 
 #include "base/Random.h"
 #include "engine3d/Figure.h"
+#include "engine3d/Kits.h"
+#include "input/Control.h"
 #include "sim/World.h"
 
 namespace {
@@ -23,6 +25,37 @@ void PlaceOnPitch(Model& figure, const TActor& a) {
   figure.Pos.x = SceneUnits(a.X);
   figure.Pos.y = SceneUnits(a.Y);
   figure.Yaw = static_cast<int16_t>(a.Yaw);
+}
+
+// How a control marker is drawn: a person's marker in his side's colour
+// with a white ring inside it, plain on any grass and in any kit; the
+// computer's a faint ring and arrow.
+constexpr uint8_t ftToneLine = 22, ftColourLine = 2;
+constexpr uint8_t ComputerMarkerTone = 156;
+constexpr uint8_t MarkerWhite = 255;
+constexpr int32_t InnerRingReach = 232;  // between the two rings' radii (220 and 244)
+
+bool IsPerson(uint8_t controller) { return controller >= ctKeys1 && controller <= ctJoystick2; }
+
+// A line on the inner ring: its first end lies inside the outer ring.
+bool OnInnerRing(const Model& marker, const Face& face) {
+  const uint16_t v = face.VertIndex[0];
+  if (!marker.Verts || v >= marker.VertCount) return false;
+  const Vec3& p = marker.Verts[v];
+  return int64_t{p.x} * p.x + int64_t{p.y} * p.y < int64_t{InnerRingReach} * InnerRingReach;
+}
+
+void DressMarker(Model& marker, bool person, uint8_t side_colour) {
+  for (int32_t i = 0; i < marker.FaceCount; ++i) {
+    Face& face = marker.Faces[i];
+    if (!person) {
+      face.FaceType = ftToneLine;
+      face.Colour = ComputerMarkerTone;
+      continue;
+    }
+    face.FaceType = ftColourLine;
+    face.Colour = OnInnerRing(marker, face) ? MarkerWhite : side_colour;
+  }
 }
 
 }  // namespace
@@ -65,11 +98,19 @@ void SyncFigures() {
 
   for (int t = 0; t < 2; ++t) {
     Model* marker = ControlMarkers[t];
+    if (!marker) continue;
     const TActor* active = ActiveActor[t];
-    if (!marker || !active || !active->Figure) continue;
+    if (!active || !active->Figure) {
+      DressMarker(*marker, false, 0);  // nobody's: where it was left, faint
+      continue;
+    }
     marker->Pos.x = active->Figure->Pos.x;
     marker->Pos.y = active->Figure->Pos.y;
     marker->Yaw = static_cast<int16_t>(static_cast<uint16_t>(active->Yaw + 256));  // a 16-bit sum
+    // The colour goes with the actor, whose team keeps its slot of the
+    // team colours through the change of ends.
+    const int32_t kit = active < Actors + 11 ? 0 : 1;
+    DressMarker(*marker, IsPerson(Controls[t].ControllerType), static_cast<uint8_t>(TeamColour[kit] & 0xFF));
   }
 }
 

@@ -115,13 +115,7 @@ bool BuildMatchResources() {
   AddScreenText(601, 7, ClockText, 0);
   BuildScorePage();
   // 15. The camera straight down over the centre, at the default zoom.
-  CamPitch = 512;
-  CamRoll = CamYaw = 0;
-  CamDistance = 0;
-  CamPivot.x = 16896;
-  CamPivot.y = 25038;
-  UpdateCamera();
   ZoomLevel = DefaultZoomLevel();
-  SetZoom(ZoomLevel);
+  CentreCamera();
   return true;
 }

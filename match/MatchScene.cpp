@@ -1,13 +1,19 @@
 #include "match/MatchScene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/TeamSet.h"
 #include "engine3d/Camera.h"
+#include "engine3d/Figure.h"
 #include "engine3d/Kits.h"
 #include "engine3d/Model.h"
+#include "engine3d/VecMath.h"
+#include "graphics/Display.h"
+#include "input/Control.h"
 #include "match/FigureSync.h"
 #include "match/Match.h"
+#include "match/Overlays.h"
 #include "sim/SimEvents.h"
 #include "sim/World.h"
 
@@ -105,6 +111,43 @@ void MoveMark(int32_t pool, int32_t x, int32_t y, int32_t length_change) {
 }
 
 void FollowTheBall() { FollowBall(Ball.X, Ball.Y); }
+
+void CentreCamera() {
+  CamPitch = 512;
+  CamRoll = CamYaw = 0;
+  CamDistance = 0;
+  CamPivot.x = 16896;
+  CamPivot.y = 25038;
+  UpdateCamera();
+  SetZoom(ZoomLevel);
+}
+
+void ClearMatchScene() {
+  // Where the actors wait before the first match: the world's corner, off
+  // the seen ground and off the radar.
+  for (int32_t a = 0; a < ActorCount; ++a) Actors[a].X = Actors[a].Y = Actors[a].Z = 0;
+  Ball = TBall{};
+  for (int t = 0; t < 2; ++t) {
+    MatchTeams[t] = TTeam{};
+    ActivePlayer[t] = 0;
+    // Nobody in control: the markers wait on the centre spot, faint, where
+    // the game's set-up put them.
+    ActiveActor[t] = nullptr;
+    Controls[t].ControllerType = ctNone;
+    if (Model* marker = ControlMarkers[t]) {
+      marker->Pos = {16896, 25088, 0};
+      marker->Yaw = 0;
+    }
+  }
+  Score[0] = Score[1] = 0;
+  TacticsRequests = 0;
+  std::memcpy(ClockText, "00.00", 6);
+  ParkMarks();
+  SwayFlags(0, 0);
+  SyncFigures();
+  CentreCamera();
+  if (DisplayOpen) BuildScorePage();
+}
 
 void ResetMatchScene() {
   for (TMarkRing& ring : Rings) ring.current = -1, ring.length = 0;

@@ -22,6 +22,14 @@ void LayMark(int32_t pool, int32_t x, int32_t y, int32_t yaw);
 void MoveMark(int32_t pool, int32_t x, int32_t y, int32_t length_change);
 // The camera's eased step after the ball.
 void FollowTheBall();
+// Straight down over the centre spot at ZoomLevel, as the game starts.
+void CentreCamera();
+// After a match: the scene behind the menus as it was before the first one,
+// the empty pitch with nothing of the last match on it or over it (no
+// players, marks or leaning flags; no teams, score, names or radar dots).
+// The next match's set-up places everything afresh; the facing of each
+// figure, which the simulation carries over, is left alone.
+void ClearMatchScene();
 
 // The mark rings back to their first marks (tests).
 void ResetMatchScene();

@@ -225,6 +225,14 @@ void PlotCross(const TRadarTarget& to, int32_t x, int32_t y, uint16_t c) {
 // Scene position to radar pixels.
 int32_t RadarAt(int32_t scene) { return scene >> 8; }
 
+// Only what stands within the stadium walls is on the radar's map: with no
+// match on the scene the figures and the ball wait at the world's corner,
+// which would put them in the screen's top-left corner.
+bool OnRadar(const Vec3& pos) {
+  return pos.x >= (WallLowX >> 6) && pos.x <= (WallHighX >> 6) && pos.y >= (WallLowY >> 6) &&
+         pos.y <= (WallHighY >> 6);
+}
+
 constexpr int32_t PlayerActors = 22;  // slots 0..10 team slot 0, 11..21 team slot 1
 
 }  // namespace
@@ -314,11 +322,12 @@ void DrawRadar() {
                             ScreenHeight};
   for (int32_t a = 0; a < PlayerActors; ++a) {
     const Model* figure = Actors[a].Figure;
-    if (!figure) continue;
+    if (!figure || !OnRadar(figure->Pos)) continue;
     const auto colour = static_cast<uint16_t>(RadarColour[a < 11 ? 0 : 1]);
     PlotDot(target, RadarAt(figure->Pos.x), RadarAt(figure->Pos.y), colour);
   }
-  if (const Model* ball = Actors[BallFigureSlot].Figure)
+  const Model* ball = Actors[BallFigureSlot].Figure;
+  if (ball && OnRadar(ball->Pos))
     PlotCross(target, RadarAt(ball->Pos.x), RadarAt(ball->Pos.y), (FrameCount & 1) == 0 ? 0xFFFF : 0);
   Glide.grLfbUnlock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER);
 }

@@ -34,7 +34,8 @@ void BuildScorePage();
 void DrawMatchOverlay();
 // The pitch map in the top-left corner: a dot per player in the team
 // colours and the ball as a cross flashing white and black. Officials are
-// not shown; a dot is never written outside the screen.
+// not shown, nor anything outside the stadium walls (nothing at all with no
+// match on the scene); a dot is never written outside the screen.
 void DrawRadar();
 // The statistics panel at the panel origin: status, score, line-ups with
 // goals and cards, territory and possession bars, match statistics, pitch,

@@ -6,6 +6,7 @@
 #include "graphics/Display.h"
 #include "graphics/FrameClock.h"
 #include "match/Match.h"
+#include "match/MatchScene.h"
 #include "match/SimRunner.h"
 
 std::optional<TRequestedMatch> RequestedMatch;
@@ -41,4 +42,5 @@ void PlayRequestedMatch() {
   TMatchResult result{};
   PlayMatch(options, result);
   FadeOut();
+  ClearMatchScene();  // the menus after the title come up over an empty pitch
 }

@@ -369,6 +369,25 @@ TEST_F(CommandLineMatch, At800x600TheKickOffAndAClosedWindow) {
   ExpectFrame(frames, 420, "kickoff_800");
 }
 
+// Whose player is whose at the kick-off, closest in: the person (key set 1,
+// away, kicking off) has his marker in his team's colour around a white
+// ring; the computer's, elsewhere, is faint.
+TEST_F(CommandLineMatch, APersonsMarkerClosestIn) {
+  PutMatchData();
+  std::string script = "30 keydown 0x0D\n31 keyup 0x0D\n";  // the tactics screen's "Ok"
+  for (int f = 40; f < 40 + 2 * 46; f += 2)                 // Page Up to the closest zoom
+    script += std::to_string(f) + " keydown 0x21\n" + std::to_string(f + 1) + " keyup 0x21\n";
+  script += "421 close\n";
+  const fs::path frames = work_.path() / "frames";
+  const RunResult r = Run(script, fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+                          {"GRASSVANE_SEED=5", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
+                           "GRASSVANE_CAPTURE_FRAMES=420"},
+                          {"--match", "5", "9", "--home", "computer", "--away", "keys1"}, MatchTimeLimit);
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  ExpectFrame(frames, 420, "marker_closest_640");
+}
+
 // The instant replay of a goal, as a player watches it: F5 just after the
 // goal, the ball trail on, the top-down view, Page Down to the view from
 // behind the near goal and on to the next corner, slow motion, Esc back to
@@ -612,11 +631,11 @@ TEST_F(ReplayScreens, AfterTheHighlightsTheSceneBehindTheMenusIsAsItWas) {
   const auto before0 = Frame(frames, 58, w, h), before1 = Frame(frames, 59, w, h);
   const auto after0 = Frame(frames, 398, w, h), after1 = Frame(frames, 399, w, h);
   ASSERT_FALSE(before0.empty());
-  ASSERT_NE(before0, before1) << "the radar's ball flashes from frame to frame";
+  EXPECT_EQ(before0, before1) << "with no match on, nothing flashes on the radar";
   EXPECT_NE(Frame(frames, 130, w, h), before0) << "a highlight on the screen in between";
-  // The main menu at rest again, pixel for pixel, in either beat of the flash.
-  EXPECT_TRUE((after0 == before0 && after1 == before1) || (after0 == before1 && after1 == before0))
-      << "the scene behind the menus changed";
+  // The main menu at rest again, pixel for pixel.
+  EXPECT_EQ(after0, before0) << "the scene behind the menus changed";
+  EXPECT_EQ(after1, before0) << "the scene behind the menus changed";
 }
 
 // A player's whole way with replays: a match watched from the computer's

@@ -7,6 +7,8 @@
 #include "base/Arena.h"
 #include "base/Random.h"
 #include "engine3d/Figure.h"
+#include "engine3d/Kits.h"
+#include "input/Control.h"
 #include "match/FigureSync.h"
 #include "platform/Files.h"
 #include "sim/World.h"
@@ -167,6 +169,67 @@ TEST_F(FigureTest, SyncCopiesActorsIntoSceneUnits) {
   EXPECT_EQ(markers[0].Pos.x, p.Figure->Pos.x);
   EXPECT_EQ(markers[0].Yaw, 146 + 256);
   EXPECT_EQ(markers[1].Pos.y, Players[1][3]->Figure->Pos.y);
+}
+
+// Each side's marker under its active player: a person's in his team's
+// colour around a white ring, the computer's faint, and nobody's (a kept
+// replay shown from the menus) faint as well. The colour follows the
+// player's team through the change of ends, when the slots exchange.
+TEST_F(FigureTest, ControlMarkersShowWhoseEachIs) {
+  PutFigureModels(folder);
+  ASSERT_TRUE(LoadFigureModels());
+  ASSERT_TRUE(CreateActorFigures());
+  plat::SetDataFolder(GV_GAME_DIR);
+  Model markers[2];
+  ASSERT_TRUE(LoadModel("objects\\newline.qvo", markers[0]));
+  ASSERT_TRUE(LoadModel("objects\\newline.qvo", markers[1]));
+  plat::SetDataFolder(folder.path());
+  ControlMarkers[0] = &markers[0];
+  ControlMarkers[1] = &markers[1];
+  constexpr uint8_t Red = 221, Blue = 11, White = 255, Quiet = 156;
+  TeamColour[0] = Red * 0x01010101u;
+  TeamColour[1] = Blue * 0x01010101u;
+  struct Side {
+    uint8_t controller;
+    int actor;            // the active player's actor slot
+    int white, coloured;  // faces of each colour: 0, 0 for the faint marker
+    uint8_t colour;
+  };
+  struct Case {
+    const char* what;
+    Side side[2];
+  } cases[] = {
+      {"keys 1 against the computer", {{ctKeys1, 4, 24, 28, Red}, {ctComputer, 14, 0, 0, 0}}},
+      {"the computer against joystick 2", {{ctComputer, 4, 0, 0, 0}, {ctJoystick2, 14, 24, 28, Blue}}},
+      {"two people after the change of ends",
+       {{ctKeys2, 14, 24, 28, Blue}, {ctJoystick1, 4, 24, 28, Red}}},
+      {"nobody's", {{ctNone, 4, 0, 0, 0}, {ctNone, 14, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int t = 0; t < 2; ++t) {
+      Controls[t].ControllerType = c.side[t].controller;
+      ActiveActor[t] = &Actors[c.side[t].actor];
+    }
+    SyncFigures();
+    for (int t = 0; t < 2; ++t) {
+      SCOPED_TRACE(t);
+      const Model& m = markers[t];
+      int white = 0, coloured = 0, faint = 0;
+      for (int i = 0; i < m.FaceCount; ++i) {
+        const Face& f = m.Faces[i];
+        if (f.FaceType == 22 && f.Colour == Quiet) ++faint;
+        if (f.FaceType != 2) continue;
+        if (f.Colour == White) ++white;
+        if (f.Colour == c.side[t].colour) ++coloured;
+      }
+      EXPECT_EQ(white, c.side[t].white);
+      EXPECT_EQ(coloured, c.side[t].coloured);
+      EXPECT_EQ(faint, c.side[t].white == 0 ? m.FaceCount : 0);
+    }
+  }
+  TeamColour[0] = TeamColour[1] = 0;
+  for (TControl& control : Controls) control.ControllerType = ctNone;
 }
 
 }  // namespace

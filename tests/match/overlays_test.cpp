@@ -11,7 +11,10 @@
 #include "engine3d/Kits.h"
 #include "engine3d/Model.h"
 #include "match/FigureSync.h"
+#include "graphics/Display.h"
+#include "input/Control.h"
 #include "match/Match.h"
+#include "match/MatchScene.h"
 #include "match/Overlays.h"
 #include "sim/World.h"
 #include "tests/graphics/DrawRecorder.h"
@@ -276,8 +279,8 @@ TEST_F(OverlaysTest, RadarPlotsPlayersAndTheFlashingBallOnly) {
   Place(22, 70, 150);              // the referee
   Place(23, 40, 150);              // a linesman
   Place(BallFigureSlot, 60, 120);  // the ball
-  Place(4, -1, -1);                // half off the screen's corner
-  Place(5, 100000, -100000);       // far off: nothing written
+  Place(4, 6, 100);                // on the stadium's wall (scene x 1536)
+  Place(5, 5, 140);                // a pixel beyond it: not on the map
   Actors[6].Figure = nullptr;      // no figure: skipped
   const uint32_t grass = 0x2E6B2E;
   struct Case {
@@ -296,7 +299,8 @@ TEST_F(OverlaysTest, RadarPlotsPlayersAndTheFlashingBallOnly) {
       {"the ball's arm", 0, 60, 119, 0xFFFFFF},
       {"the ball on an odd frame", 1, 60, 120, 0},
       {"the ball's shadow", 0, 61, 121, 0},
-      {"a dot cut at the corner", 0, 0, 0, Xrgb555(HomeRadar)},
+      {"a dot on the wall", 0, 6, 100, Xrgb555(HomeRadar)},
+      {"nothing beyond the wall", 0, 5, 140, grass},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -306,6 +310,52 @@ TEST_F(OverlaysTest, RadarPlotsPlayersAndTheFlashingBallOnly) {
     const auto pixels = Read();
     EXPECT_EQ(Pixel(pixels, c.x, c.y), c.colour);
   }
+}
+
+// Before the first match, and after one, the actors and the ball wait at
+// the world's corner: the radar over the menus is its lines and nothing
+// else, in either beat of the ball's flash.
+TEST_F(OverlaysTest, RadarWithNoMatchOnTheSceneIsOnlyItsLines) {
+  const auto radar = [&](bool figures) {
+    for (int a = 0; a < MatchActorCount; ++a) Actors[a].Figure = figures ? &figures_[a] : nullptr;
+    Grass();
+    DrawRadar();
+    return Read();
+  };
+  for (int32_t frame : {0, 1}) {
+    SCOPED_TRACE(frame);
+    FrameCount = frame;
+    EXPECT_EQ(radar(true), radar(false));
+  }
+}
+
+// After a match the menus come back over the scene as it was before the
+// first: no teams, score or names on the panel, no dots on the radar.
+TEST_F(OverlaysTest, AfterAMatchNothingOfItStaysBehindTheMenus) {
+  const auto drawn = [&] {
+    Grass();
+    DrawMatchOverlay();
+    DrawRadar();
+    return Read();
+  };
+  MatchTeams[0] = MatchTeams[1] = TTeam{};
+  std::memcpy(ClockText, "00.00", 6);
+  BuildScorePage();
+  const auto before = drawn();
+
+  MatchTeams[0] = TeamSet[0];
+  MatchTeams[1] = TeamSet[1];
+  MatchInProgress();
+  for (int a = 0; a < 22; ++a) Actors[a].X = Actors[a].Y = 0x100000 + 0x8000 * a;  // on the pitch
+  Controls[0].ControllerType = ctKeys1;
+  GamePhase = gpFullTime;  // as the match loop leaves them
+  ReplayRequested = false;
+  ASSERT_NE(drawn(), before);
+  DisplayOpen = true;  // the score page is rebuilt only with the display open
+  ClearMatchScene();
+  DisplayOpen = false;
+  EXPECT_EQ(drawn(), before);
+  EXPECT_EQ(Controls[0].ControllerType, ctNone) << "no marker is anybody's";
 }
 
 TEST_F(OverlaysTest, StatsPanelWhilePaused) {
