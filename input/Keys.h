@@ -7,11 +7,30 @@
 // key-up (or since the entry was cleared).
 extern uint8_t KeyState[256];
 
+// Key-down messages not yet read, one bit per reader, so a key pressed and
+// released between two reads is still seen once by each.
+enum : uint8_t {
+  klPressed = 1,  // for KeyPressed: every key-down message, repeats too
+  klTapped = 2,   // for the control records: a fresh press only
+};
+extern uint8_t KeyLatch[256];
+
 uint8_t KeyDown(uint8_t vk);
-// The entry, which the same call clears: one report per key-down message.
+// The entry, or a key-down message since the last call even when its
+// key-up has come too; the same call clears both: one report per key-down
+// message.
 uint8_t KeyPressed(uint8_t vk);
-// Forgets every key, in KeyState and in the system's press record.
+// Whether a fresh press (not a repeat) came since the last TakeKeyTap of
+// that key; KeyTapped only looks.
+bool KeyTapped(uint8_t vk);
+bool TakeKeyTap(uint8_t vk);
+// Forgets every key, in KeyState, the latches and the system's press
+// record.
 void ClearKeys();
+
+// The pump's record of one key message. repeat: the key was already down
+// (an auto-repeat).
+void RecordKeyMessage(uint8_t vk, bool down, bool repeat);
 
 // Every entry 0, without touching the system's record (tests).
 void ResetKeyState();
