@@ -79,12 +79,12 @@ constexpr NamedKey OtherKeyNames[] = {
 void ReadKeyboard(int side, int set) {
   TControl& c = Controls[side];
   const uint8_t* keys = KeyBindings[set - 1];
-  // Both keys of an axis held: the minus key wins.
   // Every key is read, so no tap of a losing key is left over for later.
   const bool minus_x = BoundKeyDown(keys[kbMinusX]);
   const bool plus_x = BoundKeyDown(keys[kbPlusX]);
   const bool minus_y = BoundKeyDown(keys[kbMinusY]);
   const bool plus_y = BoundKeyDown(keys[kbPlusY]);
+  // Both keys of an axis held: the minus key wins.
   c.Dir = 0;
   if (minus_x)
     c.Dir = 6;
