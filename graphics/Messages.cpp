@@ -16,6 +16,7 @@ constexpr intptr_t PreviousKeyState = intptr_t{1} << 30;
 
 void PumpMessages() {
   bool deactivated = false;
+  AgeKeyLatches();
   plat::Msg msg;
   while (plat::PeekMessage(msg)) {
     switch (msg.message) {

@@ -32,8 +32,8 @@ bool BoundKeyDown(uint8_t vk) {
 }
 
 // A button's key: as BoundKeyDown, except that a fresh press while the
-// button still reads held means a release the last frames never saw; that
-// release is given now and the press, kept, in the next frame.
+// button still reads held means a release the last frame never saw; that
+// release is given now, and the key, still down, presses in the next.
 bool ButtonKeyDown(uint8_t vk, bool held) {
   if (vk != 0 && held && KeyTapped(vk)) return false;
   return BoundKeyDown(vk);

@@ -12,7 +12,7 @@ uint8_t KeyDown(uint8_t vk) { return KeyState[vk]; }
 uint8_t KeyPressed(uint8_t vk) {
   const uint8_t state = KeyState[vk] | (KeyLatch[vk] & klPressed);
   KeyState[vk] = 0;
-  KeyLatch[vk] &= static_cast<uint8_t>(~klPressed);
+  KeyLatch[vk] &= static_cast<uint8_t>(~(klPressed | klAgeing));
   return state;
 }
 
@@ -32,6 +32,16 @@ void ClearKeys() {
   }
 }
 
+void AgeKeyLatches() {
+  for (int vk = 0; vk < 256; ++vk) {
+    uint8_t& latch = KeyLatch[vk];
+    latch &= static_cast<uint8_t>(~klTapped);
+    // A key still down keeps its press, as KeyState does.
+    if ((latch & klPressed) == 0 || KeyState[vk] != 0) continue;
+    latch = (latch & klAgeing) != 0 ? 0 : static_cast<uint8_t>(latch | klAgeing);
+  }
+}
+
 void RecordKeyMessage(uint8_t vk, bool down, bool repeat) {
   if (!down) {
     // The latches stay: a press shorter than a frame is still read once.
@@ -39,7 +49,7 @@ void RecordKeyMessage(uint8_t vk, bool down, bool repeat) {
     return;
   }
   KeyState[vk] = 1;
-  KeyLatch[vk] |= repeat ? klPressed : klPressed | klTapped;
+  KeyLatch[vk] = static_cast<uint8_t>((KeyLatch[vk] & ~klAgeing) | (repeat ? klPressed : klPressed | klTapped));
 }
 
 void ResetKeyState() {

@@ -7,11 +7,12 @@
 // key-up (or since the entry was cleared).
 extern uint8_t KeyState[256];
 
-// Key-down messages not yet read, one bit per reader, so a key pressed and
-// released between two reads is still seen once by each.
+// Key-down messages not yet read, so a key pressed and let go between two
+// reads is still seen once.
 enum : uint8_t {
   klPressed = 1,  // for KeyPressed: every key-down message, repeats too
-  klTapped = 2,   // for the control records: a fresh press only
+  klTapped = 2,   // for the control records, for one frame: a fresh press only
+  klAgeing = 4,   // a press let go before a pump: forgotten at the next one
 };
 extern uint8_t KeyLatch[256];
 
@@ -20,14 +21,19 @@ uint8_t KeyDown(uint8_t vk);
 // key-up has come too; the same call clears both: one report per key-down
 // message.
 uint8_t KeyPressed(uint8_t vk);
-// Whether a fresh press (not a repeat) came since the last TakeKeyTap of
-// that key; KeyTapped only looks.
+// Whether a fresh press (not a repeat) came in the last pump and was not
+// taken yet; KeyTapped only looks.
 bool KeyTapped(uint8_t vk);
 bool TakeKeyTap(uint8_t vk);
 // Forgets every key, in KeyState, the latches and the system's press
 // record.
 void ClearKeys();
 
+// The pump starts each pass with this. A tap the control records did not
+// read in the frame after it is forgotten, and so is a press let go that no
+// screen read within two pumps (a screen may pump twice between reads): a
+// key tapped where nobody reads it never acts on a later screen.
+void AgeKeyLatches();
 // The pump's record of one key message. repeat: the key was already down
 // (an auto-repeat).
 void RecordKeyMessage(uint8_t vk, bool down, bool repeat);

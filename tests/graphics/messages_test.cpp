@@ -97,14 +97,27 @@ TEST_F(ShellMessages, AKeyDownIsReportedOnceEvenWhenItsKeyUpCameInTheSamePump) {
     for (const auto& [down, repeat] : c.messages) PostKey('K', down, repeat);
     PumpMessages();
     EXPECT_EQ(KeyDown('K'), c.down_after ? 1 : 0);
-    EXPECT_EQ(KeyTapped('K'), c.tapped);
     EXPECT_EQ(KeyPressed('K') != 0, c.pressed);
     EXPECT_EQ(KeyPressed('K'), 0) << "once only";
-    PumpMessages();
-    EXPECT_EQ(KeyPressed('K'), 0) << "nor again after the next pump";
     EXPECT_EQ(TakeKeyTap('K'), c.tapped) << "the control records' latch is their own";
     EXPECT_FALSE(TakeKeyTap('K'));
+    PumpMessages();
+    EXPECT_EQ(KeyPressed('K'), 0) << "nor again after the next pump";
   }
+  // Unread, a tap lasts the frame after its pump for the control records
+  // and one pump more for KeyPressed; a key still down waits for its reader.
+  PostKey('K', true);
+  PostKey('K', false);
+  PostKey('H', true);
+  PumpMessages();
+  PumpMessages();
+  EXPECT_FALSE(KeyTapped('K'));
+  EXPECT_EQ(KeyPressed('K'), 1);
+  PostKey('K', true);
+  PostKey('K', false);
+  for (int pump = 0; pump < 3; ++pump) PumpMessages();
+  EXPECT_EQ(KeyPressed('K'), 0) << "forgotten, never acting on a later screen";
+  EXPECT_EQ(KeyPressed('H'), 1);
   // Forgetting the keys forgets what was not read yet.
   PostKey('K', true);
   PostKey('K', false);

@@ -132,6 +132,7 @@ TEST_F(ControlsTest, AKeyPressShorterThanAFrameReachesTheRecordOnce) {
     ResetControls();
     int n = 0;
     for (const Frame& f : c.frames) {
+      AgeKeyLatches();
       for (Msg m : f.messages) RecordKeyMessage(0x20, m != Up, m == Repeat);
       ReadKeyboard(0, 1);
       EXPECT_EQ(Controls[0].KickPressed, f.pressed) << "frame " << n;
