@@ -227,16 +227,20 @@ void DrawControlsMenu() {
     DrawMenuRow(i, i == ControlsMenuState.Cursor, 46, 120, 106, ControlsMenuTexts[i], true);
   DrawPanelBox(44, 145, 124, 144, MenuHeadingColour);
   DrawPanelSmallText(55, 150, "IN GAME KEYS:", taLeft);
-  constexpr const char* game_keys[] = {"ESC    - QUIT",        "F1     - PAUSE",    "F2     - TACTICS",
-                                       "F5     - REPLAY",      "PAGEUP - ZOOM OUT", "PAGEDN - ZOOM IN",
-                                       "HOME   - DEFAULT ZOOM"};
+  // The keys the match loop and the replay viewer really answer. F11 is
+  // the home side's tactics, F12 the away side's; F6 keeps a replay among
+  // the highlights.
+  constexpr const char* game_keys[] = {"ESC    - QUIT",         "F1     - PAUSE",        "F5     - REPLAY",
+                                       "F11    - HOME TACTICS", "F12    - AWAY TACTICS", "PAGEUP - ZOOM IN",
+                                       "PAGEDN - ZOOM OUT",     "HOME   - DEFAULT ZOOM"};
   constexpr const char* replay_keys[] = {
-      "ESC    - EXIT",      "F6     - SAVE REPLAY",   "F7     - SLOW MOTION", "F8     - PLOT BALL",
-      "PAGEUP - NEXT VIEW", "PAGEDN - PREVIOUS VIEW", "HOME   - DEFAULT VIEW"};
+      "ESC    - EXIT",      "F6     - KEEP HIGHLIGHT", "F7     - SLOW MOTION", "F8     - PLOT BALL",
+      "PAGEUP - NEXT VIEW", "PAGEDN - PREVIOUS VIEW",  "HOME   - DEFAULT VIEW"};
   int32_t y = 158;
   for (const char* line : game_keys) DrawPanelSmallText(65, (y += 8) - 8, line, taLeft);
-  DrawPanelSmallText(55, 220, "REPLAY KEYS:", taLeft);
-  y = 228;
+  // Eight match keys push the replay keys down from 220 to keep a gap.
+  DrawPanelSmallText(55, 224, "REPLAY KEYS:", taLeft);
+  y = 232;
   for (const char* line : replay_keys) DrawPanelSmallText(65, (y += 8) - 8, line, taLeft);
 }
 

@@ -11,21 +11,24 @@ bool MusicPlaying = false;
 
 namespace {
 constexpr int PlayThreadPriority = 14;
+constexpr intptr_t PreviousKeyState = intptr_t{1} << 30;
 }
 
 void PumpMessages() {
   bool deactivated = false;
+  AgeKeyLatches();
   plat::Msg msg;
   while (plat::PeekMessage(msg)) {
     switch (msg.message) {
       case plat::WM_KEYDOWN:
       case plat::WM_SYSKEYDOWN:
-        KeyState[msg.wParam & 0xFF] = 1;
+        // Bit 30: the key was down before, so this is an auto-repeat.
+        RecordKeyMessage(static_cast<uint8_t>(msg.wParam & 0xFF), true, (msg.lParam & PreviousKeyState) != 0);
         plat::DispatchMessage(msg);
         break;
       case plat::WM_KEYUP:
       case plat::WM_SYSKEYUP:
-        KeyState[msg.wParam & 0xFF] = 0;
+        RecordKeyMessage(static_cast<uint8_t>(msg.wParam & 0xFF), false, false);
         plat::DispatchMessage(msg);
         break;
       case plat::WM_ACTIVATEAPP:

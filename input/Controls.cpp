@@ -22,8 +22,22 @@ void ButtonEdges(bool down, bool& pressed, bool& held, bool& released) {
   }
 }
 
-// A code of 0 is an empty binding and never counts as down.
-bool BoundKeyDown(uint8_t vk) { return vk != 0 && KeyDown(vk) != 0; }
+// A key's reading for this frame: down, or pressed since the last frame
+// even if already let go, so a tap shorter than a frame counts once. A
+// code of 0 is an empty binding and never counts as down.
+bool BoundKeyDown(uint8_t vk) {
+  if (vk == 0) return false;
+  const bool tapped = TakeKeyTap(vk);
+  return KeyDown(vk) != 0 || tapped;
+}
+
+// A button's key: as BoundKeyDown, except that a fresh press while the
+// button still reads held means a release the last frame never saw; that
+// release is given now, and the key, still down, presses in the next.
+bool ButtonKeyDown(uint8_t vk, bool held) {
+  if (vk != 0 && held && KeyTapped(vk)) return false;
+  return BoundKeyDown(vk);
+}
 
 // Direction parts of a stick pushed left, right, up and down, by rotation
 // 1..4: the horizontal reading gives the first value, the vertical one is
@@ -38,25 +52,52 @@ constexpr uint8_t JoyParts[4][4] = {
 constexpr uint32_t JoyLow = 16384;   // strictly below: left or up
 constexpr uint32_t JoyHigh = 49152;  // strictly above: right or down
 
+struct NamedKey {
+  uint8_t code;
+  const char* text;
+};
+constexpr NamedKey OtherKeyNames[] = {
+    {0x03, "Break"},       {0x0C, "Clear"},        {0x13, "Pause"},        {0x14, "Caps Lock"},
+    {0x1B, "Escape"},      {0x21, "Page Up"},      {0x22, "Page Down"},    {0x23, "End"},
+    {0x24, "Home"},        {0x25, "LEFT"},         {0x26, "UP"},           {0x27, "RIGHT"},
+    {0x28, "DOWN"},        {0x29, "Select"},       {0x2B, "Execute"},      {0x2C, "Print Scrn"},
+    {0x2D, "Insert"},      {0x2F, "Help"},         {0x5B, "Left Win"},     {0x5C, "Right Win"},
+    {0x5D, "Menu"},        {0x5F, "Sleep"},        {0x6C, "Numpad ,"},     {0x90, "Num Lock"},
+    {0x91, "Scroll Lock"}, {0xA0, "Left Shift"},   {0xA1, "Right Shift"},  {0xA2, "Left Ctrl"},
+    {0xA3, "Right Ctrl"},  {0xA4, "Left Alt"},     {0xA5, "Right Alt"},    {0xA6, "Back"},
+    {0xA7, "Forward"},     {0xA8, "Refresh"},      {0xA9, "Stop"},         {0xAA, "Search"},
+    {0xAB, "Favourites"},  {0xAC, "Web Home"},     {0xAD, "Mute"},         {0xAE, "Volume Down"},
+    {0xAF, "Volume Up"},   {0xB0, "Next Track"},   {0xB1, "Prev Track"},   {0xB2, "Media Stop"},
+    {0xB3, "Play"},        {0xB4, "Mail"},         {0xBA, "Semicolon"},    {0xBB, "="},
+    {0xBC, ","},           {0xBD, "-"},            {0xBE, "."},            {0xBF, "Slash"},
+    {0xC0, "Backquote"},   {0xDB, "Open Brkt"},    {0xDC, "Backslash"},    {0xDD, "Close Brkt"},
+    {0xDE, "Apostrophe"},  {0xE2, "Extra Key"},
+};
+
 }  // namespace
 
 void ReadKeyboard(int side, int set) {
   TControl& c = Controls[side];
   const uint8_t* keys = KeyBindings[set - 1];
+  // Every key is read, so no tap of a losing key is left over for later.
+  const bool minus_x = BoundKeyDown(keys[kbMinusX]);
+  const bool plus_x = BoundKeyDown(keys[kbPlusX]);
+  const bool minus_y = BoundKeyDown(keys[kbMinusY]);
+  const bool plus_y = BoundKeyDown(keys[kbPlusY]);
   // Both keys of an axis held: the minus key wins.
   c.Dir = 0;
-  if (BoundKeyDown(keys[kbMinusX]))
+  if (minus_x)
     c.Dir = 6;
-  else if (BoundKeyDown(keys[kbPlusX]))
+  else if (plus_x)
     c.Dir = 3;
-  if (BoundKeyDown(keys[kbMinusY]))
+  if (minus_y)
     c.Dir += 1;
-  else if (BoundKeyDown(keys[kbPlusY]))
+  else if (plus_y)
     c.Dir += 2;
   c.KickPressed = c.KickReleased = false;
-  ButtonEdges(BoundKeyDown(keys[kbKick]), c.KickPressed, c.KickHeld, c.KickReleased);
+  ButtonEdges(ButtonKeyDown(keys[kbKick], c.KickHeld), c.KickPressed, c.KickHeld, c.KickReleased);
   c.PassPressed = c.PassReleased = false;
-  ButtonEdges(BoundKeyDown(keys[kbPass]), c.PassPressed, c.PassHeld, c.PassReleased);
+  ButtonEdges(ButtonKeyDown(keys[kbPass], c.PassHeld), c.PassPressed, c.PassHeld, c.PassReleased);
 }
 
 void ReadJoystick(int side, int id) {
@@ -140,6 +181,15 @@ void BuildKeyNames() {
   name(0x6D, "Numpad Sub");
   name(0x6E, "Numpad .");
   name(0x6F, "Numpad Div");
+  // The rest of a PC keyboard, so that no key shows as a stray character
+  // (the arrows' own codes are "%&'(") or as nothing. Punctuation the font
+  // has no glyph for goes by words.
+  for (const auto& [code, text] : OtherKeyNames) name(code, text);
+  for (int n = 1; n <= 24; ++n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "F%d", n);
+    name(0x70 + n - 1, text);
+  }
 }
 
 void ClearControlInputs() {

@@ -35,8 +35,16 @@ SDL_Joystick* Handle(int index) {
 
 bool Key(const char* key_name, bool down, bool repeat) {
   detail::EnsureSdl();
-  const SDL_Scancode scancode = SDL_GetScancodeFromName(key_name);
-  if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+  return KeyByNumber(SDL_GetScancodeFromName(key_name), down, repeat);
+}
+
+int KeyCount() { return SDL_NUM_SCANCODES; }
+
+bool KeyByNumber(int number, bool down, bool repeat) {
+  detail::EnsureSdl();
+  if (number <= SDL_SCANCODE_UNKNOWN || number >= SDL_NUM_SCANCODES) return false;
+  const auto scancode = static_cast<SDL_Scancode>(number);
+  if (*SDL_GetScancodeName(scancode) == '\0') return false;
   SDL_Event ev{};
   ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   ev.key.windowID = WindowId();

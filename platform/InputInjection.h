@@ -8,6 +8,10 @@ namespace plat::inject {
 
 // False when SDL does not know the name.
 bool Key(const char* key_name, bool down, bool repeat = false);
+// Every key of the keyboard by number, 1 .. KeyCount() - 1; false for a
+// number no key has.
+int KeyCount();
+bool KeyByNumber(int number, bool down, bool repeat = false);
 // 1 left, 2 middle, 3 right, 4 and 5 the extra buttons.
 void MouseButton(int button, bool down);
 void Focus(bool gained);

@@ -438,6 +438,12 @@ class FrontEndRun : public CommandLineMatch {
       std::snprintf(line, sizeof line, "%d keydown 0x%X\n%d keyup 0x%X\n", frame, vk, frame + 1, vk);
       text += line;
     }
+    // Pressed and let go before the frame is over.
+    void Tap(int frame, int vk) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%d keydown 0x%X\n%d keyup 0x%X\n", frame, vk, frame, vk);
+      text += line;
+    }
   };
   static constexpr int Up = 0x26, Down = 0x28, Left = 0x25, Right = 0x27, Enter = 0x0D, Esc = 0x1B, F1 = 0x70,
                        F11 = 0x7A, Space = 0x20;
@@ -517,7 +523,7 @@ TEST_F(FrontEndRun, FromTheTitleThroughAMatchAndBackThenRemembered) {
   again.Key(110, Up), again.Key(113, Enter);  // "Controls"
   again.Key(140, Enter);                      // "Redefine Keys 1"
   again.Key(170, Esc), again.Key(200, Esc);
-  again.Key(230, Down), again.Key(232, Down), again.Key(235, Enter);  // "Quit"
+  again.Key(230, Down), again.Key(232, Down), again.Tap(235, Enter);  // "Quit", with a short tap
   const fs::path frames2 = work_.path() / "frames2";
   const RunResult r2 = RunFrontEnd(again.text, frames2, "75,168");
   ASSERT_TRUE(r2.finished) << "killed after the time limit";

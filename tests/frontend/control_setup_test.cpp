@@ -4,6 +4,7 @@
 // quit menu, the banner's and the card's waits, and how each looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "input/Controls.h"
 #include "input/Keys.h"
 #include "match/Match.h"
+#include "platform/Automation.h"
 #include "platform/Files.h"
 #include "platform/InputInjection.h"
 #include "platform/Win.h"
@@ -249,6 +251,45 @@ TEST_F(ControlSetupTest, RedefiningAKeySet) {
   }
 }
 
+TEST_F(ControlSetupTest, EveryKeyARedefinitionTakesHasANameThatFitsItsColumn) {
+  // Every key of the keyboard pressed for real, and the codes its messages
+  // carry; those a redefinition takes (with both sets empty) need a name.
+  Keys1State = {6, 0, {}};
+  Keys2State = {6, 0, {}};
+  plat::ResetPlatform();
+  std::vector<int> codes;
+  for (int key = 1; key < plat::inject::KeyCount(); ++key) {
+    if (!plat::inject::KeyByNumber(key, true)) continue;
+    plat::inject::KeyByNumber(key, false);
+    plat::Msg m;
+    while (plat::PeekMessage(m))
+      if (m.message == plat::WM_KEYDOWN || m.message == plat::WM_SYSKEYDOWN) codes.push_back(int(m.wParam));
+  }
+  plat::ResetPlatform();
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  ASSERT_GT(codes.size(), 100u) << "the keyboard's keys came through";
+  // The name starts at x = 106 and the row's bar ends at 170.
+  constexpr int32_t Column = 170 - 106;
+  int taken = 0;
+  for (int code : codes) {
+    if (CheckRedefinedKey(1, 0, static_cast<uint8_t>(code)) != kvAccepted) continue;
+    ++taken;
+    const std::string name = KeyNames[code];
+    SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << code << " \"" << name << "\"");
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(name.find_first_not_of(' '), std::string::npos);
+    for (char ch : name) EXPECT_TRUE(ch == ' ' || CharMap[static_cast<uint8_t>(ch)] != 255) << "no glyph";
+    EXPECT_LE(TextWidth(name), Column);
+  }
+  EXPECT_GT(taken, 80);
+  // The arrows by name, not by the characters of their codes.
+  EXPECT_STREQ(KeyNames[Up], "UP");
+  EXPECT_STREQ(KeyNames[Down], "DOWN");
+  EXPECT_STREQ(KeyNames[Left], "LEFT");
+  EXPECT_STREQ(KeyNames[Right], "RIGHT");
+}
+
 TEST_F(ControlSetupTest, ARefusedKeyIsSaidForASecondAndTheScreenCarriesOn) {
   // The panel is in place from frame 13 on.
   Script script(90);
@@ -406,6 +447,45 @@ TEST_F(ControlSetupTest, QuitMenuContinuesOrQuits) {
     EXPECT_EQ(view.frame, 2 * static_cast<int>(c.script.size()) + 1);
     EXPECT_EQ(KeyState[plat::VK_CONTROL], 0);
   }
+}
+
+// A key pressed and let go between two frames, as the platform sends it.
+void Tap(int vk) {
+  plat::PostMessage({plat::WM_KEYDOWN, static_cast<uintptr_t>(vk), 0});
+  plat::PostMessage({plat::WM_KEYUP, static_cast<uintptr_t>(vk), intptr_t{3} << 30});
+}
+
+TEST_F(ControlSetupTest, APressShorterThanAFrameCountsOnce) {
+  // The quit menu: Down, then Enter, each let go before the frame ends.
+  view.at_frame = [](int f) {
+    if (f == 1) Tap(Down);
+    if (f == 2) Tap(Enter);
+  };
+  ASSERT_TRUE(Ran(QuitMenu));
+  EXPECT_TRUE(QuitMatch);
+  EXPECT_EQ(view.frame, 5) << "closed at the Enter";
+
+  // Redefining keys: six taps, one a frame, give six keys.
+  Fresh();
+  view.at_frame = [](int f) {
+    static constexpr int keys[] = {'I', 'K', 'J', 'L', 'N', 'M'};
+    if (f >= 1 && f <= 6) Tap(keys[f - 1]);
+  };
+  ASSERT_TRUE(Ran([] { RedefineKeys(1); }));
+  EXPECT_EQ(Keys(Keys1State), (std::vector<int>{'I', 'K', 'J', 'L', 'N', 'M'}));
+}
+
+TEST_F(ControlSetupTest, AHeldKeyStepsAtTheKeyboardsRepeatRate) {
+  // Down held from frame 1, SDL repeating it at frames 2 and 3 only: three
+  // steps down the joystick rows, none more while it stays held.
+  view.at_frame = [](int f) {
+    if (f == 1) plat::inject::Key("Down", true);
+    if (f == 2 || f == 3) plat::inject::Key("Down", true, true);
+    if (f == 8) plat::inject::Key("Down", false);
+    if (f == 9) Press(Esc);
+  };
+  ASSERT_TRUE(Ran(JoystickSetup));
+  EXPECT_EQ(JoystickState.Cursor, 3);
 }
 
 TEST_F(ControlSetupTest, QuitMenuPanel) {

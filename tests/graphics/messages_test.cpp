@@ -66,11 +66,65 @@ TEST_F(ShellMessages, KeyDownUpAndAutoRepeat) {
   PumpMessages();
   EXPECT_EQ(KeyPressed('A'), 1);
   EXPECT_EQ(KeyPressed('A'), 0);
-  Post(plat::WM_KEYDOWN, 'A');
   Post(plat::WM_KEYUP, 'A');
   PumpMessages();
   EXPECT_EQ(KeyDown('A'), 0);
   EXPECT_EQ(KeyPressed('A'), 0);
+}
+
+// Key messages as the platform sends them: bit 30 set on an auto-repeat.
+void PostKey(uint8_t vk, bool down, bool repeat = false) {
+  const intptr_t bits = (repeat ? intptr_t{1} << 30 : 0) | (down ? 0 : intptr_t{3} << 30);
+  plat::PostMessage({down ? plat::WM_KEYDOWN : plat::WM_KEYUP, vk, bits});
+}
+
+TEST_F(ShellMessages, AKeyDownIsReportedOnceEvenWhenItsKeyUpCameInTheSamePump) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<bool, bool>> messages;  // down, repeat
+    bool down_after;
+    bool pressed, tapped;  // what KeyPressed and the control records' latch see
+  } cases[] = {
+      {"tap", {{true, false}, {false, false}}, false, true, true},
+      {"two taps", {{true, false}, {false, false}, {true, false}, {false, false}}, false, true, true},
+      {"press and hold", {{true, false}}, true, true, true},
+      {"repeat, then let go", {{true, true}, {false, false}}, false, true, false},
+      {"let go only", {{false, false}}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetKeyState();
+    for (const auto& [down, repeat] : c.messages) PostKey('K', down, repeat);
+    PumpMessages();
+    EXPECT_EQ(KeyDown('K'), c.down_after ? 1 : 0);
+    EXPECT_EQ(KeyPressed('K') != 0, c.pressed);
+    EXPECT_EQ(KeyPressed('K'), 0) << "once only";
+    EXPECT_EQ(TakeKeyTap('K'), c.tapped) << "the control records' latch is their own";
+    EXPECT_FALSE(TakeKeyTap('K'));
+    PumpMessages();
+    EXPECT_EQ(KeyPressed('K'), 0) << "nor again after the next pump";
+  }
+  // Unread, a tap lasts the frame after its pump for the control records
+  // and one pump more for KeyPressed; a key still down waits for its reader.
+  PostKey('K', true);
+  PostKey('K', false);
+  PostKey('H', true);
+  PumpMessages();
+  PumpMessages();
+  EXPECT_FALSE(KeyTapped('K'));
+  EXPECT_EQ(KeyPressed('K'), 1);
+  PostKey('K', true);
+  PostKey('K', false);
+  for (int pump = 0; pump < 3; ++pump) PumpMessages();
+  EXPECT_EQ(KeyPressed('K'), 0) << "forgotten, never acting on a later screen";
+  EXPECT_EQ(KeyPressed('H'), 1);
+  // Forgetting the keys forgets what was not read yet.
+  PostKey('K', true);
+  PostKey('K', false);
+  PumpMessages();
+  ClearKeys();
+  EXPECT_EQ(KeyPressed('K'), 0);
+  EXPECT_FALSE(KeyTapped('K'));
 }
 
 TEST_F(ShellMessages, SystemKeysAreRecordedLikeOthers) {

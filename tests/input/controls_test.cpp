@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input/Controls.h"
 #include "input/Keys.h"
@@ -95,6 +96,62 @@ TEST_F(ControlsTest, KeyboardButtonEdgesLastOneFrame) {
   ReadKeyboard(1, 1);
   EXPECT_TRUE(Controls[1].PassReleased);
   EXPECT_FALSE(Controls[1].PassHeld);
+}
+
+// Kick key messages as the pump records them between frames: each frame
+// is the messages that came since the last, then the frame's reading.
+TEST_F(ControlsTest, AKeyPressShorterThanAFrameReachesTheRecordOnce) {
+  enum Msg { Down, Repeat, Up };
+  struct Frame {
+    std::vector<Msg> messages;
+    bool pressed, held, released;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Frame> frames;
+  } cases[] = {
+      {"tap inside one frame",
+       {{{Down, Up}, true, true, false}, {{}, false, false, true}, {{}, false, false, false}}},
+      {"held with repeats counts once",
+       {{{Down}, true, true, false},
+        {{Repeat}, false, true, false},
+        {{Repeat, Repeat}, false, true, false},
+        {{Repeat, Up}, false, false, true},
+        {{}, false, false, false}}},
+      {"let go and pressed again inside one frame: the release, then the press",
+       {{{Down}, true, true, false},
+        {{Up, Down}, false, false, true},
+        {{}, true, true, false},
+        {{Up}, false, false, true}}},
+      {"two taps inside one frame are one",
+       {{{Down, Up, Down, Up}, true, true, false}, {{}, false, false, true}, {{}, false, false, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetKeyState();
+    ResetControls();
+    int n = 0;
+    for (const Frame& f : c.frames) {
+      AgeKeyLatches();
+      for (Msg m : f.messages) RecordKeyMessage(0x20, m != Up, m == Repeat);
+      ReadKeyboard(0, 1);
+      EXPECT_EQ(Controls[0].KickPressed, f.pressed) << "frame " << n;
+      EXPECT_EQ(Controls[0].KickHeld, f.held) << "frame " << n;
+      EXPECT_EQ(Controls[0].KickReleased, f.released) << "frame " << n;
+      ++n;
+    }
+  }
+  // A direction tap moves for one frame; a tap on the losing key of an
+  // axis is not left over for when the winning key is let go.
+  ResetKeyState();
+  RecordKeyMessage('A', true, false);
+  RecordKeyMessage('A', false, false);
+  RecordKeyMessage('D', true, false);
+  RecordKeyMessage('D', false, false);
+  ReadKeyboard(0, 1);
+  EXPECT_EQ(Controls[0].Dir, 6);
+  ReadKeyboard(0, 1);
+  EXPECT_EQ(Controls[0].Dir, 0);
 }
 
 TEST_F(ControlsTest, AnEmptyBindingIsNeverDown) {
@@ -263,13 +320,14 @@ TEST(ControlsKeyNames, NamedKeysAndCharacters) {
       {0x11, "Control"},    {0x12, "Alt"},      {0x20, "Space"},      {0x2E, "Delete"},
       {0x60, "Numpad 0"},   {0x69, "Numpad 9"}, {0x6A, "Numpad Mul"}, {0x6B, "Numpad Add"},
       {0x6D, "Numpad Sub"}, {0x6E, "Numpad ."}, {0x6F, "Numpad Div"}, {'A', "A"},
-      {'7', "7"},           {0x25, "%"},        {0x26, "&"},          {0x27, "'"},
-      {0x28, "("},          {0x6C, "l"},        {0x70, "p"},
+      {'7', "7"},           {0x25, "LEFT"},     {0x26, "UP"},         {0x27, "RIGHT"},
+      {0x28, "DOWN"},       {0x6C, "Numpad ,"}, {0x70, "F1"},         {0x7B, "F12"},
+      {0x87, "F24"},        {0xBA, "Semicolon"}, {0xBC, ","},
   };
   for (const Case& c : cases) EXPECT_STREQ(KeyNames[c.code], c.name) << std::hex << c.code;
-  // Codes above 127 are their own byte too.
-  EXPECT_EQ(static_cast<unsigned char>(KeyNames[0xBA][0]), 0xBA);
-  EXPECT_EQ(KeyNames[0xBA][1], '\0');
+  // A code no keyboard sends is its own byte.
+  EXPECT_EQ(static_cast<unsigned char>(KeyNames[0xE9][0]), 0xE9);
+  EXPECT_EQ(KeyNames[0xE9][1], '\0');
 }
 
 }  // namespace

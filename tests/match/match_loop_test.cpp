@@ -1,10 +1,16 @@
 // The match clock, possession and territory, the in-match keys and the
 // replay keys, and the loop's handling of tactics requests across the
 // change of ends.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/Display.h"
 #include "graphics/FrameClock.h"
+#include "graphics/Messages.h"
+#include "input/Controls.h"
+#include "platform/Automation.h"
+#include "platform/InputInjection.h"
+#include "platform/Win.h"
 #include "sim/Phases.h"
 #include "sim/SimEvents.h"
 #include "tests/match/MatchFixture.h"
@@ -270,6 +276,83 @@ TEST_F(MatchKeysTest, ZoomKeysKeepWithinTheirBounds) {
   EXPECT_EQ(shown.zooms.back(), ZoomLevel);
 }
 
+int FrameNumber = 0;
+
+// Key messages as the platform sends them, pressed and let go within one
+// frame.
+void Tap(uint8_t vk) {
+  plat::PostMessage({plat::WM_KEYDOWN, vk, 0});
+  plat::PostMessage({plat::WM_KEYUP, vk, intptr_t{3} << 30});
+}
+
+// One frame of the match's key reading: the pump ends the frame before,
+// then the in-match keys and the first side's control record.
+void ReadMatchKeys() {
+  PumpMessages();
+  HandleMatchKeys();
+  ReadDevice(0);
+}
+
+TEST_F(MatchKeysTest, APressShorterThanAFrameActsOnce) {
+  plat::ResetPlatform();
+  const int16_t keys[6] = {'W', 'S', 'A', 'D', plat::VK_CONTROL, plat::VK_SHIFT};
+  SetKeyBindings(1, keys);
+  Tap(0x7A);  // F11
+  Tap(plat::VK_CONTROL);
+  ReadMatchKeys();
+  EXPECT_EQ(TacticsRequests, 1);
+  EXPECT_TRUE(Controls[0].KickPressed && Controls[0].KickHeld);
+  ReadMatchKeys();
+  EXPECT_EQ(TacticsRequests, 1) << "not toggled back";
+  EXPECT_FALSE(Controls[0].KickPressed || Controls[0].KickHeld);
+  EXPECT_TRUE(Controls[0].KickReleased);
+  ReadMatchKeys();
+  EXPECT_FALSE(Controls[0].KickReleased);
+  plat::ResetPlatform();
+}
+
+TEST_F(MatchKeysTest, HeldZoomKeysZoomAtTheKeyboardsRepeatRate) {
+  // The keys as SDL reports them from the keyboard, repeats included.
+  plat::ResetPlatform();
+  struct Case {
+    const char* key;
+    int32_t step;
+  } cases[] = {{"PageUp", 2}, {"PageDown", -2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ZoomLevel = 148;
+    ASSERT_TRUE(plat::inject::Key(c.key, true));
+    ReadMatchKeys();
+    EXPECT_EQ(ZoomLevel, 148 + c.step);
+    for (int repeat = 1; repeat <= 5; ++repeat) {
+      plat::inject::Key(c.key, true, true);
+      ReadMatchKeys();
+      EXPECT_EQ(ZoomLevel, 148 + c.step * (1 + repeat)) << "repeat " << repeat;
+    }
+    ReadMatchKeys();  // still held, no repeat due yet
+    plat::inject::Key(c.key, false);
+    ReadMatchKeys();
+    EXPECT_EQ(ZoomLevel, 148 + c.step * 6) << "one step per key-down report";
+  }
+  plat::ResetPlatform();
+}
+
+TEST_F(MatchKeysTest, ATapBetweenTwoFramesOfTheLoopIsServedOnce) {
+  plat::ResetPlatform();
+  FrameNumber = 0;
+  shown.frame_end = [] {
+    ++FrameNumber;
+    if (FrameNumber == 3) Tap(plat::VK_F5);
+    if (FrameNumber == 8) QuitMatch = true;
+    PumpMessages();
+  };
+  PlaceActorsForMatch();
+  RunMatchLoop();
+  const auto& calls = PartCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "replay-viewer"), 1);
+  plat::ResetPlatform();
+}
+
 TEST_F(MatchKeysTest, ReplayKeysStepTheViews) {
   struct Case {
     int32_t from;
@@ -329,8 +412,6 @@ TEST_F(MatchKeysTest, ARequestMadeBeforeTheChangeOfEndsFollowsItsSide) {
   EXPECT_EQ(Players[0][0], &Actors[0]) << "slot 0 holds the home side again";
   EXPECT_LT(LoopFrames, 20000);
 }
-
-int FrameNumber = 0;
 
 TEST_F(MatchKeysTest, EachPassRunsItsStepsInTheFrameOrder) {
   FrameNumber = 0;
