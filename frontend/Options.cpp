@@ -75,7 +75,7 @@ bool ReadOptions() {
   for (size_t r = 0; r < OptionsRecordCount; ++r) {
     const TOptionsRecord& ship = shipped.Records[r];
     TMenuState s = FromRecord(file.Records[r]);
-    if (s.Count != ship.Count) s.Count = ship.Count;
+    s.Count = ship.Count;  // a menu's rows are the game's, not the file's
     // A finished key redefinition leaves its cursor one past the last row.
     const int32_t last_cursor = r == orKeys1 || r == orKeys2 ? ship.Count : ship.Count - 1;
     if (!InRange(s.Cursor, 0, last_cursor)) s.Cursor = ship.Cursor;

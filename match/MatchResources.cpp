@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int32_t PitchCentreX = 16896, PitchCentreY = 25088;
-
 bool Load(const char* file, int32_t slot) {
   if (LoadModel(file, Prototypes[slot])) return true;
   ReportFailure(std::string("The model file ") + file +

@@ -116,7 +116,7 @@ void CentreCamera() {
   CamPitch = 512;
   CamRoll = CamYaw = 0;
   CamDistance = 0;
-  CamPivot.x = 16896;
+  CamPivot.x = PitchCentreX;
   CamPivot.y = 25038;
   UpdateCamera();
   SetZoom(ZoomLevel);
@@ -135,7 +135,7 @@ void ClearMatchScene() {
     ActiveActor[t] = nullptr;
     Controls[t].ControllerType = ctNone;
     if (Model* marker = ControlMarkers[t]) {
-      marker->Pos = {16896, 25088, 0};
+      marker->Pos = {PitchCentreX, PitchCentreY, 0};
       marker->Yaw = 0;
     }
   }

@@ -22,6 +22,9 @@ void LayMark(int32_t pool, int32_t x, int32_t y, int32_t yaw);
 void MoveMark(int32_t pool, int32_t x, int32_t y, int32_t length_change);
 // The camera's eased step after the ball.
 void FollowTheBall();
+// The centre spot, in scene units.
+constexpr int32_t PitchCentreX = 16896, PitchCentreY = 25088;
+
 // Straight down over the centre spot at ZoomLevel, as the game starts.
 void CentreCamera();
 // After a match: the scene behind the menus as it was before the first one,

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <iterator>
+#include <set>
 
 #include "data/OptionsFile.h"
 #include "data/TeamSet.h"
