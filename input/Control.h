@@ -15,6 +15,16 @@ struct TBallViewPoint {
   int32_t X, Y;
 };
 
+// What a person's device gives a side in one frame: the direction and the
+// two buttons with their edges. A match is its set-up and these, frame by
+// frame, so this is what whole-match recordings keep.
+struct TControlInput {
+  uint8_t Dir;  // direction code 0..8
+  bool KickPressed, KickHeld, KickReleased;
+  bool PassPressed, PassHeld, PassReleased;
+  bool operator==(const TControlInput&) const = default;
+};
+
 struct TControl {
   uint8_t PlayerIndex;  // the active player this record drives
   uint8_t LastDir;      // last non-zero direction the player ran in
