@@ -178,8 +178,6 @@ void PlayCue(int32_t index, int32_t volume) {
   b->SetVolume(CueVolume(volume));
   if (index <= sfFinalWhistle) {
     if (CrowdEnabled) SwapPans(sfMurmurLeft, sfMurmurRight);
-    // About every second whistle a computer side rethinks its style.
-    if ((ClockMs() & 1) == 0) LoadMatchTactics();
   } else {
     PanByBall(*b, index);
   }

@@ -30,6 +30,7 @@
 #include "graphics/Glide.h"
 #include "graphics/Images.h"
 #include "graphics/Panels.h"
+#include "match/FigureSync.h"
 #include "match/Match.h"
 #include "match/MatchResources.h"
 #include "match/MatchView.h"
@@ -92,7 +93,7 @@ void PlayToTheLineUp(benchmark::State& state, int32_t width, const std::function
   }
   ToTheLineUp show(measure);
   BindPresentation(&show);
-  SeedRandom(5);
+  SeedRandom(CurrentMatch.Rng, 5);
   TMatchOptions options;
   options.Home = 0;
   options.Away = static_cast<uint8_t>(TeamCount - 1);
@@ -115,8 +116,8 @@ int32_t PlayersInView() {
   int32_t n = 0;
   for (auto& side : Players)
     for (const TActor* player : side)
-      if (player && player->Figure && inside(player->Figure->Pos.x, a.x, b.x) &&
-          inside(player->Figure->Pos.y, a.y, b.y))
+      if (player && FigureOf(*player) && inside(FigureOf(*player)->Pos.x, a.x, b.x) &&
+          inside(FigureOf(*player)->Pos.y, a.y, b.y))
         ++n;
   return n;
 }

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "sim/Phases.h"
 #include "sim/SimEvents.h"
+#include "sim/Formation.h"
 #include "sim/World.h"
 #include "sim/WorldSteps.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 // Two shipped teams, computer-controlled, with their formations.
 bool SetUpMatch() {
-  SeedRandom(2024);
+  SeedRandom(CurrentMatch.Rng, 2024);
   plat::SetDataFolder(plat::ExecutableFolder() / "game");
   if (!LoadTeamSet("Team Data\\default.tdt") || TeamCount < 2) return false;
   ResetControls();

@@ -8,12 +8,9 @@
 #include <string_view>
 
 #include "base/IntMath.h"
-#include "base/Random.h"
 #include "data/TeamSet.h"
-#include "input/Control.h"
 #include "platform/Files.h"
 
-TTeamTactics TeamTactics[2];
 std::string TacticsNames[MaxTacticsNames];
 int32_t TacticsCount = 0;
 
@@ -150,37 +147,6 @@ bool LoadTeamTactics(const TTeam& team, TTeamTactics& destination) {
   return LoadTactics(name, team.PlayStyle, destination);
 }
 
-void LoadMatchTactics() {
-  for (int t = 0; t < 2; ++t) {
-    if (Controls[t].ControllerType != ctComputer) continue;
-    MatchTeams[t].PlayStyle = static_cast<uint8_t>(Random(3) + 1);
-    SetShortString(MatchTeams[t].Tactics, sizeof MatchTeams[t].Tactics, Random(10) < 5 ? "*433" : "*442");
-  }
-  for (int t = 0; t < 2; ++t) LoadTeamTactics(MatchTeams[t], TeamTactics[t]);
-
-  // Pitch units to fine units.
-  for (auto& slot : TeamTactics)
-    for (auto& block : slot)
-      for (auto& row : block)
-        for (TTacticsPoint& e : row) {
-          e.X = e.X * 1024 + 196608;
-          e.Y = e.Y * 1024 + 196608;
-        }
-
-  // Slot 1 attacks the other way: blocks exchanged, zones mirrored, every
-  // place turned half a turn about the centre spot.
-  TTeamTactics copy;
-  std::memcpy(copy, TeamTactics[1], sizeof copy);
-  for (int b = 0; b < 2; ++b)
-    for (int i = 0; i < 11; ++i)
-      for (int z = 0; z < TacticsShapes; ++z) {
-        const int r = z / 3, c = z % 3;
-        const int from = z < 12 ? (3 - r) * 3 + (2 - c) : r * 3 + (2 - c);
-        const TTacticsPoint& src = copy[1 - b][i][from];
-        TeamTactics[1][b][i][z] = {2162688 - src.X, 3211264 - src.Y};
-      }
-}
-
 void ListTactics() {
   TacticsCount = 0;
   for (const std::string& file : plat::FindFiles("tactics\\*.tac")) {
@@ -221,7 +187,6 @@ bool KeepTacticsFile(const char* name) {
 
 void ResetTactics() {
   ForgetTacticsFiles();
-  std::memset(TeamTactics, 0, sizeof TeamTactics);
   for (auto& n : TacticsNames) n.clear();
   TacticsCount = 0;
 }

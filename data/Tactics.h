@@ -10,12 +10,12 @@ constexpr int TacticsShapes = 18;
 
 struct TTacticsPoint {
   int32_t X, Y;
+  bool operator==(const TTacticsPoint&) const = default;
 };
 
 using TTeamTactics = TTacticsPoint[2][11][TacticsShapes];
 static_assert(sizeof(TTeamTactics) == 3168);
 
-extern TTeamTactics TeamTactics[2];
 
 // Where a file may put a place, in pitch units: up to one pitch length
 // beyond any line of the pitch (0..1728 across, 0..2752 along). No sane
@@ -63,10 +63,6 @@ void ForgetTacticsFiles();
 // out of bounds.
 bool KeepTacticsFile(const char* name);
 
-// Computer sides draw their style and file; both match teams' files are
-// loaded into TeamTactics in fine units and slot 1 is turned round.
-void LoadMatchTactics();
-
 // Fills TacticsNames from the tactics folder, in the order the file system
 // lists it, at most 16 names.
 void ListTactics();
@@ -75,5 +71,5 @@ void ListTactics();
 // token = up to the next separator, text = what follows it.
 void SplitToken(std::string& text, char separator, std::string& token);
 
-// Names, count and both tables back to empty (tests).
+// Names, count and the file copies back to empty (tests).
 void ResetTactics();

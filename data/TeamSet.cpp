@@ -12,7 +12,6 @@ int32_t TeamCountHalf = 0;
 int32_t TeamCountQuarter = 0;
 std::string TeamSetFile;
 TTeam Referees;
-TTeam MatchTeams[2];
 
 namespace {
 
@@ -101,7 +100,6 @@ bool SaveTeamSet() {
 void ResetTeamData() {
   std::memset(TeamSet, 0, sizeof TeamSet);
   std::memset(&Referees, 0, sizeof Referees);
-  std::memset(MatchTeams, 0, sizeof MatchTeams);
   TeamCount = TeamCountHalf = TeamCountQuarter = 0;
   TeamSetFile.clear();
   TeamSetTail.clear();

@@ -40,6 +40,7 @@ struct TPlayerEntry {
   uint8_t MatchGoals;
   uint8_t Suspension;  // suspended while >= 2
   uint8_t Reserved36[7];
+  bool operator==(const TPlayerEntry&) const = default;
 };
 
 constexpr int SquadSize = 16;        // entry 0 keeper, 1..10 starters, 11..15 substitutes
@@ -68,6 +69,7 @@ struct TTeam {
   uint8_t Reserved761;
   uint8_t SkillFactor;  // percentage, written at match set-up
   uint8_t Reserved763[8];
+  bool operator==(const TTeam&) const = default;
 };
 
 static_assert(sizeof(TPlayerEntry) == 43 && alignof(TPlayerEntry) == 1);
@@ -96,8 +98,6 @@ extern int32_t TeamCountQuarter;  // (TeamCount + 3) div 4
 extern std::string TeamSetFile;   // where SaveTeamSet writes it back
 // Referee i is Referees.Squad[i]: name, person colours, bytes 23 and 24.
 extern TTeam Referees;
-// The two teams of the match in progress, slot 0 and slot 1.
-extern TTeam MatchTeams[2];
 
 // Reads the referee file; false when it is missing or too short to hold
 // the sixteen referees.

@@ -164,9 +164,9 @@ int32_t RatingBarWidth(uint8_t rating) { return std::clamp((rating - 50) * 2 / 5
 
 bool TacticsScreenKeys() {
   TTacticsState& s = TacticsState;
-  if (s.Team < 0 || s.Team > 1) return true;
-  TTeam& team = MatchTeams[s.Team];
-  uint8_t& subs_left = SubsLeft[s.Team];
+  if (s.Team < 0 || s.Team > 1 || !s.Sheet || !s.SubsLeft) return true;
+  TTeam& team = *s.Sheet;
+  uint8_t& subs_left = *s.SubsLeft;
   const int32_t n = TacticsNameCount();
   s.Cursor = ValidCursor(s.Cursor, n);
 
@@ -205,8 +205,8 @@ TPoint2 Point(int32_t x, int32_t y) { return {static_cast<float>(x), static_cast
 void DrawTacticsScreen() {
   const TTacticsState& s = TacticsState;
   if (s.Team < 0 || s.Team > 1) return;
-  const TTeam& team = MatchTeams[s.Team];
-  const int32_t subs_left = SubsLeft[s.Team];
+  const TTeam& team = s.Sheet ? *s.Sheet : MatchTeams[s.Team];
+  const int32_t subs_left = s.SubsLeft ? *s.SubsLeft : SubsLeft[s.Team];
   const int32_t n = TacticsNameCount();
   const int32_t x0 = (ScreenWidth - ScreenPanelWidth) / 2, y0 = (ScreenHeight - ScreenPanelHeight) / 2;
   const int32_t pitch_x = x0 + 240, pitch_y = y0 + 16;
@@ -302,10 +302,9 @@ void DrawTacticsScreen() {
   }
 }
 
-void TacticsScreen(int32_t slot) {
+void TacticsScreen(int32_t slot, TTeam& team, uint8_t& subs_left) {
   if (slot < 0 || slot > 1) return;
-  TTeam& team = MatchTeams[slot];
-  TacticsState = {slot, OkPosition(TacticsNameCount()), -1};
+  TacticsState = {slot, OkPosition(TacticsNameCount()), -1, &team, &subs_left};
   LoadTacticsPreview(team);
   BenchSuspendedStarters(team);
   MenuOpenSound();
@@ -314,6 +313,8 @@ void TacticsScreen(int32_t slot) {
     if (TacticsScreenKeys()) break;
   }
   CloseMenu(DrawTacticsScreen);
+  TacticsState.Sheet = nullptr;
+  TacticsState.SubsLeft = nullptr;
 }
 
 void ResetTacticsScreen() {

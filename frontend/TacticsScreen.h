@@ -15,6 +15,11 @@ struct TTacticsState {
   int32_t Team;      // team slot 0 or 1
   int32_t Cursor;    // a cursor position (below)
   int32_t Selected;  // squad row picked for an exchange, -1 for none
+  // The team sheet being edited and its substitutions left: a copy the
+  // caller hands over, never the match's own record. Without one the
+  // screen shows the match's team and edits nothing.
+  TTeam* Sheet = nullptr;
+  uint8_t* SubsLeft = nullptr;
 };
 extern TTacticsState TacticsState;
 
@@ -75,8 +80,9 @@ bool TacticsScreenKeys();
 // One frame of the screen, for RunOverlayFrame.
 void DrawTacticsScreen();
 
-// Runs the screen for team slot 0 or 1 until "Ok" or Esc.
-void TacticsScreen(int32_t slot);
+// Runs the screen for team slot 0 or 1 until "Ok" or Esc, editing the
+// sheet and substitutions left handed over.
+void TacticsScreen(int32_t slot, TTeam& team, uint8_t& subs_left);
 
 // The record and the preview as before any screen (tests).
 void ResetTacticsScreen();

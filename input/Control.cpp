@@ -1,8 +1,8 @@
 #include "input/Control.h"
 
-TControl Controls[2];
+TControlInput ControlInputs[2];
 
 void ResetControls() {
-  Controls[0] = TControl{};
-  Controls[1] = TControl{};
+  ControlInputs[0] = TControlInput{};
+  ControlInputs[1] = TControlInput{};
 }

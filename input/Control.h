@@ -13,15 +13,22 @@ constexpr uint8_t ctComputer = 5;
 
 struct TBallViewPoint {
   int32_t X, Y;
+  bool operator==(const TBallViewPoint&) const = default;
 };
 
-// What a person's device gives a side in one frame: the direction and the
-// two buttons with their edges. A match is its set-up and these, frame by
-// frame, so this is what whole-match recordings keep.
+// What a person's device gives a side in one frame: the direction and,
+// for each button, whether it is down and whether a fresh press came since
+// the last frame (a tap shorter than a frame still counts). The simulation
+// makes the press and release edges from these against what it last held.
+// A match is its set-up and these, frame by frame: whole-match recordings
+// keep them.
 struct TControlInput {
   uint8_t Dir;  // direction code 0..8
-  bool KickPressed, KickHeld, KickReleased;
-  bool PassPressed, PassHeld, PassReleased;
+  bool KickDown, KickTapped;
+  bool PassDown, PassTapped;
+  // The program lost the focus since the last frame: whatever the side held
+  // is dropped without a release.
+  bool Forget;
   bool operator==(const TControlInput&) const = default;
 };
 
@@ -49,9 +56,12 @@ struct TControl {
   int32_t ReactionLag;
   int32_t DribbleDamping;
   int32_t SkillFactor;
+  bool operator==(const TControl&) const = default;
 };
 
-extern TControl Controls[2];
+// Each side's device input as last read (the match loop reads it once per
+// frame for the simulation).
+extern TControlInput ControlInputs[2];
 
-// Both records back to all zero (no controller).
+// Both sides' input back to nothing held.
 void ResetControls();

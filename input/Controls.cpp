@@ -12,36 +12,12 @@ namespace {
 
 // One button's edges from its state this frame: Pressed only in the frame it
 // goes down, Released only in the frame it comes up.
-void ButtonEdges(bool down, bool& pressed, bool& held, bool& released) {
-  if (down) {
-    pressed = !held;
-    held = true;
-  } else if (held) {
-    held = false;
-    released = true;
-  }
-}
-
-// A key's reading for this frame: down, or pressed since the last frame
-// even if already let go, so a tap shorter than a frame counts once. A
-// code of 0 is an empty binding and never counts as down.
 bool BoundKeyDown(uint8_t vk) {
   if (vk == 0) return false;
   const bool tapped = TakeKeyTap(vk);
   return KeyDown(vk) != 0 || tapped;
 }
 
-// A button's key: as BoundKeyDown, except that a fresh press while the
-// button still reads held means a release the last frame never saw; that
-// release is given now, and the key, still down, presses in the next.
-bool ButtonKeyDown(uint8_t vk, bool held) {
-  if (vk != 0 && held && KeyTapped(vk)) return false;
-  return BoundKeyDown(vk);
-}
-
-// Direction parts of a stick pushed left, right, up and down, by rotation
-// 1..4: the horizontal reading gives the first value, the vertical one is
-// added to it.
 constexpr uint8_t JoyParts[4][4] = {
     {6, 3, 1, 2},  // none
     {1, 2, 3, 6},  // 90 degrees
@@ -77,59 +53,58 @@ constexpr NamedKey OtherKeyNames[] = {
 }  // namespace
 
 void ReadKeyboard(int side, int set) {
-  TControl& c = Controls[side];
+  TControlInput& in = ControlInputs[side];
   const uint8_t* keys = KeyBindings[set - 1];
-  // Every key is read, so no tap of a losing key is left over for later.
   const bool minus_x = BoundKeyDown(keys[kbMinusX]);
   const bool plus_x = BoundKeyDown(keys[kbPlusX]);
   const bool minus_y = BoundKeyDown(keys[kbMinusY]);
   const bool plus_y = BoundKeyDown(keys[kbPlusY]);
-  // Both keys of an axis held: the minus key wins.
-  c.Dir = 0;
+  in.Dir = 0;
   if (minus_x)
-    c.Dir = 6;
+    in.Dir = 6;
   else if (plus_x)
-    c.Dir = 3;
+    in.Dir = 3;
   if (minus_y)
-    c.Dir += 1;
+    in.Dir += 1;
   else if (plus_y)
-    c.Dir += 2;
-  c.KickPressed = c.KickReleased = false;
-  ButtonEdges(ButtonKeyDown(keys[kbKick], c.KickHeld), c.KickPressed, c.KickHeld, c.KickReleased);
-  c.PassPressed = c.PassReleased = false;
-  ButtonEdges(ButtonKeyDown(keys[kbPass], c.PassHeld), c.PassPressed, c.PassHeld, c.PassReleased);
+    in.Dir += 2;
+  const uint8_t kick = keys[kbKick], pass = keys[kbPass];
+  in.KickDown = kick != 0 && KeyDown(kick) != 0;
+  in.KickTapped = kick != 0 && TakeKeyTap(kick);
+  in.PassDown = pass != 0 && KeyDown(pass) != 0;
+  in.PassTapped = pass != 0 && TakeKeyTap(pass);
 }
 
-void ReadJoystick(int side, int id) {
-  TControl& c = Controls[side];
-  c.Dir = 0;
-  c.KickPressed = c.KickReleased = false;
-  c.PassPressed = c.PassReleased = false;
+void ReadJoystick(int side, int id, const TControl& device) {
+  TControlInput& in = ControlInputs[side];
+  in.Dir = 0;
+  in.KickTapped = in.PassTapped = false;
   plat::JoyInfo info;
-  if (!plat::JoyGetPos(static_cast<unsigned>(id), info)) return;  // no joystick: no input
-  // A rotation outside 1..4 reads as none.
-  const int rot = c.JoyRotation >= 1 && c.JoyRotation <= 4 ? c.JoyRotation - 1 : 0;
+  // No joystick: no direction, and the buttons stay as they were (held
+  // ones held, without an edge).
+  if (!plat::JoyGetPos(static_cast<unsigned>(id), info)) return;
+  const int rot = device.JoyRotation >= 1 && device.JoyRotation <= 4 ? device.JoyRotation - 1 : 0;
   const uint8_t* parts = JoyParts[rot];
   if (info.x < JoyLow)
-    c.Dir = parts[0];
+    in.Dir = parts[0];
   else if (info.x > JoyHigh)
-    c.Dir = parts[1];
+    in.Dir = parts[1];
   if (info.y < JoyLow)
-    c.Dir += parts[2];
+    in.Dir += parts[2];
   else if (info.y > JoyHigh)
-    c.Dir += parts[3];
+    in.Dir += parts[3];
   const auto buttons = static_cast<uint8_t>(info.buttons & 0xFF);
-  ButtonEdges((buttons & c.KickButtons) != 0, c.KickPressed, c.KickHeld, c.KickReleased);
-  ButtonEdges((buttons & c.PassButtons) != 0, c.PassPressed, c.PassHeld, c.PassReleased);
+  in.KickDown = (buttons & device.KickButtons) != 0;
+  in.PassDown = (buttons & device.PassButtons) != 0;
 }
 
-void ReadDevice(int side) {
-  switch (Controls[side].ControllerType) {
+void ReadDevice(int side, const TControl& device) {
+  switch (device.ControllerType) {
     case ctKeys1: ReadKeyboard(side, 1); break;
     case ctKeys2: ReadKeyboard(side, 2); break;
-    case ctJoystick1: ReadJoystick(side, 0); break;
-    case ctJoystick2: ReadJoystick(side, 1); break;
-    default: break;
+    case ctJoystick1: ReadJoystick(side, 0, device); break;
+    case ctJoystick2: ReadJoystick(side, 1, device); break;
+    default: ControlInputs[side] = TControlInput{.Forget = ControlInputs[side].Forget}; break;
   }
 }
 
@@ -193,10 +168,5 @@ void BuildKeyNames() {
 }
 
 void ClearControlInputs() {
-  for (TControl& c : Controls) {
-    c.Dir = 0;
-    c.KickPressed = c.KickHeld = false;
-    c.PassPressed = c.PassHeld = false;
-    c.Trapping = false;
-  }
+  for (TControlInput& in : ControlInputs) in = TControlInput{.Forget = true};
 }

@@ -23,14 +23,14 @@ extern uint8_t KeyBindings[2][6];
 constexpr int KeyNameLength = 23;
 extern char KeyNames[256][KeyNameLength + 1];
 
-// Fills Controls[side] from its device by ControllerType: key set 1 or 2,
-// joystick 0 or 1. A computer side or one without a controller is left as
-// it is.
-void ReadDevice(int side);
+// Reads ControlInputs[side] from the side's device by its ControllerType:
+// key set 1 or 2, joystick 0 or 1 (with the record's rotation and button
+// layout). A computer side or one without a controller reads nothing.
+void ReadDevice(int side, const TControl& device);
 // set is 1 or 2.
 void ReadKeyboard(int side, int set);
 // id is 0 or 1.
-void ReadJoystick(int side, int id);
+void ReadJoystick(int side, int id, const TControl& device);
 
 // Copies one key set from the options' six words in the order Up, Down,
 // Left, Right, Kick, Pass (the low byte is the key code). set is 1 or 2.
@@ -43,6 +43,7 @@ void SetJoystickOptions(TControl& control, int32_t buttons, int32_t rotation);
 // Fills KeyNames: every code as its own character, then the named keys.
 void BuildKeyNames();
 
-// When the program loses the focus no button may stay held: both records'
-// direction, Pressed and Held flags and trapping are cleared.
+// When the program loses the focus no button may stay held: both sides'
+// input is cleared and marked, so the simulation drops what the sides held
+// (direction, buttons, trapping) at its next frame without a release.
 void ClearControlInputs();

@@ -8,14 +8,16 @@
 #include "input/Control.h"
 #include "sim/World.h"
 
+Model* ActorFigures[MaxActors];
+
 namespace {
 
 // The figure shows the actor's frame of the frame table (a frame that does
 // not exist or does not fit the figure leaves the one it shows).
 void ShowFigureFrame(const TActor& actor) {
   const int32_t frame = actor.ShownFrame;
-  if (!actor.Figure || frame < 0 || frame >= FrameTotal) return;
-  Model& figure = *actor.Figure;
+  if (!FigureOf(actor) || frame < 0 || frame >= FrameTotal) return;
+  Model& figure = *FigureOf(actor);
   if (FrameSize[frame] != figure.VertCount + figure.FaceCount) return;
   figure.Verts = FrameTable[frame];
 }
@@ -64,13 +66,13 @@ int32_t SceneUnits(int32_t fine) { return (fine & 0x3FFFFF) >> 6; }
 
 void SyncFigures() {
   for (TActor* o : Officials) {
-    if (!o || !o->Figure) continue;
-    PlaceOnPitch(*o->Figure, *o);
+    if (!o || !FigureOf(*o)) continue;
+    PlaceOnPitch(*FigureOf(*o), *o);
     ShowFigureFrame(*o);
   }
 
   const TActor& ball_actor = Actors[BallFigureSlot];
-  if (Model* ball = ball_actor.Figure) {
+  if (Model* ball = FigureOf(ball_actor)) {
     ShowFigureFrame(ball_actor);
     ball->Pos.x = SceneUnits(Ball.X);
     ball->Pos.y = SceneUnits(Ball.Y);
@@ -83,16 +85,16 @@ void SyncFigures() {
   }
 
   const TActor& aim = Actors[PenaltyMarkerSlot];
-  if (aim.Figure) {
+  if (FigureOf(aim)) {
     ShowFigureFrame(aim);
-    aim.Figure->Pos = {aim.X >> 6, aim.Y >> 6, 0};
+    FigureOf(aim)->Pos = {aim.X >> 6, aim.Y >> 6, 0};
   }
 
   for (int t = 0; t < 2; ++t)
     for (TActor* p : Players[t]) {
-      if (!p || !p->Figure) continue;
-      PlaceOnPitch(*p->Figure, *p);
-      p->Figure->Pos.z = (p->Z >> 6) + FigureOriginHeight;  // a jump lifts the whole figure
+      if (!p || !FigureOf(*p)) continue;
+      PlaceOnPitch(*FigureOf(*p), *p);
+      FigureOf(*p)->Pos.z = (p->Z >> 6) + FigureOriginHeight;  // a jump lifts the whole figure
       ShowFigureFrame(*p);
     }
 
@@ -100,12 +102,12 @@ void SyncFigures() {
     Model* marker = ControlMarkers[t];
     if (!marker) continue;
     const TActor* active = ActiveActor[t];
-    if (!active || !active->Figure) {
+    if (!active || !FigureOf(*active)) {
       DressMarker(*marker, false, 0);  // nobody's: where it was left, faint
       continue;
     }
-    marker->Pos.x = active->Figure->Pos.x;
-    marker->Pos.y = active->Figure->Pos.y;
+    marker->Pos.x = FigureOf(*active)->Pos.x;
+    marker->Pos.y = FigureOf(*active)->Pos.y;
     marker->Yaw = static_cast<int16_t>(static_cast<uint16_t>(active->Yaw + 256));  // a 16-bit sum
     // The colour goes with the actor, whose team keeps its slot of the
     // team colours through the change of ends.
@@ -115,15 +117,15 @@ void SyncFigures() {
 }
 
 bool CreateActorFigures() {
-  CreateActors();
-  for (int n = 0; n < ActorCount; ++n) {
-    TActor& a = Actors[n];
-    const int slot = a.Kind;  // 0 ball, 1 goalkeeper, 2 outfield player or official
-    a.Figure = CreateInstance(slot, a.X >> 6, a.Y >> 6, Prototypes[slot].Pos.z);
-    if (!a.Figure) return false;
-    if (n >= 22 && n < 25) OfficialReferee[n - 22] = Random(RefereeCount);
+  for (int n = 0; n < MatchActorCount; ++n) {
+    // 0 ball or marker, 1 goalkeeper, 2 outfield player or official: the
+    // kinds the match gives its actors.
+    const int slot = n >= BallFigureSlot ? akObject : (n < 22 && n % 11 == 0 ? akKeeper : akOutfield);
+    ActorFigures[n] = CreateInstance(slot, 0, 0, Prototypes[slot].Pos.z);
+    if (!ActorFigures[n]) return false;
+    if (n >= 22 && n < 25) OfficialReferee[n - 22] = Random(ShowRandom, RefereeCount);
   }
-  Model& marker = *Actors[PenaltyMarkerSlot].Figure;
+  Model& marker = *FigureOf(Actors[PenaltyMarkerSlot]);
   marker.Pos.z = 266;
   if (marker.FaceCount > 0) marker.Faces[0].Colour = 251;
   return true;
@@ -132,5 +134,5 @@ bool CreateActorFigures() {
 void ForgetFigures() {
   ResetModels();
   ResetFigures();
-  for (TActor& a : Actors) a.Figure = nullptr;
+  for (Model*& figure : ActorFigures) figure = nullptr;
 }

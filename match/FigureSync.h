@@ -5,14 +5,24 @@
 #pragma once
 #include <cstdint>
 
+#include "sim/World.h"
+
+struct Model;
+
 // A fine-unit position as the scene places it (the bits the scene uses).
 int32_t SceneUnits(int32_t fine);
+
+// The figure drawn for each actor of the match, by actor index: the scene's,
+// not the match's (figures outlive matches and a copied match draws with
+// the same ones).
+extern Model* ActorFigures[MaxActors];
+inline Model*& FigureOf(const TActor& actor) { return ActorFigures[&actor - Actors]; }
 
 // Officials, ball, penalty marker, both sides' players, control markers.
 void SyncFigures();
 
-// Creates the match actors and a figure instance for each (ball, goalkeeper
-// or outfield prototype), picks the officials' referee records and sets up
+// Creates a figure instance for each match actor (ball, goalkeeper or
+// outfield prototype), picks the officials' referee records and sets up
 // the penalty aiming marker. Needs the prototypes; returns false when the
 // instance list is full.
 bool CreateActorFigures();

@@ -22,7 +22,7 @@ void HeadlessPresentation::FrameEnd() {
 }
 
 bool PrepareHeadlessFigures() {
-  if (FrameTotal == FigureFrameCount && Actors[BallFigureSlot].Figure) return true;
+  if (FrameTotal == FigureFrameCount && FigureOf(Actors[BallFigureSlot])) return true;
   if (!DataArena.Block && !AllocateDataArena()) return false;
   ForgetFigures();
   ResetMatchWorld();
@@ -45,14 +45,14 @@ THeadlessResult RunHeadlessMatch(const THeadlessOptions& options) {
   BindPresentation(&headless);
 
   // Every match starts from the same world, so a seed replays it exactly.
-  ResetMatchWorld();
   ResetControls();
-  SeedRandom(options.Seed);
   FrameCount = 0;
   if (options.StandIn) PrepareStandIn();
   result.Result.Home = options.Match.Home;
   result.Result.Away = options.Match.Away;
-  result.Played = PlayMatch(options.Match, result.Result);
+  TMatchOptions match = options.Match;
+  if (!match.Seed) match.Seed = options.Seed;
+  result.Played = PlayMatch(match, result.Result);
   result.Completed = result.Played && !headless.cut_off_;
   result.Frames = headless.frames_;
   if (options.StandIn) ResetKeyState();  // no key stays down after his match

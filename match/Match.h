@@ -4,24 +4,14 @@
 // of what the match changed into the team set.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "data/TeamSet.h"
 #include "input/Control.h"
+#include "sim/World.h"
 
-// ---- Per-match values ----
-constexpr size_t HalfLengthTextSize = 12;        // room for "Golden Goal"
-extern char HalfLengthText[HalfLengthTextSize];  // "01:00" or "Golden Goal"
-extern char ClockText[6];                        // "mm.ss" / "mm:ss": the clock shown and counted down
-extern int32_t ClockTick;                        // frames to the clock's next one-second step
-extern int32_t HalfFrames, MatchFrames;
-extern uint8_t MatchKind;  // 1 a winner is needed, 2 no suspensions
-constexpr uint8_t mkWinnerNeeded = 1;
-constexpr uint8_t mkFriendly = 2;
-extern uint8_t SubsLeft[2];
-extern TPlayerEntry MatchReferee;  // byte 25 (Keep) holds the derived strictness
-extern int32_t ComputerSkill;      // 1..4
-extern bool KitChanged;            // side 1 wears its second kit this match
+// ---- Per-match values: in the match record (sim/World.h) ----
 // The options' values as match set-up takes them, by option value (entry
 // 0 empty): the pitch surfaces 1..4 (what each does to the ball; the
 // statistics panel shows them too) and 5 drawn, the wind (none, 10, 20,
@@ -59,7 +49,15 @@ struct TMatchOptions {
   std::string HalfLength = "01:00";                       // "MM:SS" or "Golden Goal"
   bool Joy1Alternative = false, Joy2Alternative = false;  // "1-Pass 2-Kick"
   bool SaveTeamSet = true;                                // write what the match changed back to the file
+  // The match's seed: everything drawn in it comes from here. Nothing:
+  // the next of the seeds SeedMatches started.
+  std::optional<uint64_t> Seed;
 };
+
+// The seeds of the matches to come: the first is this seed itself, each
+// next one follows from the last.
+void SeedMatches(uint64_t seed);
+uint64_t NextMatchSeed();
 
 struct TMatchResult {
   uint8_t Home, Away;  // team indexes
@@ -112,8 +110,6 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result);
 // ---- The loop ----
 // One period of play; true when it ended at full time, false when abandoned.
 bool RunMatchLoop();
-// Possession, territory and the clock, in open play only.
-void TickMatchClock();
 void HandleMatchKeys();
 void HandleReplayKeys();
 // The default zoom for the screen width.

@@ -12,8 +12,11 @@
 #include "input/Keys.h"
 #include "match/FigureSync.h"
 #include "match/Match.h"
+#include "match/MatchInput.h"
 #include "match/Presentation.h"
 #include "platform/Win.h"
+#include "sim/Formation.h"
+#include "sim/MatchClock.h"
 #include "sim/Phases.h"
 #include "sim/SimEvents.h"
 #include "sim/World.h"
@@ -32,13 +35,6 @@ namespace {
 
 using plat::VK_ESCAPE, plat::VK_F1, plat::VK_F11, plat::VK_F12, plat::VK_F5, plat::VK_F6, plat::VK_F7,
     plat::VK_F8, plat::VK_HOME, plat::VK_NEXT, plat::VK_PRIOR, plat::VK_RETURN;
-
-// The clock runs out only while the ball is this near the halfway line.
-constexpr int32_t HalfEndReach = 614400;
-// Ends of the pitch for the territory count.
-constexpr int32_t Territory0From = 2075307;
-constexpr int32_t Territory1Below = 1135957;
-constexpr int32_t PossessionReach = 14400;  // 120 pitch units, squared
 
 constexpr int32_t MaxSeenWidth = 30528;
 
@@ -62,16 +58,6 @@ class MatchEventsBinding : public SimEvents {
   }
   void CameraFollow() override { Presentation().CameraFollow(); }
   void SetPanelShown(bool shown) override { PanelShown = shown; }
-  void ResetClock(bool golden_goal) override {
-    if (golden_goal) {
-      std::memcpy(ClockText, "00:00", 6);
-      return;
-    }
-    const size_t n = std::strlen(HalfLengthText);
-    for (size_t i = 0; i < 5; ++i) ClockText[i] = i < n ? HalfLengthText[i] : '0';
-    ClockText[5] = '\0';
-  }
-  void SetClockSeparator(char c) override { ClockText[2] = c; }
   void EndsChanged() override {
     // Requests follow their sides into the other slot.
     TacticsRequests = static_cast<uint8_t>((TacticsRequests & ~3) | (TacticsRequests & 1) << 1 |
@@ -82,36 +68,17 @@ class MatchEventsBinding : public SimEvents {
 
 MatchEventsBinding MatchEvents;
 
-// Digit by digit, as the clock is shown: "mm?ss". True when it was already
-// at zero (the time is up).
-bool StepClockDown() {
-  if (--ClockText[4] >= '0') return false;
-  ClockText[4] = '9';
-  if (--ClockText[3] >= '0') return false;
-  ClockText[3] = '5';
-  if (--ClockText[1] >= '0') return false;
-  ClockText[1] = '9';
-  if (--ClockText[0] >= '0') return false;
-  return true;
-}
-
-void TimeUp() {
-  if (GoldenGoal) {
-    if (Score[0] != Score[1]) SetGamePhase(gpFullTime);
-  } else if (std::abs(Ball.Y - HalfwayY) < HalfEndReach) {
-    SetGamePhase(HalfNumber == 0 ? gpHalfTime : gpFullTime);
-  }
-  // Otherwise play goes on at zero and the test comes back every second.
-  ClockText[0] = ClockText[1] = ClockText[3] = ClockText[4] = '0';
-}
-
 void ServeTacticsRequests() {
   for (int slot = 0; slot < 2; ++slot) {
     if (!(TacticsRequests & (1 << slot))) continue;
-    Presentation().TeamScreen(slot, true);
+    TTeam sheet = MatchTeams[slot];
+    uint8_t subs_left = SubsLeft[slot];
+    Presentation().TeamScreen(slot, true, sheet, subs_left);
+    // Looking changes nothing; a change is the person's input to the match.
+    if (sheet == MatchTeams[slot] && subs_left == SubsLeft[slot]) continue;
+    ApplyTeamSheet(slot, sheet, subs_left);
+    NoteTeamSheet(slot);
     Presentation().ColourFigures();
-    DeriveAttributes();
-    LoadMatchTactics();
   }
   TacticsRequests = 0;
   Presentation().BuildScorePage();
@@ -170,10 +137,11 @@ bool RunMatchLoop() {
     if (QuitMatch) break;
     if (ReplayRequested) ShowReplay();
     if (Paused) ShowPause();
-    // Proximity, separation, phase, officials, actors, ball.
-    StepSimulation();
+    TControlInput inputs[2];
+    ReadFrameInputs(inputs);
+    StepMatch(inputs);
+    NoteFrameInputs(inputs);
     Presentation().RecordReplayFrame();
-    TickMatchClock();
     PerspectiveMode = false;
     SyncFigures();
     Presentation().FrameEnd();
@@ -188,20 +156,6 @@ bool RunMatchLoop() {
   ResyncFrameClock();
   BindSimEvents(nullptr);
   return completed;
-}
-
-void TickMatchClock() {
-  if (GamePhase != gpOpenPlay) return;
-  if (NearestDist[BallTeam] < PossessionReach) PossessionTime[BallTeam] += 1;
-  if (Ball.Y > Territory0From)
-    Territory[0] += 1;
-  else if (Ball.Y < Territory1Below)
-    Territory[1] += 1;
-  else
-    Territory[2] += 1;
-  if (--ClockTick > 0) return;
-  ClockTick = 60;
-  if (StepClockDown()) TimeUp();
 }
 
 void HandleMatchKeys() {

@@ -90,7 +90,7 @@ bool BuildMatchResources() {
   // 10. The actors and their figures; the officials in their referees' colours.
   if (!CreateActorFigures()) return false;
   for (int n = 0; n < 3; ++n)
-    if (Officials[n]->Figure) DressOfficial(*Officials[n]->Figure, Referees.Squad[OfficialReferee[n]]);
+    if (Model* official = ActorFigures[22 + n]) DressOfficial(*official, Referees.Squad[OfficialReferee[n]]);
   // 11. The ground marks.
   for (Model*& mark : GroundMarks) mark = MakeGroundMark();
   for (Model*& mark : SkidMarks) mark = MakeGroundMark();

@@ -36,7 +36,7 @@ TMarkRing Rings[2] = {{GroundMarks, GroundMarkCount, -1, 0}, {SkidMarks, SkidMar
 
 int32_t Sway[2] = {0, 0};  // the flags' present lean
 
-Model* Figure(int side, int index) { return Players[side][index] ? Players[side][index]->Figure : nullptr; }
+Model* Figure(int side, int index) { return Players[side][index] ? FigureOf(*Players[side][index]) : nullptr; }
 
 void ShapeMark(Model& mark, int32_t length) {
   if (mark.VertCount < 3) return;
@@ -63,7 +63,7 @@ void DressTeams() {
 }
 
 void DressReferee() {
-  if (Officials[0] && Officials[0]->Figure) DressOfficial(*Officials[0]->Figure, MatchReferee);
+  if (Officials[0] && FigureOf(*Officials[0])) DressOfficial(*FigureOf(*Officials[0]), MatchReferee);
 }
 
 void ParkMarks() {

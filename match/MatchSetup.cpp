@@ -15,18 +15,10 @@
 #include "match/Presentation.h"
 #include "platform/Files.h"
 #include "sim/Ball.h"
+#include "sim/Formation.h"
 #include "sim/Referee.h"
 #include "sim/World.h"
 
-char HalfLengthText[HalfLengthTextSize];
-char ClockText[6] = "00.00";
-int32_t ClockTick = 60;
-int32_t HalfFrames = 0, MatchFrames = 0;
-uint8_t MatchKind = mkFriendly;
-uint8_t SubsLeft[2];
-TPlayerEntry MatchReferee;
-int32_t ComputerSkill = 3;
-bool KitChanged = false;
 
 // 1 soaks the ball up (low bounce, slow roll), 2 lets it skid on low, 4
 // throws it high.
@@ -174,6 +166,24 @@ void ApplyJoystickButtons(bool joy1_alternative, bool joy2_alternative) {
   }
 }
 
+namespace {
+
+uint64_t NextSeed = 1;
+
+}  // namespace
+
+void SeedMatches(uint64_t seed) { NextSeed = seed; }
+
+uint64_t NextMatchSeed() {
+  const uint64_t seed = NextSeed;
+  // splitmix64's step: every seed leads to a well-mixed next one.
+  uint64_t z = (NextSeed += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  NextSeed = z ^ (z >> 31);
+  return seed;
+}
+
 bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
   const uint8_t home = options.Home, away = options.Away;
   if (home >= TeamCount || away >= TeamCount || home == away) return false;
@@ -182,7 +192,10 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
   KeepTacticsFile("*433");
   KeepTacticsFile("*442");
 
-  if (ActorCount == 0) ResetMatchWorld();  // the actors exist from the resource set-up on
+  // Every match starts from a fresh record and its own seed, so the seed
+  // and the input of every frame replay it exactly.
+  ResetMatchWorld();
+  SeedRandom(CurrentMatch.Rng, options.Seed ? *options.Seed : NextMatchSeed());
   SetPlayPriority();
   ReplayView = 0;
 
@@ -220,7 +233,7 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
 
   for (int t = 0; t < 2; ++t) MatchTeams[t].PlayStyle = DefaultPlayStyle;
   for (int t = 0; t < 2; ++t)
-    if (Controls[t].ControllerType != ctComputer) show.TeamScreen(t, false);
+    if (Controls[t].ControllerType != ctComputer) show.TeamScreen(t, false, MatchTeams[t], SubsLeft[t]);
   for (int t = 0; t < 2; ++t)
     MatchTeams[t].SkillFactor =
         static_cast<uint8_t>(Controls[t].ControllerType == ctComputer ? Controls[t].SkillFactor : 100);

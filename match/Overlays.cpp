@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "match/FigureSync.h"
 #include "base/Counter.h"
 #include "base/IntMath.h"
 #include "engine3d/Kits.h"
@@ -321,12 +322,12 @@ void DrawRadar() {
   const TRadarTarget target{static_cast<uint16_t*>(info.lfbPtr), stride, std::min(ScreenWidth, stride),
                             ScreenHeight};
   for (int32_t a = 0; a < PlayerActors; ++a) {
-    const Model* figure = Actors[a].Figure;
+    const Model* figure = FigureOf(Actors[a]);
     if (!figure || !OnRadar(figure->Pos)) continue;
     const auto colour = static_cast<uint16_t>(RadarColour[a < 11 ? 0 : 1]);
     PlotDot(target, RadarAt(figure->Pos.x), RadarAt(figure->Pos.y), colour);
   }
-  const Model* ball = Actors[BallFigureSlot].Figure;
+  const Model* ball = FigureOf(Actors[BallFigureSlot]);
   if (ball && OnRadar(ball->Pos))
     PlotCross(target, RadarAt(ball->Pos.x), RadarAt(ball->Pos.y), (FrameCount & 1) == 0 ? 0xFFFF : 0);
   Glide.grLfbUnlock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "data/TeamSet.h"
 #include "graphics/ShellCalls.h"
 #include "sim/SimEvents.h"
 
@@ -21,8 +22,11 @@ class MatchPresentation : public SimShowEvents {
   // The corner flags lean with the wind.
   virtual void SwayFlags(int32_t dx, int32_t dy) { (void)dx, (void)dy; }
   // The team and tactics screen of a human side: before kick-off, or at a
-  // stoppage when asked for.
-  virtual void TeamScreen(int32_t slot, bool in_match) { (void)slot, (void)in_match; }
+  // stoppage when asked for. It edits the sheet handed over (at a stoppage
+  // a copy; the match takes the changes itself).
+  virtual void TeamScreen(int32_t slot, bool in_match, TTeam& team, uint8_t& subs_left) {
+    (void)slot, (void)in_match, (void)team, (void)subs_left;
+  }
   // True when side 1 changed into its second kit.
   virtual bool PaintKits() { return false; }
   virtual void ColourFigures() {}

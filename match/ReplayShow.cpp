@@ -6,6 +6,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "match/FigureSync.h"
 #include "audio/Cues.h"
 #include "engine3d/Figure.h"
 #include "engine3d/Kits.h"
@@ -33,9 +34,9 @@ template <typename F>
 void ForEachPersonFigure(F&& f) {
   for (auto& side : Players)
     for (TActor* p : side)
-      if (p && p->Figure && p->Figure->Faces) f(*p->Figure);
+      if (p && FigureOf(*p) && FigureOf(*p)->Faces) f(*FigureOf(*p));
   for (TActor* o : Officials)
-    if (o && o->Figure && o->Figure->Faces) f(*o->Figure);
+    if (o && FigureOf(*o) && FigureOf(*o)->Faces) f(*FigureOf(*o));
 }
 
 std::vector<uint8_t> CopyPage(int32_t slot) {

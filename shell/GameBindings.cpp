@@ -43,9 +43,9 @@ void GamePresentation::ApplyKeyBindings() {
   SetKeyBindings(1, Keys1State.Choice);
   SetKeyBindings(2, Keys2State.Choice);
 }
-void GamePresentation::TeamScreen(int32_t slot, bool in_match) {
+void GamePresentation::TeamScreen(int32_t slot, bool in_match, TTeam& team, uint8_t& subs_left) {
   (void)in_match;  // the screen itself tells the two apart by the substitutions left
-  TacticsScreen(slot);
+  TacticsScreen(slot, team, subs_left);
 }
 void GamePresentation::SwayFlags(int32_t dx, int32_t dy) { ::SwayFlags(dx, dy); }
 bool GamePresentation::PaintKits() { return PaintMatchKits(); }

@@ -15,7 +15,7 @@ class GamePresentation : public MatchPresentation {
   void ColourReferee() override;
   void ParkMarkers() override;
   void ApplyKeyBindings() override;
-  void TeamScreen(int32_t slot, bool in_match) override;
+  void TeamScreen(int32_t slot, bool in_match, TTeam& team, uint8_t& subs_left) override;
   void SwayFlags(int32_t dx, int32_t dy) override;
   bool PaintKits() override;
   void ColourFigures() override;

@@ -187,16 +187,16 @@ void ShowTitleScreen() {
   AnyKeyReported();
   for (int pass = 0; pass < TitlePasses; ++pass) {
     PumpMessages();
-    const int32_t x = Random(50);
-    const int32_t y = Random(50);
+    const int32_t x = Random(ShowRandom, 50);
+    const int32_t y = Random(ShowRandom, 50);
     plat::SetCursorPos(x, y);
     if (!MusicPlaying) break;  // the program lost the focus
     plat::Sleep(TitlePassMs);
     if (AnyKeyReported()) break;
   }
   // Off into the bottom-right corner, out of the way.
-  const int32_t x = plat::GetSystemMetrics(plat::SM_CXSCREEN) + Random(50);
-  const int32_t y = plat::GetSystemMetrics(plat::SM_CYSCREEN) + Random(50);
+  const int32_t x = plat::GetSystemMetrics(plat::SM_CXSCREEN) + Random(ShowRandom, 50);
+  const int32_t y = plat::GetSystemMetrics(plat::SM_CYSCREEN) + Random(ShowRandom, 50);
   plat::SetCursorPos(x, y);
   if (MusicPlaying) Shell().StopMusic();
   MusicPlaying = false;

@@ -13,6 +13,7 @@
 #include "base/Random.h"
 #include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
+#include "match/Match.h"
 #include "platform/Automation.h"
 #include "platform/Files.h"
 #include "shell/CommandLine.h"
@@ -42,10 +43,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (const auto seed = plat::FixedSeed())
-    SeedRandom(*seed);
-  else
-    SeedRandom(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  {
+    // The screens draw from their own generator; each match gets a seed of
+    // its own, the first one this seed itself.
+    const auto fixed = plat::FixedSeed();
+    const uint64_t seed =
+        fixed ? *fixed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    SeedRandom(ShowRandom, seed);
+    SeedMatches(seed);
+  }
   // GRASSVANE_FRAME_STATS=FILE: a line on the run's real pace, appended at
   // the end; a relative name is taken from where the game was started.
   std::error_code ignored;

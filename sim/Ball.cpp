@@ -42,7 +42,7 @@ void GoalLineCrossed(int goal, int32_t line_y) {
     CreditGoal(attackers);
   } else if (Ball.Z < 72704 && Ball.X - BallRadius >= 0xEE000 && Ball.X + BallRadius <= 0x122000) {
     Events().CrowdOoh(Random(40) + 60);
-    Events().PlayCue(cueWoodwork, 28);
+    SoundCue(cueWoodwork, 28);
     Ball.Y = line_y;
     Ball.VY = -(Ball.VY / 2);
     Ball.VX = Random(4096) - 2048 + Ball.VX / 2;
@@ -167,7 +167,7 @@ void StepBall() {
     Ball.VZ = -(BounceFactor * Ball.VZ) / 1024;
     Ball.VX = Ball.VX * 1016 / 1024;
     Ball.VY = Ball.VY * 1016 / 1024;
-    if (Ball.VZ > 100) Events().PlayCue(cueBounce, Ball.VZ / 80);
+    if (Ball.VZ > 100) SoundCue(cueBounce, Ball.VZ / 80);
   }
   Ball.VZ -= 80;
 

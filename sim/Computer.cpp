@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "base/Counter.h"
 #include "base/IntMath.h"
 #include "base/Random.h"
 #include "engine3d/VecMath.h"
@@ -332,7 +331,7 @@ void Chase(const TView& v) {
   const int32_t s = SqrtAt(40 * w);
   TPoint t{Ahead(Ball.X, Ball.VX, s), Ahead(Ball.Y, Ball.VY, s)};
 
-  if (BallTeam == o && Ball.SpeedSq > 10 && Ball.Z < 25600 && FrameCount % 4 == 0 && v.B + 2304 > v.H &&
+  if (BallTeam == o && Ball.SpeedSq > 10 && Ball.Z < 25600 && CurrentMatch.Frame % 4 == 0 && v.B + 2304 > v.H &&
       v.PB < 9216 && TryChallenge(v.r, t.x, t.y))
     return;
 
@@ -379,7 +378,7 @@ void ClosePlay(const TView& v, bool claims) {
     else
       c.PreferredDir = v.fwd;
     c.RunCounter = 0;
-  } else if (FrameCount % 64 == 0) {
+  } else if (CurrentMatch.Frame % 64 == 0) {
     c.PreferredDir = v.fwd;
     c.RunCounter = 0;
   }

@@ -9,7 +9,7 @@
 // Fills Controls[side] for this frame: the restart behaviour outside open
 // play, the aftertouch, the delayed view of the ball, shots, pressure play,
 // dribbling, chasing and close play in open play. Its periodic tests read
-// the paced frame count (FrameCount).
+// the match's own frame count.
 void ComputerControl(int side);
 
 // The first team-mate between 576 and 960 units from the ball in the mid

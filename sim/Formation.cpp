@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "data/Tactics.h"
 #include "input/Control.h"
@@ -143,4 +144,47 @@ void TakeFormation(int32_t shape) {
     }
   }
   KeepOnside();
+}
+
+void LoadSlotTactics(int slot) {
+  TTeamTactics& tactics = TeamTactics[slot];
+  LoadTeamTactics(MatchTeams[slot], tactics);
+
+  // Pitch units to fine units.
+  for (auto& block : tactics)
+    for (auto& row : block)
+      for (TTacticsPoint& e : row) {
+        e.X = e.X * 1024 + 196608;
+        e.Y = e.Y * 1024 + 196608;
+      }
+  if (slot == 0) return;
+
+  // Slot 1 attacks the other way: blocks exchanged, zones mirrored, every
+  // place turned half a turn about the centre spot.
+  TTeamTactics copy;
+  std::memcpy(copy, tactics, sizeof copy);
+  for (int b = 0; b < 2; ++b)
+    for (int i = 0; i < 11; ++i)
+      for (int z = 0; z < TacticsShapes; ++z) {
+        const int r = z / 3, c = z % 3;
+        const int from = z < 12 ? (3 - r) * 3 + (2 - c) : r * 3 + (2 - c);
+        const TTacticsPoint& src = copy[1 - b][i][from];
+        tactics[b][i][z] = {2162688 - src.X, 3211264 - src.Y};
+      }
+}
+
+void LoadMatchTactics() {
+  for (int t = 0; t < 2; ++t) {
+    if (Controls[t].ControllerType != ctComputer) continue;
+    MatchTeams[t].PlayStyle = static_cast<uint8_t>(Random(3) + 1);
+    SetShortString(MatchTeams[t].Tactics, sizeof MatchTeams[t].Tactics, Random(10) < 5 ? "*433" : "*442");
+  }
+  for (int t = 0; t < 2; ++t) LoadSlotTactics(t);
+}
+
+void ApplyTeamSheet(int slot, const TTeam& team, uint8_t subs_left) {
+  MatchTeams[slot] = team;
+  SubsLeft[slot] = subs_left;
+  DeriveAttributes();
+  LoadSlotTactics(slot);
 }

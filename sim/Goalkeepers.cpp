@@ -26,7 +26,7 @@ void CountShot(int ks) {
 void ReachDiving(int ks, TActor& k, int32_t bc) {
   Events().CrowdOoh(Random(50) + 50);
   KeeperWait = 10;
-  Events().PlayCue(cueTouch, Ball.SpeedSq / 4);
+  SoundCue(cueTouch, Ball.SpeedSq / 4);
   const bool behind = (k.Dir == 3 && Ball.X < k.X - 6144) || (k.Dir == 6 && Ball.X > k.X + 6144);
   const bool high = Ball.Z > 51200;
   if (BallTeam == ks) {
@@ -85,7 +85,7 @@ void ReachOnFeet(int ks, TActor& k, int32_t bc) {
   if (BallTeam != ks) CountShot(ks);
   // Handling: never a ball his own outfield player touched last.
   if ((BallTeam != ks || BallPlayer == 0) && InAPenaltyArea(Ball.X, Ball.Y)) {
-    Events().PlayCue(cueTouch, Ball.SpeedSq / 4);
+    SoundCue(cueTouch, Ball.SpeedSq / 4);
     if (BallTeam != ks) BallPlayer = 0;
     BallTeam = static_cast<uint8_t>(ks);
     if (Random(bc) + 50 < Ball.SpeedSq) {
@@ -126,7 +126,7 @@ void ReachOnFeet(int ks, TActor& k, int32_t bc) {
   BallTeam = static_cast<uint8_t>(ks);
   k.VX /= 2;
   k.VY /= 2;
-  Events().PlayCue(cueKick, Random(8) + 24);
+  SoundCue(cueKick, Random(8) + 24);
 }
 
 // Dives across the line, sized from the present flight.

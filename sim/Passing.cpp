@@ -132,7 +132,7 @@ void PassTo(int a, TActor& p, int32_t best, int32_t l) {
   PassReceiver = best;
   PassTimer = speed / 150;
   PassDist = BallDist[a][best];
-  Events().PlayCue(cueKick, speed / 324);
+  SoundCue(cueKick, speed / 324);
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ bool Pass(int a) {
     Ball.VX = Random(2048) - 1024 + DirVec[p.Dir].x * 180 / 100;
     Ball.VY = Random(2048) - 1024 + DirVec[p.Dir].y * 180 / 100;
     Ball.VZ = 1260;
-    Events().PlayCue(cueKick, 8);
+    SoundCue(cueKick, 8);
   } else {
     PassTo(a, p, best, l);
   }

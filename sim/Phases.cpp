@@ -12,6 +12,7 @@
 #include "sim/Goalkeepers.h"
 #include "sim/PlayerControl.h"
 #include "sim/SetPieces.h"
+#include "sim/MatchClock.h"
 #include "sim/SimEvents.h"
 
 namespace {
@@ -72,7 +73,7 @@ void GoalSequence() {
   const int g = BallTeam;
   const int c = 1 - g;
   if (PhaseTimer < 2) {
-    Events().PlayCue(cueWhistleShort1, Random(8) + 16);
+    SoundCue(cueWhistleShort1, Random(8) + 16);
     RestartX = Random(0x1B0000) + 0x30000;
     RestartY = (Ball.Y + HalfwayY - Random(0x134000) * (2 * g - 1)) / 2;
     if (FramesSinceShot > 60) MatchStats[msShots][g] += 1;
@@ -126,7 +127,7 @@ void KickOff() {
   const int k = BallTeam;
   const TKickOffPair pair = PickKickOffPair(k);
   // Requested every frame until the kick; the sound layer plays it once.
-  if (PhaseStep == 2) Events().PlayCue(cueWhistleShort0, Random(4) + 20);
+  if (PhaseStep == 2) SoundCue(cueWhistleShort0, Random(4) + 20);
   PlaceBall(CentreX, HalfwayY);
   TakeFormation(13);
   GoToPoint(k, pair.Receiver, 0xFF000, 0x188800 - k * 4096);
@@ -154,8 +155,8 @@ void KickOff() {
 
 void HalfOrFullTime() {
   if (PhaseStep == 0) {
-    if (PhaseTimer == 0 || PhaseTimer == 25) Events().PlayCue(cueWhistleShort0, Random(8) + 16);
-    if (PhaseTimer == 50) Events().PlayCue(cueWhistleLong, Random(8) + 16);
+    if (PhaseTimer == 0 || PhaseTimer == 25) SoundCue(cueWhistleShort0, Random(8) + 16);
+    if (PhaseTimer == 50) SoundCue(cueWhistleLong, Random(8) + 16);
     for (int i = 0; i < 2; ++i)
       for (int j = 0; j < 11; ++j) GoToPoint(i, j, 0x18000, HalfwayY - (512 - 32 * j) * (2 * i - 1) * 1024);
     if (PhaseTimer == 100) {
@@ -164,7 +165,7 @@ void HalfOrFullTime() {
         HalfNumber = static_cast<uint8_t>(HalfNumber + 1);
         ChangeEnds();
       }
-      Events().ResetClock(GoldenGoal);
+      ResetHalfClock(GoldenGoal);
       Events().SetPanelShown(true);
     }
     return;
@@ -175,7 +176,7 @@ void HalfOrFullTime() {
     BallTeam = HalfNumber;  // team slot 1 kicks off the second half
     SetGamePhase(gpKickOff);
     Events().SetPanelShown(false);
-    Events().SetClockSeparator(':');
+    ClockText[2] = ':';
   }
   if (PhaseTimer == 300) Events().QuitMatch();
 }
@@ -219,7 +220,7 @@ void StepGamePhase() {
 
 void Whistle() {
   const int32_t cue = Random(2);  // drawn before the volume
-  Events().PlayCue(cue, Random(8) + 16);
+  SoundCue(cue, Random(8) + 16);
 }
 
 void KeepersStand() {

@@ -70,7 +70,7 @@ void Strike(int s, TActor& p, int32_t dp) {
   BallTeam = static_cast<uint8_t>(s);
   BallPlayer = static_cast<uint8_t>(ActivePlayer[s]);
   Controls[o].Aftertouch = 0;  // the kicker's aftertouch takes over
-  Events().PlayCue(cueKick, k / 7);
+  SoundCue(cueKick, k / 7);
 }
 
 void StartSlide(TActor& p) {
@@ -83,7 +83,7 @@ void StartSlide(TActor& p) {
 
 void Dribble(int s, TActor& p, uint8_t d, int32_t dp) {
   if (DribbleClock > 12) {
-    Events().PlayCue(cueTouch, Ball.SpeedSq / 2);
+    SoundCue(cueTouch, Ball.SpeedSq / 2);
     DribbleClock = 0;
   }
   // Pull the ball toward a point its distance ahead of him, the more firmly
@@ -217,14 +217,43 @@ bool ProcessSide(int s) {
   return false;
 }
 
+void ButtonEdges(bool down, bool& pressed, bool& held, bool& released) {
+  pressed = released = false;
+  if (down) {
+    pressed = !held;
+    held = true;
+  } else if (held) {
+    held = false;
+    released = true;
+  }
+}
+
+// A fresh press that came while the button was still held was a let-go
+// and a press within one frame: it reads as let go now, pressed at the next.
+bool ButtonDown(bool down, bool tapped, bool held) { return held && tapped ? false : down || tapped; }
+
 }  // namespace
+
+void TakeInput(TControl& c, const TControlInput& in) {
+  c.Dir = in.Dir;
+  ButtonEdges(ButtonDown(in.KickDown, in.KickTapped, c.KickHeld), c.KickPressed, c.KickHeld, c.KickReleased);
+  ButtonEdges(ButtonDown(in.PassDown, in.PassTapped, c.PassHeld), c.PassPressed, c.PassHeld, c.PassReleased);
+}
+
+void DropHeldInput(TControl& c) {
+  c.Dir = 0;
+  c.KickPressed = c.KickHeld = false;
+  c.PassPressed = c.PassHeld = false;
+  c.Trapping = false;
+}
 
 void ReadControls() {
   for (int t = 0; t < 2; ++t) {
-    if (Controls[t].ControllerType == ctComputer)
+    const uint8_t type = Controls[t].ControllerType;
+    if (type == ctComputer)
       ComputerControl(t);
-    else
-      ReadDevice(t);
+    else if (type >= ctKeys1 && type <= ctJoystick2)
+      TakeInput(Controls[t], CurrentMatch.Inputs[t]);
   }
 }
 

@@ -146,7 +146,7 @@ void BookOffender() {
   TTeam& team = MatchTeams[d];
   TPlayerEntry& e = team.Squad[i];
   const int32_t cue = Random(2);
-  Events().PlayCue(cue, Random(4) + 20);
+  SoundCue(cue, Random(4) + 20);
 
   TCardText text;
   text.AppendShort(e.Name, sizeof e.Name, 19);

@@ -19,7 +19,7 @@
 
 namespace {
 
-void KickCue() { Events().PlayCue(cueKick, Random(8) + 24); }
+void KickCue() { SoundCue(cueKick, Random(8) + 24); }
 
 void HoldBall() { Ball.VX = Ball.VY = Ball.VZ = 0; }
 
@@ -66,7 +66,7 @@ void GoalKick() {
   switch (PhaseStep) {
     case 0: {
       if (PhaseTimer == 0) {
-        Events().PlayCue(cueWhistleShort0, Random(8) + 16);
+        SoundCue(cueWhistleShort0, Random(8) + 16);
         if (Ball.Y > 0x187FFF) {
           RestartParam = 0x1E000;
           RestartY = 2870272;
@@ -275,7 +275,7 @@ bool FreeKick() {
         }
         if (InAttackedArea(k, RestartX, RestartY)) {
           // In the area: a penalty, at once and without a free-kick whistle.
-          Events().PlayCue(cueWhistleShort1, Random(8) + 16);
+          SoundCue(cueWhistleShort1, Random(8) + 16);
           SetGamePhase(gpPenalty);
           return false;
         }
@@ -486,7 +486,7 @@ void Corner() {
       }
       break;
     case 1: {
-      if (PhaseTimer == 1) Events().PlayCue(cueWhistleShort0, Random(8) + 16);
+      if (PhaseTimer == 1) SoundCue(cueWhistleShort0, Random(8) + 16);
       HoldBall();
       TakeFormation(RestartParam);
       GoToPoint(k, BallPlayer, RestartX, RestartY);
@@ -536,7 +536,7 @@ void Corner() {
 
 void ThrowIn() {
   if (PhaseStep == 0 && PhaseTimer == 0) {
-    Events().PlayCue(cueWhistleShort0, Random(8) + 16);
+    SoundCue(cueWhistleShort0, Random(8) + 16);
     const int k = 1 - BallTeam;
     BallTeam = static_cast<uint8_t>(k);
     BallPlayer = static_cast<uint8_t>(ActivePlayer[k]);

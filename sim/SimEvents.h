@@ -48,19 +48,14 @@ class SimShowEvents {
 };
 
 // Everything the simulation tells: what it shows, and what the match loop
-// keeps (the score page, the panel, the clock, the sides' slots, the end of
-// the period).
+// keeps (the score page, the panel, the sides' slots, the end of the
+// period).
 class SimEvents : public SimShowEvents {
  public:
   // Score or team slots changed: the score overlay must be rebuilt.
   virtual void ScoreChanged() {}
   // The statistics and line-up panel shown or hidden.
   virtual void SetPanelShown(bool shown) { (void)shown; }
-  // Half time reached its turn: the clock shows a fresh half (or "00:00"
-  // in golden-goal time).
-  virtual void ResetClock(bool golden_goal) { (void)golden_goal; }
-  // The clock's separator character for the coming period.
-  virtual void SetClockSeparator(char c) { (void)c; }
   // The team slots were exchanged: slot-indexed requests follow their sides.
   virtual void EndsChanged() {}
   // The period is over: leave the match loop at the end of this pass.
@@ -71,3 +66,8 @@ class SimEvents : public SimShowEvents {
 SimEvents& Events();
 // Binds an implementation; nullptr restores the do-nothing one.
 void BindSimEvents(SimEvents* events);
+
+// A sound cue of the simulation. A whistle also gives the computer a
+// chance, about every second one, to rethink its sides' play style and
+// formation: a draw of the match's own, whatever the sound settings.
+void SoundCue(int32_t cue, int32_t volume);

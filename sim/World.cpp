@@ -15,68 +15,7 @@ const uint8_t DirYPart[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
 const uint8_t DirXPart[9] = {0, 0, 0, 3, 3, 3, 6, 6, 6};
 const TDirXY GoalBack[2] = {{CentreX, NetBack0}, {CentreX, NetBack1}};
 
-TActor Actors[MaxActors];
-int32_t ActorCount = 0;
 TActionEntry ActionSets[3][10];
-TActor* Players[2][11];
-TActor* Keepers[2];
-TActor* Officials[3];
-
-TBall Ball;
-
-int32_t BallDist[2][11];
-int32_t PredDist[2][11];
-int32_t NearestDist[2];
-int32_t ActivePlayer[2];
-int32_t NextPlayer[2];
-int32_t PredNearest[2];
-int32_t PredSecond[2];
-TActor* ActiveActor[2];
-int32_t ActiveGap;
-uint8_t LooseBallTeam;
-int32_t GoalDist[2];
-int32_t RefereeDist;
-int32_t MarkDist[2][11][11];
-
-uint8_t GamePhase;
-uint8_t PhaseStep;
-int32_t PhaseTimer;
-uint8_t Offender;
-uint8_t BallTeam;
-uint8_t BallPlayer;
-uint8_t PrevBallPlayer;
-bool OwnGoal;
-int32_t RestartX, RestartY;
-int32_t RestartParam;
-uint8_t RestartDir;
-uint8_t Score[2];
-int32_t MatchStats[4][2];
-int32_t PossessionTime[2];
-int32_t Territory[3];
-uint8_t HalfNumber;
-bool GoldenGoal;
-uint8_t PitchType;
-int32_t BounceFactor, RollFactor;
-int32_t WindX, WindY;
-int32_t HalfUnits;
-
-uint8_t CardRate;
-uint8_t CardReach;
-int32_t WallX, WallY;
-int32_t MarkerSpeed;
-int32_t OnsideLine[2];
-
-int32_t PassSide = -1;
-int32_t PassReceiver;
-int32_t PassTarget[2];
-int32_t PassDist;
-int32_t PassTimer;
-int32_t FramesSincePass;
-int32_t FramesSinceShot;
-int32_t KeeperClock;
-int32_t KeeperWait;
-int32_t DribbleClock;
-int32_t TackleClock;
 
 void SetGamePhase(uint8_t phase) {
   if (phase == GamePhase) return;
@@ -287,12 +226,10 @@ void FillActionSets() {
 namespace {
 
 void InitActor(TActor& a, int32_t kind) {
-  // The figure and the way it faces carry over from the last match, as the
+  // The way it faces carries over from the walk-on to the kick-off, as the
   // figures on the pitch do.
-  Model* figure = a.Figure;
   const int32_t yaw = a.Yaw;
   a = TActor{};
-  a.Figure = figure;
   a.Yaw = yaw;
   a.Kind = kind;
   a.Action = acRun;
@@ -393,46 +330,7 @@ void PlaceActorsForMatch() {
 }
 
 void ResetMatchWorld() {
-  for (auto& a : Actors) {
-    Model* figure = a.Figure;  // figures belong to the scene and outlive matches
-    a = TActor{};
-    a.Figure = figure;
-  }
-  ActorCount = 0;
-  Ball = TBall{};
-  for (auto& side : BallDist)
-    for (auto& d : side) d = 0;
-  for (auto& side : PredDist)
-    for (auto& d : side) d = 0;
-  for (auto& s : MarkDist)
-    for (auto& row : s)
-      for (auto& d : row) d = 0;
-  for (int t = 0; t < 2; ++t) {
-    NearestDist[t] = ActivePlayer[t] = NextPlayer[t] = PredNearest[t] = PredSecond[t] = GoalDist[t] = 0;
-    ActiveActor[t] = nullptr;
-  }
-  ActiveGap = RefereeDist = 0;
-  LooseBallTeam = 0;
-  GamePhase = PhaseStep = 0;
-  PhaseTimer = 0;
-  Offender = BallTeam = BallPlayer = PrevBallPlayer = 0;
-  OwnGoal = false;
-  RestartX = RestartY = RestartParam = 0;
-  RestartDir = 0;
-  Score[0] = Score[1] = 0;
-  for (auto& row : MatchStats) row[0] = row[1] = 0;
-  PossessionTime[0] = PossessionTime[1] = 0;
-  Territory[0] = Territory[1] = Territory[2] = 0;
-  HalfNumber = 0;
-  GoldenGoal = false;
-  PitchType = 3;
-  BounceFactor = 512;
-  RollFactor = 1006;
-  WindX = WindY = 0;
-  HalfUnits = 0;
-  CardRate = CardReach = 0;
-  WallX = WallY = MarkerSpeed = 0;
-  OnsideLine[0] = OnsideLine[1] = 0;
+  CurrentMatch = TMatchState{};
   ResetPhaseState();
   FillActionSets();
   CreateActors();

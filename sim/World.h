@@ -4,12 +4,13 @@
 // never 0. x runs across the pitch, y along it from goal 0 to goal 1.
 // Team slot 0 defends goal 0; slot 1 defends goal 1.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "base/Random.h"
+#include "data/Tactics.h"
 #include "data/TeamSet.h"
 #include "input/Control.h"
-
-struct Model;  // a figure instance of the scene
 
 // ---- Pitch geometry (fine units) ----
 constexpr int32_t TouchLineLow = 0x30000;
@@ -72,7 +73,6 @@ struct TActor {
   int32_t VX, VY;
   int32_t Z, VZ;       // jump height and vertical speed; VZ 0 when not airborne
   int32_t NearestSq;   // squared distance to the nearest other person this frame
-  Model* Figure;       // the figure drawn for this actor; the simulation never touches it
   int32_t ShownFrame;  // the frame of FrameTable shown since the last StepActors
   int32_t Yaw;         // the facing shown, 0..2047, eased toward Dir's angle each frame
   bool Running;
@@ -83,6 +83,7 @@ struct TActor {
   uint8_t Passing;
   uint8_t Shooting;
   uint8_t Reserved2;
+  bool operator==(const TActor&) const = default;
 };
 
 struct TActionEntry {
@@ -97,12 +98,24 @@ constexpr int BallFigureSlot = 25;
 constexpr int PenaltyMarkerSlot = 26;
 constexpr int MatchActorCount = 27;
 
-extern TActor Actors[MaxActors];
-extern int32_t ActorCount;
-extern TActionEntry ActionSets[3][10];  // by kind, then action
-extern TActor* Players[2][11];          // index 0 the goalkeeper
-extern TActor* Keepers[2];
-extern TActor* Officials[3];  // referee, linesman 1, linesman 2
+// An actor named by its place in the match's actor table, never by address,
+// so a copied match names its own actors. Reads like a pointer.
+struct TActorRef {
+  static constexpr uint8_t None = 0xFF;
+  uint8_t Index = None;
+  TActorRef() = default;
+  TActorRef(std::nullptr_t) {}
+  TActorRef(TActor* actor);
+  TActor* get() const;
+  operator TActor*() const { return get(); }
+  TActor* operator->() const { return get(); }
+  TActor& operator*() const { return *get(); }
+  friend bool operator==(TActorRef a, TActorRef b) { return a.Index == b.Index; }
+  friend bool operator==(TActorRef a, const TActor* b) { return a.get() == b; }
+  friend bool operator==(TActorRef a, std::nullptr_t) { return a.Index == None; }
+};
+
+extern TActionEntry ActionSets[3][10];  // by kind, then action; the same for every match
 
 // ---- Ball ----
 struct TBall {
@@ -113,23 +126,8 @@ struct TBall {
   int32_t HistX[16], HistY[16];
   int32_t HistVX[16], HistVY[16], HistVZ[16];
   uint8_t HistIndex;  // 4-bit ring index
+  bool operator==(const TBall&) const = default;
 };
-extern TBall Ball;
-
-// ---- Per-frame distances (squared pitch units, +1) ----
-extern int32_t BallDist[2][11];
-extern int32_t PredDist[2][11];
-extern int32_t NearestDist[2];
-extern int32_t ActivePlayer[2];
-extern int32_t NextPlayer[2];
-extern int32_t PredNearest[2];
-extern int32_t PredSecond[2];
-extern TActor* ActiveActor[2];
-extern int32_t ActiveGap;
-extern uint8_t LooseBallTeam;
-extern int32_t GoalDist[2];
-extern int32_t RefereeDist;
-extern int32_t MarkDist[2][11][11];
 
 // ---- Match state ----
 constexpr uint8_t gpOpenPlay = 0;
@@ -150,56 +148,205 @@ constexpr int msFreeKicks = 1;
 constexpr int msCorners = 2;
 constexpr int msPasses = 3;
 
-extern uint8_t GamePhase;
-extern uint8_t PhaseStep;
-extern int32_t PhaseTimer;
-extern uint8_t Offender;
-extern uint8_t BallTeam;
-extern uint8_t BallPlayer;
-extern uint8_t PrevBallPlayer;
-extern bool OwnGoal;
-extern int32_t RestartX, RestartY;
-extern int32_t RestartParam;
-extern uint8_t RestartDir;
-extern uint8_t Score[2];
-extern int32_t MatchStats[4][2];
-extern int32_t PossessionTime[2];
-extern int32_t Territory[3];
-extern uint8_t HalfNumber;
-extern bool GoldenGoal;
-extern uint8_t PitchType;
-extern int32_t BounceFactor, RollFactor;
-extern int32_t WindX, WindY;
-// Half length in units of 1800 frames; set with the half length at match
-// set-up and read by the goalkeepers' attributes.
-extern int32_t HalfUnits;
+constexpr size_t HalfLengthTextSize = 12;  // room for "Golden Goal"
+constexpr uint8_t mkWinnerNeeded = 1;
+constexpr uint8_t mkFriendly = 2;
 
-// ---- What the rules keep from frame to frame ----
-// The match referee's two card ratings: the chance in percent that a card
-// offence is punished, and how far from the ball a tackle counts as reckless.
-extern uint8_t CardRate;
-extern uint8_t CardReach;
-// The free kick's wall line: from the ball toward the near post, 24 units
-// long, fine units.
-extern int32_t WallX, WallY;
-// The penalty aiming marker's swing speed.
-extern int32_t MarkerSpeed;
-// The line each team slot's outfield players stay short of, rebuilt at
-// every formation call: [0] limits slot 0 (attacking +y), [1] limits slot 1.
-extern int32_t OnsideLine[2];
+// The whole match as one value: everything that decides how it goes on
+// from this frame. Copying it copies the match; assigning a copy back
+// restores it exactly. No pointers: actors are named by index. Only the
+// simulation and the match set-up write it; everything else reads.
+struct TMatchState {
+  // ---- Actors ----
+  TActor Actors[MaxActors];
+  int32_t ActorCount;
+  TActorRef Players[2][11];  // index 0 the goalkeeper
+  TActorRef Keepers[2];
+  TActorRef Officials[3];  // referee, linesman 1, linesman 2
 
-// ---- The phase machine's pass tracking and open-play counters ----
-extern int32_t PassSide;       // team slot of the pass in flight, -1 for none
-extern int32_t PassReceiver;   // index of the player it is aimed at
-extern int32_t PassTarget[2];  // x, y the receiver runs to
-extern int32_t PassDist;       // smoothed squared distance receiver-ball
-extern int32_t PassTimer;      // frames the pass stays tracked
-extern int32_t FramesSincePass;
-extern int32_t FramesSinceShot;
-extern int32_t KeeperClock;
-extern int32_t KeeperWait;
-extern int32_t DribbleClock;
-extern int32_t TackleClock;
+  TBall Ball;
+
+  // ---- Per-frame distances (squared pitch units, +1) ----
+  int32_t BallDist[2][11];
+  int32_t PredDist[2][11];
+  int32_t NearestDist[2];
+  int32_t ActivePlayer[2];
+  int32_t NextPlayer[2];
+  int32_t PredNearest[2];
+  int32_t PredSecond[2];
+  TActorRef ActiveActor[2];
+  int32_t ActiveGap;
+  uint8_t LooseBallTeam;
+  int32_t GoalDist[2];
+  int32_t RefereeDist;
+  int32_t MarkDist[2][11][11];
+
+  // ---- Phase, score and statistics ----
+  uint8_t GamePhase;
+  uint8_t PhaseStep;
+  int32_t PhaseTimer;
+  uint8_t Offender;
+  uint8_t BallTeam;
+  uint8_t BallPlayer;
+  uint8_t PrevBallPlayer;
+  bool OwnGoal;
+  int32_t RestartX, RestartY;
+  int32_t RestartParam;
+  uint8_t RestartDir;
+  uint8_t Score[2];
+  int32_t MatchStats[4][2];
+  int32_t PossessionTime[2];
+  int32_t Territory[3];
+  uint8_t HalfNumber;
+  bool GoldenGoal;
+  uint8_t PitchType = 3;
+  int32_t BounceFactor = 512, RollFactor = 1006;
+  int32_t WindX, WindY;
+  // Half length in units of 1800 frames; set with the half length at match
+  // set-up and read by the goalkeepers' attributes.
+  int32_t HalfUnits;
+
+  // ---- What the rules keep from frame to frame ----
+  // The match referee's two card ratings: the chance in percent that a card
+  // offence is punished, and how far from the ball a tackle counts as reckless.
+  uint8_t CardRate;
+  uint8_t CardReach;
+  // The free kick's wall line: from the ball toward the near post, 24 units
+  // long, fine units.
+  int32_t WallX, WallY;
+  // The penalty aiming marker's swing speed.
+  int32_t MarkerSpeed;
+  // The line each team slot's outfield players stay short of, rebuilt at
+  // every formation call: [0] limits slot 0 (attacking +y), [1] limits slot 1.
+  int32_t OnsideLine[2];
+
+  // ---- The phase machine's pass tracking and open-play counters ----
+  int32_t PassSide = -1;         // team slot of the pass in flight, -1 for none
+  int32_t PassReceiver;          // index of the player it is aimed at
+  int32_t PassTarget[2];         // x, y the receiver runs to
+  int32_t PassDist;              // smoothed squared distance receiver-ball
+  int32_t PassTimer;             // frames the pass stays tracked
+  int32_t FramesSincePass;
+  int32_t FramesSinceShot;
+  int32_t KeeperClock;
+  int32_t KeeperWait;
+  int32_t DribbleClock;
+  int32_t TackleClock;
+
+  // ---- The sides: control records, teams and formations in play ----
+  TControl Controls[2];
+  TControlInput Inputs[2];  // the devices' input of the frame being stepped
+  TTeam MatchTeams[2];      // slot 0 and slot 1
+  TTeamTactics TeamTactics[2];
+  TPlayerEntry MatchReferee;  // byte 25 (Keep) holds the derived strictness
+  int32_t ComputerSkill = 3;  // 1..4
+  uint8_t SubsLeft[2];
+  uint8_t MatchKind = mkFriendly;  // 1 a winner is needed, 2 no suspensions
+  bool KitChanged;    // side 1 wears its second kit this match
+
+  // ---- The clock ----
+  char HalfLengthText[HalfLengthTextSize];  // "01:00" or "Golden Goal"
+  char ClockText[6] = "00.00";              // "mm.ss" / "mm:ss": the clock shown and counted down
+  int32_t ClockTick = 60;                   // frames to the clock's next one-second step
+  int32_t HalfFrames, MatchFrames;
+
+  // ---- The match's own random draws and frame count ----
+  TRandom Rng;
+  uint32_t Frame;  // simulation steps since set-up; wraps
+
+  bool operator==(const TMatchState&) const = default;
+};
+
+// The match being played. The simulation reaches it through the names
+// below, each one field of it.
+inline TMatchState CurrentMatch;
+
+inline TActor* TActorRef::get() const { return Index == None ? nullptr : &CurrentMatch.Actors[Index]; }
+inline TActorRef::TActorRef(TActor* actor)
+    : Index(actor ? static_cast<uint8_t>(actor - CurrentMatch.Actors) : None) {}
+
+// A 64-bit hash of every field of a match, stable within a version of the
+// simulation (not across versions, nor between byte orders).
+uint64_t MatchStateHash(const TMatchState& match);
+
+inline auto& Actors = CurrentMatch.Actors;
+inline auto& ActorCount = CurrentMatch.ActorCount;
+inline auto& Players = CurrentMatch.Players;
+inline auto& Keepers = CurrentMatch.Keepers;
+inline auto& Officials = CurrentMatch.Officials;
+inline auto& Ball = CurrentMatch.Ball;
+inline auto& BallDist = CurrentMatch.BallDist;
+inline auto& PredDist = CurrentMatch.PredDist;
+inline auto& NearestDist = CurrentMatch.NearestDist;
+inline auto& ActivePlayer = CurrentMatch.ActivePlayer;
+inline auto& NextPlayer = CurrentMatch.NextPlayer;
+inline auto& PredNearest = CurrentMatch.PredNearest;
+inline auto& PredSecond = CurrentMatch.PredSecond;
+inline auto& ActiveActor = CurrentMatch.ActiveActor;
+inline auto& ActiveGap = CurrentMatch.ActiveGap;
+inline auto& LooseBallTeam = CurrentMatch.LooseBallTeam;
+inline auto& GoalDist = CurrentMatch.GoalDist;
+inline auto& RefereeDist = CurrentMatch.RefereeDist;
+inline auto& MarkDist = CurrentMatch.MarkDist;
+inline auto& GamePhase = CurrentMatch.GamePhase;
+inline auto& PhaseStep = CurrentMatch.PhaseStep;
+inline auto& PhaseTimer = CurrentMatch.PhaseTimer;
+inline auto& Offender = CurrentMatch.Offender;
+inline auto& BallTeam = CurrentMatch.BallTeam;
+inline auto& BallPlayer = CurrentMatch.BallPlayer;
+inline auto& PrevBallPlayer = CurrentMatch.PrevBallPlayer;
+inline auto& OwnGoal = CurrentMatch.OwnGoal;
+inline auto& RestartX = CurrentMatch.RestartX;
+inline auto& RestartY = CurrentMatch.RestartY;
+inline auto& RestartParam = CurrentMatch.RestartParam;
+inline auto& RestartDir = CurrentMatch.RestartDir;
+inline auto& Score = CurrentMatch.Score;
+inline auto& MatchStats = CurrentMatch.MatchStats;
+inline auto& PossessionTime = CurrentMatch.PossessionTime;
+inline auto& Territory = CurrentMatch.Territory;
+inline auto& HalfNumber = CurrentMatch.HalfNumber;
+inline auto& GoldenGoal = CurrentMatch.GoldenGoal;
+inline auto& PitchType = CurrentMatch.PitchType;
+inline auto& BounceFactor = CurrentMatch.BounceFactor;
+inline auto& RollFactor = CurrentMatch.RollFactor;
+inline auto& WindX = CurrentMatch.WindX;
+inline auto& WindY = CurrentMatch.WindY;
+inline auto& HalfUnits = CurrentMatch.HalfUnits;
+inline auto& CardRate = CurrentMatch.CardRate;
+inline auto& CardReach = CurrentMatch.CardReach;
+inline auto& WallX = CurrentMatch.WallX;
+inline auto& WallY = CurrentMatch.WallY;
+inline auto& MarkerSpeed = CurrentMatch.MarkerSpeed;
+inline auto& OnsideLine = CurrentMatch.OnsideLine;
+inline auto& PassSide = CurrentMatch.PassSide;
+inline auto& PassReceiver = CurrentMatch.PassReceiver;
+inline auto& PassTarget = CurrentMatch.PassTarget;
+inline auto& PassDist = CurrentMatch.PassDist;
+inline auto& PassTimer = CurrentMatch.PassTimer;
+inline auto& FramesSincePass = CurrentMatch.FramesSincePass;
+inline auto& FramesSinceShot = CurrentMatch.FramesSinceShot;
+inline auto& KeeperClock = CurrentMatch.KeeperClock;
+inline auto& KeeperWait = CurrentMatch.KeeperWait;
+inline auto& DribbleClock = CurrentMatch.DribbleClock;
+inline auto& TackleClock = CurrentMatch.TackleClock;
+inline auto& Controls = CurrentMatch.Controls;
+inline auto& MatchTeams = CurrentMatch.MatchTeams;
+inline auto& TeamTactics = CurrentMatch.TeamTactics;
+inline auto& MatchReferee = CurrentMatch.MatchReferee;
+inline auto& ComputerSkill = CurrentMatch.ComputerSkill;
+inline auto& SubsLeft = CurrentMatch.SubsLeft;
+inline auto& MatchKind = CurrentMatch.MatchKind;
+inline auto& KitChanged = CurrentMatch.KitChanged;
+inline auto& HalfLengthText = CurrentMatch.HalfLengthText;
+inline auto& ClockText = CurrentMatch.ClockText;
+inline auto& ClockTick = CurrentMatch.ClockTick;
+inline auto& HalfFrames = CurrentMatch.HalfFrames;
+inline auto& MatchFrames = CurrentMatch.MatchFrames;
+
+// The match's own random draw: uniform over 0 .. n - 1.
+inline int32_t Random(int32_t n) { return Random(CurrentMatch.Rng, n); }
+// Restarts the match's draws from a seed.
+inline void SeedRandom(uint64_t seed) { SeedRandom(CurrentMatch.Rng, seed); }
 
 // ---- Procedures ----
 void SetGamePhase(uint8_t phase);  // a phase never restarts itself

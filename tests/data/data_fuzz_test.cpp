@@ -13,6 +13,8 @@
 #include "data/TeamSet.h"
 #include "input/Control.h"
 #include "platform/Files.h"
+#include "sim/Formation.h"
+#include "sim/World.h"
 #include "tests/platform/FileDamage.h"
 #include "tests/shell/TempFolder.h"
 

@@ -14,6 +14,8 @@
 #include "input/Control.h"
 #include "match/Headless.h"
 #include "platform/Files.h"
+#include "sim/Formation.h"
+#include "sim/World.h"
 #include "tests/shell/TempFolder.h"
 
 namespace {

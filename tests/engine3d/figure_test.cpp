@@ -106,10 +106,10 @@ TEST_F(FigureTest, ActorsGetFiguresOfTheirKind) {
   SeedRandom(5);
   ASSERT_TRUE(CreateActorFigures());
   EXPECT_EQ(InstanceCount, MatchActorCount);
-  EXPECT_EQ(Actors[0].Figure->FaceCount, Prototypes[1].FaceCount);
-  EXPECT_EQ(Actors[BallFigureSlot].Figure->VertCount, 1);
-  EXPECT_EQ(Actors[PenaltyMarkerSlot].Figure->Pos.z, 266);
-  EXPECT_EQ(Actors[PenaltyMarkerSlot].Figure->Faces[0].Colour, 251);
+  EXPECT_EQ(FigureOf(Actors[0])->FaceCount, Prototypes[1].FaceCount);
+  EXPECT_EQ(FigureOf(Actors[BallFigureSlot])->VertCount, 1);
+  EXPECT_EQ(FigureOf(Actors[PenaltyMarkerSlot])->Pos.z, 266);
+  EXPECT_EQ(FigureOf(Actors[PenaltyMarkerSlot])->Faces[0].Colour, 251);
   for (int r : OfficialReferee) {
     EXPECT_GE(r, 0);
     EXPECT_LT(r, 16);
@@ -117,17 +117,17 @@ TEST_F(FigureTest, ActorsGetFiguresOfTheirKind) {
   // A figure shows the frame its actor shows, when that frame fits it.
   Actors[5].ShownFrame = 20;
   SyncFigures();
-  EXPECT_EQ(Actors[5].Figure->Verts, FrameTable[20]);
+  EXPECT_EQ(FigureOf(Actors[5])->Verts, FrameTable[20]);
   Actors[BallFigureSlot].ShownFrame = 0;
   SyncFigures();
-  Vec3* before = Actors[BallFigureSlot].Figure->Verts;
+  Vec3* before = FigureOf(Actors[BallFigureSlot])->Verts;
   EXPECT_EQ(before, FrameTable[0]);
   for (int32_t frame : {20, FigureFrameCount, -1}) {
     Actors[BallFigureSlot].ShownFrame = frame;  // a player frame does not fit the ball
     Actors[5].ShownFrame = frame;
     SyncFigures();
-    EXPECT_EQ(Actors[BallFigureSlot].Figure->Verts, before) << frame;
-    EXPECT_EQ(Actors[5].Figure->Verts, FrameTable[20]) << frame;
+    EXPECT_EQ(FigureOf(Actors[BallFigureSlot])->Verts, before) << frame;
+    EXPECT_EQ(FigureOf(Actors[5])->Verts, FrameTable[20]) << frame;
     Actors[5].ShownFrame = 20;
     SyncFigures();
   }
@@ -155,20 +155,20 @@ TEST_F(FigureTest, SyncCopiesActorsIntoSceneUnits) {
   Ball.Y = 1605632 + 1409025;
   Ball.Z = -1280;
   SyncFigures();
-  EXPECT_EQ(p.Figure->Pos.x, 0x108000 >> 6);
-  EXPECT_EQ(p.Figure->Pos.z, 10 + 620);
-  EXPECT_EQ(p.Figure->Yaw, 146);  // the actor's facing, as the simulation eased it
-  EXPECT_EQ(Officials[0]->Figure->Pos.x, 100);
-  Model& ball = *Actors[BallFigureSlot].Figure;
+  EXPECT_EQ(FigureOf(p)->Pos.x, 0x108000 >> 6);
+  EXPECT_EQ(FigureOf(p)->Pos.z, 10 + 620);
+  EXPECT_EQ(FigureOf(p)->Yaw, 146);  // the actor's facing, as the simulation eased it
+  EXPECT_EQ(FigureOf(*Officials[0])->Pos.x, 100);
+  Model& ball = *FigureOf(Actors[BallFigureSlot]);
   EXPECT_EQ(ball.Pos.z, 20 - 1023) << "beyond a goal line the ball sorts low";
   EXPECT_EQ(ball.Verts[0].z, 1050);
   Ball.Y = 1605632 + 1409024;
   SyncFigures();
   EXPECT_EQ(ball.Pos.z, 21);
   EXPECT_EQ(ball.Verts[0].z, 26);
-  EXPECT_EQ(markers[0].Pos.x, p.Figure->Pos.x);
+  EXPECT_EQ(markers[0].Pos.x, FigureOf(p)->Pos.x);
   EXPECT_EQ(markers[0].Yaw, 146 + 256);
-  EXPECT_EQ(markers[1].Pos.y, Players[1][3]->Figure->Pos.y);
+  EXPECT_EQ(markers[1].Pos.y, FigureOf(*Players[1][3])->Pos.y);
 }
 
 // Each side's marker under its active player: a person's in his team's

@@ -22,6 +22,7 @@
 #include "graphics/Display.h"
 #include "graphics/FrameClock.h"
 #include "input/Keys.h"
+#include "match/FigureSync.h"
 #include "match/Headless.h"
 #include "match/Match.h"
 #include "match/MatchScene.h"
@@ -85,8 +86,8 @@ TState StateNow() {
   Append(s.team_set, TeamSet, static_cast<size_t>(TeamCount));
   Append(s.referee, &MatchReferee, 1);
   for (auto& side : Players)
-    for (TActor* p : side) Append(s.faces, p->Figure->Faces, p->Figure->FaceCount);
-  for (TActor* o : Officials) Append(s.faces, o->Figure->Faces, o->Figure->FaceCount);
+    for (TActor* p : side) Append(s.faces, FigureOf(*p)->Faces, FigureOf(*p)->FaceCount);
+  for (TActor* o : Officials) Append(s.faces, FigureOf(*o)->Faces, FigureOf(*o)->FaceCount);
   Append(s.texts, ScreenTexts, MaxScreenTexts);
   s.ring = CopyRing();
   s.values = {Score[0],
@@ -243,8 +244,8 @@ TEST_F(ReplayMenusTest, HighlightsPlayOneAfterAnotherInTheirOwnMatchAndEverythin
     EXPECT_EQ(FieldText(MatchTeams[0].Name), FieldText(TeamSet[4].Name));
     EXPECT_EQ(Score[0] + Score[1], 2);
     EXPECT_TRUE(KitChanged);
-    EXPECT_EQ(ColoursOf(*Players[1][3]->Figure), DressedAs(*Players[1][3]->Figure, away, 3));
-    EXPECT_EQ(ColoursOf(*Players[0][3]->Figure), DressedAs(*Players[0][3]->Figure, TeamSet[4], 3));
+    EXPECT_EQ(ColoursOf(*FigureOf(*Players[1][3])), DressedAs(*FigureOf(*Players[1][3]), away, 3));
+    EXPECT_EQ(ColoursOf(*FigureOf(*Players[0][3])), DressedAs(*FigureOf(*Players[0][3]), TeamSet[4], 3));
   };
   HighlightsMenu();
   EXPECT_EQ(screens.minutes_seen, (std::vector<std::string>{"12 min", "57 min", "88 min"}));

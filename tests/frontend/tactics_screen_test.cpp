@@ -344,7 +344,7 @@ TEST_F(TacticsScreenRun, EscLeavesAtOnceWithSuspendedStartersBenched) {
   MatchTeams[0].Squad[2].Suspension = 2;
   SubsLeft[0] = 127;
   script.keys = {plat::VK_ESCAPE};
-  TacticsScreen(0);
+  TacticsScreen(0, MatchTeams[0], SubsLeft[0]);
   EXPECT_EQ(NameAt(MatchTeams[0], 2), "Player15");
   EXPECT_EQ(NameAt(MatchTeams[0], 15), "Player2");
   EXPECT_EQ(SubsLeft[0], 127) << "the opening exchange is no substitution";
@@ -364,7 +364,7 @@ TEST_F(TacticsScreenRun, TacticsPlayStyleAndASubstitutionThroughTheKeys) {
                  E};             // exchanged
   for (int i = 0; i < 14; ++i) script.keys.push_back(plat::VK_DOWN);  // row 10 down to Ok
   script.keys.push_back(E);
-  TacticsScreen(0);
+  TacticsScreen(0, MatchTeams[0], SubsLeft[0]);
   EXPECT_TRUE(script.keys.empty()) << "left on Ok, not before";
   const TTeam& team = MatchTeams[0];
   EXPECT_EQ(FieldText(team.Tactics), "532");
@@ -387,7 +387,7 @@ TEST_F(TacticsScreenRun, TheTeamInMatchTacticsIsLeftAlone) {
   std::memcpy(before, TeamTactics, sizeof before);
   SubsLeft[1] = 2;
   script.keys = {plat::VK_UP, plat::VK_RETURN, plat::VK_ESCAPE};
-  TacticsScreen(1);
+  TacticsScreen(1, MatchTeams[1], SubsLeft[1]);
   EXPECT_EQ(FieldText(MatchTeams[1].Tactics), "532");
   EXPECT_EQ(std::memcmp(TeamTactics, before, sizeof before), 0) << "the caller reloads the match's tables";
 }
@@ -397,7 +397,7 @@ TEST_F(TacticsScreenRun, ALongTacticsNameIsCutTo20Characters) {
   TacticsCount = 1;
   // Left from Ok to the only name.
   script.keys = {plat::VK_LEFT, plat::VK_RETURN, plat::VK_ESCAPE};
-  TacticsScreen(0);
+  TacticsScreen(0, MatchTeams[0], SubsLeft[0]);
   EXPECT_EQ(FieldText(MatchTeams[0].Tactics), "ABCDEFGHIJKLMNOPQRST");
 }
 

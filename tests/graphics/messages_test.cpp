@@ -17,6 +17,7 @@
 #include "platform/Automation.h"
 #include "platform/Win.h"
 #include "shell/Startup.h"
+#include "sim/World.h"
 #include "tests/graphics/display_fake_glide.h"
 
 namespace {
@@ -174,14 +175,15 @@ TEST_F(ShellMessages, DeactivationWaitsInTheBackgroundAndComesBackClean) {
     MusicPlaying = true;
     FramePeriod = 1000;
     NextFrameTime = 5;  // long ago
-    Controls[1].KickHeld = Controls[0].PassPressed = true;
+    ControlInputs[1].KickDown = ControlInputs[0].PassTapped = true;
     Post(plat::WM_KEYDOWN, 'A');
     Post(c.leave, 0);
     Post(plat::WM_KEYDOWN, 'B');
     PumpMessages();
     EXPECT_EQ(Calls, (Strings{"StopMusic", "grSstControl(2)", "grSstControl(1)", "RestoreDisplayState"}));
     EXPECT_FALSE(MusicPlaying);
-    EXPECT_FALSE(Controls[1].KickHeld || Controls[0].PassPressed) << "no button stays held";
+    EXPECT_FALSE(ControlInputs[1].KickDown || ControlInputs[0].PassTapped) << "no button stays held";
+    EXPECT_TRUE(ControlInputs[0].Forget && ControlInputs[1].Forget) << "the match drops what it held";
     for (int vk : {'A', 'B', 'Q'}) EXPECT_EQ(KeyDown(static_cast<uint8_t>(vk)), 0);
     // The clock starts again from now.
     EXPECT_EQ(NextFrameTime, fake_glide::Now + 1000);

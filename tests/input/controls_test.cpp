@@ -9,6 +9,8 @@
 #include "input/Controls.h"
 #include "input/Keys.h"
 #include "platform/InputInjection.h"
+#include "sim/PlayerControl.h"
+#include "sim/World.h"
 
 namespace {
 
@@ -25,6 +27,25 @@ class ControlsTest : public ::testing::Test {
     SetKeyBindings(2, Set2);
   }
   void TearDown() override { ResetKeyState(); }
+  // The device read, then the side's record takes it as a match frame does.
+  static void Take(int side, bool person = true) {
+    if (ControlInputs[side].Forget) DropHeldInput(Controls[side]);
+    if (person) TakeInput(Controls[side], ControlInputs[side]);
+    ControlInputs[side].Forget = false;
+  }
+  static void Keyboard(int side, int set) {
+    ReadKeyboard(side, set);
+    Take(side);
+  }
+  static void Device(int side) {
+    ReadDevice(side, Controls[side]);
+    const uint8_t type = Controls[side].ControllerType;
+    Take(side, type >= ctKeys1 && type <= ctJoystick2);
+  }
+  static void Joystick(int side, int id) {
+    ReadJoystick(side, id, Controls[side]);
+    Take(side);
+  }
   static void Hold(std::initializer_list<int> keys) {
     ResetKeyState();
     for (int k : keys) KeyState[k] = 1;
@@ -66,7 +87,7 @@ TEST_F(ControlsTest, KeyboardDirectionsAndAxisPriorities) {
   };
   for (const Case& c : cases) {
     Hold(c.keys);
-    ReadKeyboard(0, 1);
+    Keyboard(0, 1);
     EXPECT_EQ(Controls[0].Dir, c.dir) << "case with " << c.keys.size() << " keys, expected " << int(c.dir);
   }
 }
@@ -82,7 +103,7 @@ TEST_F(ControlsTest, KeyboardButtonEdgesLastOneFrame) {
   };
   for (const Frame& f : frames) {
     Hold(f.down ? std::initializer_list<int>{0x20} : std::initializer_list<int>{});
-    ReadKeyboard(1, 1);
+    Keyboard(1, 1);
     EXPECT_EQ(Controls[1].KickPressed, f.pressed);
     EXPECT_EQ(Controls[1].KickHeld, f.held);
     EXPECT_EQ(Controls[1].KickReleased, f.released);
@@ -90,10 +111,10 @@ TEST_F(ControlsTest, KeyboardButtonEdgesLastOneFrame) {
   }
   // The pass button has edges of its own.
   Hold({0x0D});
-  ReadKeyboard(1, 1);
+  Keyboard(1, 1);
   EXPECT_TRUE(Controls[1].PassPressed && Controls[1].PassHeld);
   Hold({});
-  ReadKeyboard(1, 1);
+  Keyboard(1, 1);
   EXPECT_TRUE(Controls[1].PassReleased);
   EXPECT_FALSE(Controls[1].PassHeld);
 }
@@ -134,7 +155,7 @@ TEST_F(ControlsTest, AKeyPressShorterThanAFrameReachesTheRecordOnce) {
     for (const Frame& f : c.frames) {
       AgeKeyLatches();
       for (Msg m : f.messages) RecordKeyMessage(0x20, m != Up, m == Repeat);
-      ReadKeyboard(0, 1);
+      Keyboard(0, 1);
       EXPECT_EQ(Controls[0].KickPressed, f.pressed) << "frame " << n;
       EXPECT_EQ(Controls[0].KickHeld, f.held) << "frame " << n;
       EXPECT_EQ(Controls[0].KickReleased, f.released) << "frame " << n;
@@ -148,9 +169,9 @@ TEST_F(ControlsTest, AKeyPressShorterThanAFrameReachesTheRecordOnce) {
   RecordKeyMessage('A', false, false);
   RecordKeyMessage('D', true, false);
   RecordKeyMessage('D', false, false);
-  ReadKeyboard(0, 1);
+  Keyboard(0, 1);
   EXPECT_EQ(Controls[0].Dir, 6);
-  ReadKeyboard(0, 1);
+  Keyboard(0, 1);
   EXPECT_EQ(Controls[0].Dir, 0);
 }
 
@@ -158,7 +179,7 @@ TEST_F(ControlsTest, AnEmptyBindingIsNeverDown) {
   const int16_t empty[6] = {0, 0, 0, 0, 0, 0};
   SetKeyBindings(1, empty);
   Hold({0});
-  ReadKeyboard(0, 1);
+  Keyboard(0, 1);
   EXPECT_EQ(Controls[0].Dir, 0);
   EXPECT_FALSE(Controls[0].KickHeld);
   EXPECT_FALSE(Controls[0].PassHeld);
@@ -168,15 +189,15 @@ TEST_F(ControlsTest, ReadDeviceDispatchesByControllerType) {
   Controls[0].ControllerType = ctKeys2;
   Controls[1].ControllerType = ctKeys1;
   Hold({0x27, 'A'});  // set 2 right, set 1 left
-  ReadDevice(0);
-  ReadDevice(1);
+  Device(0);
+  Device(1);
   EXPECT_EQ(Controls[0].Dir, 3);
   EXPECT_EQ(Controls[1].Dir, 6);
   // The computer's record is left to it, and so is one without a controller.
   for (uint8_t type : {ctComputer, ctNone}) {
     Controls[0].ControllerType = type;
     Controls[0].Dir = 8;
-    ReadDevice(0);
+    Device(0);
     EXPECT_EQ(Controls[0].Dir, 8) << int(type);
   }
 }
@@ -186,7 +207,8 @@ TEST_F(ControlsTest, AMissingJoystickGivesNoInputButKeepsHeldButtons) {
   Controls[0].Dir = 4;
   Controls[0].KickPressed = Controls[0].PassReleased = true;
   Controls[0].KickHeld = true;
-  ReadJoystick(0, 15);  // nothing attached there
+  ControlInputs[0].KickDown = true;  // as the last read found it
+  Joystick(0, 15);  // nothing attached there
   EXPECT_EQ(Controls[0].Dir, 0);
   EXPECT_FALSE(Controls[0].KickPressed);
   EXPECT_FALSE(Controls[0].PassReleased);
@@ -200,6 +222,8 @@ TEST_F(ControlsTest, LosingTheFocusLeavesNoButtonHeld) {
     c.LastDir = 4;
   }
   ClearControlInputs();
+  Take(0);
+  Take(1);
   for (const TControl& c : Controls) {
     EXPECT_EQ(c.Dir, 0);
     EXPECT_FALSE(c.KickPressed || c.KickHeld || c.PassPressed || c.PassHeld || c.Trapping);
@@ -207,7 +231,7 @@ TEST_F(ControlsTest, LosingTheFocusLeavesNoButtonHeld) {
   }
   // A key still down when the focus comes back presses again.
   Hold({0x20});
-  ReadKeyboard(0, 1);
+  Keyboard(0, 1);
   EXPECT_TRUE(Controls[0].KickPressed);
 }
 
@@ -243,7 +267,7 @@ class ControlsJoystickTest : public ControlsTest {
   }
   uint8_t Read(uint8_t rotation) {
     Controls[0].JoyRotation = rotation;
-    ReadJoystick(0, joy);
+    Joystick(0, joy);
     return Controls[0].Dir;
   }
 };
@@ -290,21 +314,21 @@ TEST_F(ControlsJoystickTest, BothButtonLayoutsAndEdges) {
     SetJoystickOptions(Controls[0], layout, 1);
     const int kick_button = layout == 1 ? 0 : 1;
     plat::inject::SetJoystickButton(joy, kick_button, true);
-    ReadJoystick(0, joy);
+    Joystick(0, joy);
     EXPECT_TRUE(Controls[0].KickPressed);
     EXPECT_TRUE(Controls[0].KickHeld);
     EXPECT_FALSE(Controls[0].PassHeld);
-    ReadJoystick(0, joy);
+    Joystick(0, joy);
     EXPECT_FALSE(Controls[0].KickPressed);
     EXPECT_TRUE(Controls[0].KickHeld);
     plat::inject::SetJoystickButton(joy, kick_button, false);
     plat::inject::SetJoystickButton(joy, 1 - kick_button, true);
-    ReadJoystick(0, joy);
+    Joystick(0, joy);
     EXPECT_TRUE(Controls[0].KickReleased);
     EXPECT_FALSE(Controls[0].KickHeld);
     EXPECT_TRUE(Controls[0].PassPressed);
     plat::inject::SetJoystickButton(joy, 1 - kick_button, false);
-    ReadJoystick(0, joy);
+    Joystick(0, joy);
     EXPECT_TRUE(Controls[0].PassReleased);
     EXPECT_FALSE(Controls[0].KickReleased);
   }

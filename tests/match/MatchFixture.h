@@ -32,7 +32,7 @@ class RecordingPresentation : public MatchPresentation {
   std::function<void()> frame_end;
   std::vector<int32_t> cue_volumes;
   std::function<bool()> paint_kits;
-  std::function<void(int32_t slot, bool in_match)> team_screen;
+  std::function<void(int32_t slot, bool in_match, TTeam& team, uint8_t& subs_left)> team_screen;
   std::function<void()> quit_menu;
   std::function<uint8_t(int32_t joystick)> joystick_rotation;
   std::vector<int32_t> zooms;
@@ -46,9 +46,9 @@ class RecordingPresentation : public MatchPresentation {
     sway[0] = dx;
     sway[1] = dy;
   }
-  void TeamScreen(int32_t slot, bool in_match) override {
+  void TeamScreen(int32_t slot, bool in_match, TTeam& team, uint8_t& subs_left) override {
     Record(in_match ? "tactics-in-match" : (slot == 0 ? "team-screen-0" : "team-screen-1"));
-    if (team_screen) team_screen(slot, in_match);
+    if (team_screen) team_screen(slot, in_match, team, subs_left);
   }
   bool PaintKits() override {
     Record("kits");

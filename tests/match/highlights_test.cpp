@@ -90,7 +90,7 @@ std::vector<uint8_t> TracksOf(const std::vector<uint8_t>& file) {
 class HighlightsTest : public ::testing::Test {
  protected:
   TempFolder folder{"highlights"};
-  static constexpr uint64_t ScoringSeed = 4;  // 1-1 between the first two teams
+  static constexpr uint64_t ScoringSeed = 12;  // 1-1 between the first two teams
 
   void SetUp() override {
     plat::SetDataFolder(GV_GAME_DIR);

@@ -10,8 +10,11 @@
 #include "input/Controls.h"
 #include "platform/Automation.h"
 #include "platform/InputInjection.h"
+#include "match/MatchInput.h"
 #include "platform/Win.h"
+#include "sim/MatchClock.h"
 #include "sim/Phases.h"
+#include "sim/PlayerControl.h"
 #include "sim/SimEvents.h"
 #include "tests/match/MatchFixture.h"
 
@@ -137,7 +140,7 @@ class MatchKeysTest : public MatchTest {
   void SetUp() override {
     MatchTest::SetUp();
     ScreensOpened.clear();
-    shown.team_screen = [](int32_t slot, bool in_match) {
+    shown.team_screen = [](int32_t slot, bool in_match, TTeam&, uint8_t&) {
       EXPECT_TRUE(in_match);
       ScreensOpened.push_back(slot);
     };
@@ -200,16 +203,42 @@ TEST_F(MatchKeysTest, RequestsAreServedAtASetUpStoppageOnly) {
     GamePhase = c.phase;
     PhaseStep = c.step;
     TacticsRequests = 3;
+    const TMatchState before = CurrentMatch;
     HandleMatchKeys();
     if (c.served) {
       EXPECT_EQ(ScreensOpened, (std::vector<int32_t>{0, 1})) << int(c.phase);
       EXPECT_EQ(TacticsRequests, 0);
-      EXPECT_NE(TeamTactics[1][0][5][4].X, 0) << "tactics reloaded";
+      EXPECT_TRUE(CurrentMatch == before) << "looking at the sheets changes nothing";
     } else {
       EXPECT_TRUE(ScreensOpened.empty()) << int(c.phase) << " step " << int(c.step);
       EXPECT_EQ(TacticsRequests, 3);
     }
   }
+}
+
+TEST_F(MatchKeysTest, AChangedSheetIsTakenByTheMatchAndNothingElse) {
+  // A substitution and a new play style for the away side.
+  shown.team_screen = [](int32_t slot, bool, TTeam& team, uint8_t& subs_left) {
+    if (slot != 1) return;
+    team.PlayStyle = 4;
+    std::swap(team.Squad[3], team.Squad[12]);
+    subs_left = static_cast<uint8_t>(subs_left - 1);
+  };
+  MatchTeams[1].SkillFactor = 100;
+  MatchTeams[1].Squad[12].Speed = 100;
+  SubsLeft[1] = 2;
+  GamePhase = gpThrowIn;
+  PhaseStep = 1;
+  TacticsRequests = 3;
+  const TTeam home = MatchTeams[0];
+  HandleMatchKeys();
+  EXPECT_EQ(MatchTeams[1].PlayStyle, 4);
+  EXPECT_EQ(MatchTeams[1].Squad[3].Speed, 100);
+  EXPECT_EQ(Players[1][3]->Speed, 100 * (100 / 2 + 65) / 100) << "attributes derived again";
+  EXPECT_EQ(SubsLeft[1], 1);
+  EXPECT_NE(TeamTactics[1][0][5][4].X, 0) << "its formation loaded";
+  EXPECT_TRUE(MatchTeams[0] == home);
+  EXPECT_EQ(TeamTactics[0][0][5][4].X, 0) << "the other side's left alone";
 }
 
 TEST_F(MatchKeysTest, EscapeEnterPauseAndReplay) {
@@ -290,7 +319,9 @@ void Tap(uint8_t vk) {
 void ReadMatchKeys() {
   PumpMessages();
   HandleMatchKeys();
-  ReadDevice(0);
+  TControlInput inputs[2];
+  ReadFrameInputs(inputs);
+  TakeInput(Controls[0], inputs[0]);
 }
 
 TEST_F(MatchKeysTest, APressShorterThanAFrameActsOnce) {

@@ -155,7 +155,7 @@ TEST_F(MatchSetupTest, JoystickButtonLayoutsFollowTheFlags) {
   };
   shown.joystick_rotation = [](int32_t joystick) { return static_cast<uint8_t>(joystick == 1 ? 3 : 4); };
   for (const Case& c : cases) {
-    ResetControls();
+    Controls[1] = TControl{};
     Controls[1].ControllerType = c.type;
     ApplyJoystickButtons(c.joy1, c.joy2);
     EXPECT_EQ(Controls[1].KickButtons, c.kick) << int(c.type);

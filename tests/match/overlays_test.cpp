@@ -66,7 +66,7 @@ class OverlaysTest : public overlay_test::OverlayTest {
     RadarColour[0] = HomeRadar * 0x10001u;
     RadarColour[1] = AwayRadar * 0x10001u;
     for (Model& m : figures_) m = Model{};
-    for (int a = 0; a < MatchActorCount; ++a) Actors[a].Figure = &figures_[a];
+    for (int a = 0; a < MatchActorCount; ++a) FigureOf(Actors[a]) = &figures_[a];
     AddScreenText(601, 7, ClockText, 0);
     FrameCount = 0;
   }
@@ -272,8 +272,8 @@ TEST_F(OverlaysTest, ClockAndScreenTextsAreDrawnWhereTheyStand) {
 }
 
 TEST_F(OverlaysTest, RadarPlotsPlayersAndTheFlashingBallOnly) {
-  for (TActor& a : Actors) a.Figure = nullptr;
-  for (int a : {3, 4, 5, 15, 22, 23, BallFigureSlot}) Actors[a].Figure = &figures_[a];
+  for (TActor& a : Actors) FigureOf(a) = nullptr;
+  for (int a : {3, 4, 5, 15, 22, 23, BallFigureSlot}) FigureOf(Actors[a]) = &figures_[a];
   Place(3, 50, 60);                // team slot 0
   Place(15, 80, 130);              // team slot 1
   Place(22, 70, 150);              // the referee
@@ -281,7 +281,7 @@ TEST_F(OverlaysTest, RadarPlotsPlayersAndTheFlashingBallOnly) {
   Place(BallFigureSlot, 60, 120);  // the ball
   Place(4, 6, 100);                // on the stadium's wall (scene x 1536)
   Place(5, 5, 140);                // a pixel beyond it: not on the map
-  Actors[6].Figure = nullptr;      // no figure: skipped
+  FigureOf(Actors[6]) = nullptr;      // no figure: skipped
   const uint32_t grass = 0x2E6B2E;
   struct Case {
     const char* what;
@@ -317,7 +317,7 @@ TEST_F(OverlaysTest, RadarPlotsPlayersAndTheFlashingBallOnly) {
 // else, in either beat of the ball's flash.
 TEST_F(OverlaysTest, RadarWithNoMatchOnTheSceneIsOnlyItsLines) {
   const auto radar = [&](bool figures) {
-    for (int a = 0; a < MatchActorCount; ++a) Actors[a].Figure = figures ? &figures_[a] : nullptr;
+    for (int a = 0; a < MatchActorCount; ++a) FigureOf(Actors[a]) = figures ? &figures_[a] : nullptr;
     Grass();
     DrawRadar();
     return Read();

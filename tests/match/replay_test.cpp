@@ -467,11 +467,16 @@ TEST_F(ReplayMatchTest, ARestartInsideTheReplayedWindowIsShownWhereEveryoneWas) 
 
   // Find a frame with a jump (the walk-on's lines, a restart, the change of
   // ends), then stop a match there and look back over it.
+  // Not every match has such a restart: the first seed from 5 on that does.
   for (int pass = 0; pass < 2; ++pass) {
     Truth first;
-    o.Context = &first;
-    o.MaxFrames = 0;
-    RunHeadlessMatch(o);
+    for (o.Seed = 5; o.Seed < 40; ++o.Seed) {
+      first = Truth{};
+      o.Context = &first;
+      o.MaxFrames = 0;
+      RunHeadlessMatch(o);
+      if (first.jump_frame > 0 && first.ends_frame > 0) break;
+    }
     ASSERT_GT(first.jump_frame, 0);
     ASSERT_GT(first.ends_frame, 0);
     const int64_t target = pass == 0 ? first.jump_frame : first.ends_frame;

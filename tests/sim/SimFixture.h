@@ -29,8 +29,6 @@ class EventRecorder : public SimEvents {
   void CrowdJeer(int32_t level) override { events.push_back({"jeer", level}); }
   void ScoreChanged() override { events.push_back({"score"}); }
   void SetPanelShown(bool shown) override { events.push_back({"panel", shown}); }
-  void ResetClock(bool golden) override { events.push_back({"clock", golden}); }
-  void SetClockSeparator(char c) override { events.push_back({"separator", c}); }
   void EndsChanged() override { events.push_back({"ends"}); }
   void QuitMatch() override {
     quit = true;
@@ -53,6 +51,7 @@ class SimTest : public ::testing::Test {
   EventRecorder recorder;
 
   void SetUp() override {
+    ResetMatchWorld();
     SeedRandom(42);
     ResetCounter();
     ResetTeamData();
@@ -69,7 +68,6 @@ class SimTest : public ::testing::Test {
         e.BaseSpeed = 80;
       }
     }
-    ResetMatchWorld();
     PlaceActorsForMatch();
   }
 

@@ -259,29 +259,26 @@ TEST_F(ControlsPlayTest, SupportRunForAPersonsSideOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.type));
     Spread();
-    ResetKeyState();
     TActor& p = OnBall(0x108000, 0x150000, 0, 60);
     TActor& n = Player(0, 4);  // found just before him: the runner-up
     Put(n, 0x108000 + 50 * Unit, 0x150000 + 20 * Unit);
     n.Running = false;
     n.Dir = 1;
     Controls[0].ControllerType = c.type;
-    constexpr int16_t keys[6] = {'W', 'S', 'A', 'D', ' ', 'P'};
-    SetKeyBindings(1, keys);
     Controls[0].Dir = 2;
     p.Running = false;
     UpdateProximity();
     ASSERT_EQ(ActivePlayer[0], 5);
     ASSERT_EQ(NextPlayer[0], 4);
-    // The key set reads its direction from the keys; the scripted and
-    // computer sides keep the record as set.
-    if (c.type == ctKeys1) KeyState['S'] = 1;
+    // The key set's direction comes with the frame's input; the scripted
+    // and computer sides keep the record as set.
+    CurrentMatch.Inputs[0] = TControlInput{};
+    if (c.type == ctKeys1) CurrentMatch.Inputs[0].Dir = 2;
     RunControls();
     EXPECT_TRUE(p.Running);
     EXPECT_EQ(n.Running, c.runs);
     EXPECT_EQ(n.Dir, c.runs ? 2 : 1);
   }
-  ResetKeyState();
 }
 
 TEST_F(ControlsPlayTest, OutsideOpenPlayOnlyTheRestartInputsCount) {

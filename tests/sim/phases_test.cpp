@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "sim/WorldSteps.h"
@@ -126,6 +127,7 @@ TEST_F(GoalSequence, FirstFrameWhistlesAndPicksTheRunOff) {
   FramesSinceShot = 61;
   SeedRandom(11);
   const int32_t volume = Random(8);
+  Random(2);  // the whistle: does the computer rethink? (no computer side here)
   const int32_t rx = Random(0x1B0000);
   const int32_t ry = Random(0x134000);
   SeedRandom(11);
@@ -226,6 +228,8 @@ TEST_F(Breaks, HalfTimeWhistlesWalksChangesEndsAndKicksOff) {
   EXPECT_EQ(recorder.Count("cue"), 2);
   RunPhaseFrames(25);
   EXPECT_TRUE(recorder.Has("cue", cueWhistleLong));
+  std::memcpy(HalfLengthText, "05:00", 6);
+  std::memcpy(ClockText, "00.00", 6);
   RunPhaseFrames(49);  // timer 100 next
   EXPECT_EQ(PhaseStep, 0);
   EXPECT_EQ(HalfNumber, 0);
@@ -234,15 +238,16 @@ TEST_F(Breaks, HalfTimeWhistlesWalksChangesEndsAndKicksOff) {
   EXPECT_EQ(HalfNumber, 1);
   EXPECT_EQ(Score[1], 2);  // the ends changed
   EXPECT_EQ(MatchTeams[1].Squad[3].Speed, 100);
-  EXPECT_TRUE(recorder.Has("clock", 0));
+  EXPECT_STREQ(ClockText, "05:00") << "a fresh half on the clock";
   EXPECT_TRUE(recorder.Has("panel", 1));
+  ClockText[2] = '.';
   RunPhaseFrames(249);
   EXPECT_EQ(GamePhase, gpHalfTime);
   RunPhaseFrames(1);
   EXPECT_EQ(GamePhase, gpKickOff);
   EXPECT_EQ(PhaseStep, 0);
   EXPECT_EQ(BallTeam, 1);  // slot 1 kicks off the second half
-  EXPECT_TRUE(recorder.Has("separator", ':'));
+  EXPECT_EQ(ClockText[2], ':');
   EXPECT_FALSE(recorder.quit);
 }
 
@@ -267,11 +272,12 @@ TEST_F(Breaks, GoldenGoalTimeKeepsTheEnds) {
     GoldenGoal = true;
     Score[0] = 1;
     recorder.events.clear();
+    std::memcpy(ClockText, "01.23", 6);
     RunPhaseFrames(401);
     EXPECT_EQ(HalfNumber, 0);
     EXPECT_EQ(Score[0], 1);
     EXPECT_EQ(GamePhase, phase);
-    EXPECT_TRUE(recorder.Has("clock", 1));
+    EXPECT_STREQ(ClockText, "00:00");
     EXPECT_TRUE(recorder.quit);
     EXPECT_EQ(recorder.Count("ends"), 0);
     recorder.quit = false;
