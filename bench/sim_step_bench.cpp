@@ -90,4 +90,28 @@ void BM_WalkOnToKickOff(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkOnToKickOff);
 
+// Copying the whole match record, as a rollback or a saved position does.
+void BM_CopyMatchState(benchmark::State& state) {
+  if (!SetUpMatch()) return state.SkipWithError("game data not found");
+  KickAbout();
+  for (int f = 0; f < 300; ++f) StepSimulation();
+  static TMatchState copy;
+  for (auto _ : state) {
+    copy = CurrentMatch;
+    benchmark::DoNotOptimize(&copy);
+    benchmark::ClobberMemory();
+  }
+  state.counters["bytes"] = static_cast<double>(sizeof(TMatchState));
+}
+BENCHMARK(BM_CopyMatchState);
+
+// The state hash of the whole match record.
+void BM_HashMatchState(benchmark::State& state) {
+  if (!SetUpMatch()) return state.SkipWithError("game data not found");
+  KickAbout();
+  for (int f = 0; f < 300; ++f) StepSimulation();
+  for (auto _ : state) benchmark::DoNotOptimize(MatchStateHash(CurrentMatch));
+}
+BENCHMARK(BM_HashMatchState);
+
 }  // namespace

@@ -33,7 +33,7 @@ class HeadlessPresentation : public MatchPresentation {
 };
 
 struct THeadlessOptions {
-  TMatchOptions Match{.SaveTeamSet = false};  // a headless match leaves the file alone unless asked
+  TMatchOptions Match{.SaveTeamSet = false, .Seed = {}};  // a headless match leaves the file alone unless asked
   uint64_t Seed = 1;
   // Frames after which the match is abandoned (a golden goal that nobody
   // scores would run for ever); 0 for no limit.
