@@ -94,6 +94,9 @@ void ChoosePitch(int32_t pitch_option);
 // The wind for options 1..3 (calm, 10, 20) or 4 (anything else: a drawn
 // strength); the flags sway from strength 2 up.
 void ChooseWind(int32_t wind_option);
+// The frames of one half on the clock for a half-length text ("Golden
+// Goal" plays halves of 18000).
+int32_t HalfLengthFrames(const std::string& text);
 // Sets HalfLengthText, ClockText, GoldenGoal, HalfFrames, MatchFrames, HalfUnits.
 void SetHalfLength(const std::string& text);
 // A tactics name that names no usable file becomes "433", else "default".

@@ -92,6 +92,14 @@ void ChooseWind(int32_t wind_option) {
   if (w >= 2) Presentation().SwayFlags(6 * WindX, 6 * WindY);
 }
 
+int32_t HalfLengthFrames(const std::string& text) {
+  if (text == GoldenGoalText) return GoldenGoalHalfFrames;
+  std::string rest = text, minutes, seconds;
+  SplitToken(rest, ':', minutes);
+  SplitToken(rest, ':', seconds);
+  return (ParseClockNumber(minutes) * 60 + ParseClockNumber(seconds)) * 60;
+}
+
 void SetHalfLength(const std::string& text) {
   const size_t n = std::min(text.size(), HalfLengthTextSize - 1);
   std::memcpy(HalfLengthText, text.data(), n);
@@ -99,17 +107,13 @@ void SetHalfLength(const std::string& text) {
   if (text == GoldenGoalText) {
     std::memcpy(ClockText, "00.00", 6);
     GoldenGoal = true;
-    HalfFrames = GoldenGoalHalfFrames;
   } else {
     for (size_t i = 0; i < 5; ++i) ClockText[i] = i < text.size() ? text[i] : '0';
     ClockText[2] = '.';
     ClockText[5] = '\0';
     GoldenGoal = false;
-    std::string rest = text, minutes, seconds;
-    SplitToken(rest, ':', minutes);
-    SplitToken(rest, ':', seconds);
-    HalfFrames = (ParseClockNumber(minutes) * 60 + ParseClockNumber(seconds)) * 60;
   }
+  HalfFrames = HalfLengthFrames(text);
   MatchFrames = 2 * HalfFrames;
   HalfUnits = HalfFrames / 1800;
 }

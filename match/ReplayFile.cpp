@@ -7,6 +7,7 @@
 
 #include "audio/Cues.h"
 #include "base/Crc32.h"
+#include "base/LittleEndian.h"
 #include "engine3d/Figure.h"
 #include "match/Match.h"
 #include "platform/Clock.h"
@@ -28,18 +29,9 @@ constexpr int32_t PositionReach = 1 << 24;
 constexpr int32_t CrowdReach = 10000;
 constexpr int32_t HalfNumberLimit = 2;  // 2 once the full-time whistle has gone
 
-// ---- Little-endian fields ----
-void Put(uint8_t* at, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint64_t Get(const uint8_t* at, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= uint64_t{at[i]} << (8 * i);
-  return v;
-}
 // A signed field of 1, 2 or 4 bytes (two's complement).
 int32_t GetSigned(const uint8_t* at, int bytes) {
-  const uint64_t v = Get(at, bytes);
+  const uint64_t v = GetLittleEndian(at, bytes);
   const uint64_t sign = uint64_t{1} << (8 * bytes - 1);
   return static_cast<int32_t>(static_cast<int64_t>(v ^ sign) - static_cast<int64_t>(sign));
 }
@@ -145,7 +137,7 @@ bool TeamFits(const TTeam& team) {
   return true;
 }
 
-uint32_t StoredCrc(const uint8_t* at) { return static_cast<uint32_t>(Get(at, 4)); }
+uint32_t StoredCrc(const uint8_t* at) { return static_cast<uint32_t>(GetLittleEndian(at, 4)); }
 
 // "highlight07.gvr" -> 7 with prefix "highlight"; -1 for a name not so made.
 int32_t NumberIn(const std::string& name, const char* prefix) {
@@ -209,10 +201,10 @@ size_t EncodeReplay(const TReplayHeader& h, std::span<uint8_t> out) {
   uint8_t* p = out.data();
   std::memset(p, 0, ReplayHeaderBytes);
   std::memcpy(p, Magic, sizeof Magic);
-  Put(p + VersionAt, ReplayFileVersion, 2);
-  Put(p + FramesAt, static_cast<uint64_t>(h.Frames), 2);
-  Put(p + KeptAt, static_cast<uint64_t>(std::clamp<int64_t>(h.Kept, 0, LastReplayDate)), 8);
-  Put(p + MinuteAt, static_cast<uint64_t>(std::clamp(h.Minute, 1, LastMatchMinute)), 2);
+  PutLittleEndian(p + VersionAt, ReplayFileVersion, 2);
+  PutLittleEndian(p + FramesAt, static_cast<uint64_t>(h.Frames), 2);
+  PutLittleEndian(p + KeptAt, static_cast<uint64_t>(std::clamp<int64_t>(h.Kept, 0, LastReplayDate)), 8);
+  PutLittleEndian(p + MinuteAt, static_cast<uint64_t>(std::clamp(h.Minute, 1, LastMatchMinute)), 2);
   p[ScoreAt] = h.Score[0];
   p[ScoreAt + 1] = h.Score[1];
   p[HalfAt] = std::min<uint8_t>(h.HalfNumber, HalfNumberLimit);
@@ -223,7 +215,7 @@ size_t EncodeReplay(const TReplayHeader& h, std::span<uint8_t> out) {
   FitName(referee.Name);
   std::memcpy(p + TeamsAt, teams, sizeof teams);
   std::memcpy(p + RefereeAt, &referee, sizeof referee);
-  Put(p + HeaderCrcAt, Crc32(p, HeaderCrcAt), 4);
+  PutLittleEndian(p + HeaderCrcAt, Crc32(p, HeaderCrcAt), 4);
 
   // Up to the newest frame: the last h.Frames of the ReplayCount recorded.
   const int32_t oldest = ReplayOldest % ReplayFrames;
@@ -232,10 +224,10 @@ size_t EncodeReplay(const TReplayHeader& h, std::span<uint8_t> out) {
   for (const TTrack& t : Tracks)
     for (int32_t row = 0; row < t.Rows; ++row)
       for (int32_t i = 0; i < h.Frames; ++i) {
-        Put(at, static_cast<uint32_t>(ReadSlot(t, row, (first + i) % ReplayFrames)), t.Bytes);
+        PutLittleEndian(at, static_cast<uint32_t>(ReadSlot(t, row, (first + i) % ReplayFrames)), t.Bytes);
         at += t.Bytes;
       }
-  Put(at, Crc32(p, size - 4), 4);
+  PutLittleEndian(at, Crc32(p, size - 4), 4);
   return size;
 }
 
@@ -246,15 +238,15 @@ ReplayFault DecodeReplayHeader(std::span<const uint8_t> bytes, uint64_t file_siz
   const size_t seen = std::min(bytes.size(), sizeof Magic);
   if (std::memcmp(p, Magic, seen) != 0) return ReplayFault::Foreign;
   if (bytes.size() < ReplayHeaderBytes || file_size < ReplayHeaderBytes)
-    return bytes.size() >= VersionAt + 2 && Get(p + VersionAt, 2) != ReplayFileVersion
+    return bytes.size() >= VersionAt + 2 && GetLittleEndian(p + VersionAt, 2) != ReplayFileVersion
                ? ReplayFault::OtherVersion
                : ReplayFault::Short;
-  if (Get(p + VersionAt, 2) != ReplayFileVersion) return ReplayFault::OtherVersion;
+  if (GetLittleEndian(p + VersionAt, 2) != ReplayFileVersion) return ReplayFault::OtherVersion;
   if (StoredCrc(p + HeaderCrcAt) != Crc32(p, HeaderCrcAt)) return ReplayFault::Damaged;
   TReplayHeader r{};
-  r.Frames = static_cast<int32_t>(Get(p + FramesAt, 2));
-  r.Kept = static_cast<int64_t>(Get(p + KeptAt, 8));
-  r.Minute = static_cast<int32_t>(Get(p + MinuteAt, 2));
+  r.Frames = static_cast<int32_t>(GetLittleEndian(p + FramesAt, 2));
+  r.Kept = static_cast<int64_t>(GetLittleEndian(p + KeptAt, 8));
+  r.Minute = static_cast<int32_t>(GetLittleEndian(p + MinuteAt, 2));
   r.Score[0] = p[ScoreAt];
   r.Score[1] = p[ScoreAt + 1];
   r.HalfNumber = p[HalfAt];
@@ -262,7 +254,7 @@ ReplayFault DecodeReplayHeader(std::span<const uint8_t> bytes, uint64_t file_siz
   std::memcpy(&r.Referee, p + RefereeAt, sizeof r.Referee);
   const bool sound = r.Frames >= 1 && r.Frames <= ReplayFrames && r.Kept >= 0 && r.Kept <= LastReplayDate &&
                      r.Minute >= 1 && r.Minute <= LastMatchMinute && r.HalfNumber <= HalfNumberLimit &&
-                     p[KitAt] <= 1 && Get(p + SpareAt, 2) == 0 && TeamFits(r.Teams[0]) &&
+                     p[KitAt] <= 1 && GetLittleEndian(p + SpareAt, 2) == 0 && TeamFits(r.Teams[0]) &&
                      TeamFits(r.Teams[1]) && NameFits(r.Referee.Name);
   if (!sound) return ReplayFault::Damaged;
   r.KitChanged = p[KitAt] == 1;
@@ -284,14 +276,16 @@ ReplayFault LoadReplay(std::span<const uint8_t> bytes, TReplayHeader& h) {
   for (const TTrack& t : Tracks)
     for (int32_t row = 0; row < t.Rows; ++row)
       for (int32_t i = 0; i < r.Frames; ++i, at += t.Bytes) {
-        const int32_t v = t.Signed ? GetSigned(at, t.Bytes) : static_cast<int32_t>(Get(at, t.Bytes));
+        const int32_t v =
+            t.Signed ? GetSigned(at, t.Bytes) : static_cast<int32_t>(GetLittleEndian(at, t.Bytes));
         if (!ValueFits(t, v)) return ReplayFault::Damaged;
       }
   at = bytes.data() + ReplayHeaderBytes;
   for (const TTrack& t : Tracks)
     for (int32_t row = 0; row < t.Rows; ++row)
       for (int32_t i = 0; i < r.Frames; ++i, at += t.Bytes)
-        WriteSlot(t, row, i, t.Signed ? GetSigned(at, t.Bytes) : static_cast<int32_t>(Get(at, t.Bytes)));
+        WriteSlot(t, row, i,
+                  t.Signed ? GetSigned(at, t.Bytes) : static_cast<int32_t>(GetLittleEndian(at, t.Bytes)));
   ReplayCount = r.Frames;
   ReplayOldest = 0;
   ReplayPos = r.Frames % ReplayFrames;

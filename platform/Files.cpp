@@ -271,7 +271,11 @@ long ReadFileBytes(const std::string& game_name, void* buffer, size_t max_bytes)
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& game_name) {
   const auto path = ResolveExisting(game_name);
   if (!path) return std::nullopt;
-  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  return ReadPath(*path, SIZE_MAX);
+}
+
+std::optional<std::vector<uint8_t>> ReadPath(const fs::path& path, size_t max_bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -279,9 +283,10 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& game_name) 
     return std::nullopt;
   }
   std::vector<uint8_t> bytes;
+  bytes.reserve(std::min(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), max_bytes));
   uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+  while (bytes.size() < max_bytes) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, max_bytes - bytes.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);

@@ -59,6 +59,9 @@ std::vector<std::string> FindFiles(const std::string& game_pattern);
 // Replace-writing of a file given by its real path (the configuration
 // folder's files): the same guarantee as WriteFileReplacing.
 bool WritePathReplacing(const std::filesystem::path& path, const void* data, size_t size);
+// Reads at most max_bytes of a file given by its real path; nothing when it
+// is not a regular file that can be read.
+std::optional<std::vector<uint8_t>> ReadPath(const std::filesystem::path& path, size_t max_bytes);
 
 // Test hook: with n >= 0, every replace-write longer than n bytes fails after
 // writing n bytes of its new file (as a full disk would); -1 turns it off.

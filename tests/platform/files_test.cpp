@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/Files.h"
 
@@ -165,6 +166,26 @@ TEST_F(FilesTest, ReadsWholeFilesAndBoundedReads) {
   EXPECT_EQ(plat::GameFileSize("empty.bin"), 0u);
   EXPECT_FALSE(plat::GameFileSize("sys"));
   EXPECT_FALSE(plat::GameFileSize("sys\\missing.dat"));
+}
+
+// Real paths (from the command line), read up to a limit: a huge file
+// costs no more than the limit.
+TEST_F(FilesTest, ReadsRealPathsUpToALimit) {
+  Put("rec/match.gvm", "0123456789");
+  const fs::path file = root_ / "rec/match.gvm";
+  EXPECT_EQ(plat::ReadPath(file, 100),
+            (std::vector<uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+  EXPECT_EQ(plat::ReadPath(file, 3), (std::vector<uint8_t>{'0', '1', '2'}));
+  EXPECT_EQ(plat::ReadPath(file, 0), std::vector<uint8_t>{});
+  EXPECT_FALSE(plat::ReadPath(root_ / "rec", 100)) << "a folder";
+  EXPECT_FALSE(plat::ReadPath(root_ / "rec/missing.gvm", 100));
+  // Sparse: takes no room on disk, and could never be read whole.
+  fs::resize_file(file, uint64_t{1} << 40);
+  const auto start = plat::ReadPath(file, 70000);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->size(), 70000u);
+  EXPECT_EQ((*start)[9], '9');
+  EXPECT_EQ(start->back(), 0);
 }
 
 TEST_F(FilesTest, ReplaceWritingCreatesAndReplacesWithoutLeftovers) {
