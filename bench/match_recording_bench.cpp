@@ -27,11 +27,11 @@ struct TPerson {
       In.Dir = static_cast<uint8_t>(pick(0, 8));
       DirLeft = pick(8, 60);
     }
-    In.KickPressed = In.KickReleased = false;
+    In.KickTapped = false;
     if (KickLeft > 0) {
-      if (--KickLeft == 0) In.KickHeld = false, In.KickReleased = true;
+      if (--KickLeft == 0) In.KickDown = false;
     } else if (--Idle <= 0) {
-      In.KickPressed = In.KickHeld = true;
+      In.KickDown = In.KickTapped = true;
       KickLeft = pick(1, 20);
       Idle = pick(30, 240);
     }

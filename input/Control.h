@@ -23,12 +23,12 @@ struct TBallViewPoint {
 // A match is its set-up and these, frame by frame: whole-match recordings
 // keep them.
 struct TControlInput {
-  uint8_t Dir;  // direction code 0..8
-  bool KickDown, KickTapped;
-  bool PassDown, PassTapped;
+  uint8_t Dir = 0;  // direction code 0..8
+  bool KickDown = false, KickTapped = false;
+  bool PassDown = false, PassTapped = false;
   // The program lost the focus since the last frame: whatever the side held
   // is dropped without a release.
-  bool Forget;
+  bool Forget = false;
   bool operator==(const TControlInput&) const = default;
 };
 
@@ -49,8 +49,6 @@ struct TControl {
   uint8_t ControllerType;  // ct* above
   uint8_t ViewIndex;       // 4-bit ring index into BallView
   TBallViewPoint BallView[16];
-  uint8_t JoyRotation;  // 1..4
-  uint8_t KickButtons, PassButtons;
   // Computer skill parameters.
   int32_t ClaimPercent;
   int32_t ReactionLag;

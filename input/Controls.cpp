@@ -6,6 +6,7 @@
 #include "platform/Win.h"
 
 uint8_t KeyBindings[2][6];
+TJoystickSettings JoystickSettings[2];
 char KeyNames[256][KeyNameLength + 1];
 
 namespace {
@@ -75,7 +76,9 @@ void ReadKeyboard(int side, int set) {
   in.PassTapped = pass != 0 && TakeKeyTap(pass);
 }
 
-void ReadJoystick(int side, int id, const TControl& device) {
+void ReadJoystick(int side, int id) {
+  static const TJoystickSettings Plain;
+  const TJoystickSettings& device = id == 0 || id == 1 ? JoystickSettings[id] : Plain;
   TControlInput& in = ControlInputs[side];
   in.Dir = 0;
   in.KickTapped = in.PassTapped = false;
@@ -83,7 +86,7 @@ void ReadJoystick(int side, int id, const TControl& device) {
   // No joystick: no direction, and the buttons stay as they were (held
   // ones held, without an edge).
   if (!plat::JoyGetPos(static_cast<unsigned>(id), info)) return;
-  const int rot = device.JoyRotation >= 1 && device.JoyRotation <= 4 ? device.JoyRotation - 1 : 0;
+  const int rot = device.Rotation >= 1 && device.Rotation <= 4 ? device.Rotation - 1 : 0;
   const uint8_t* parts = JoyParts[rot];
   if (info.x < JoyLow)
     in.Dir = parts[0];
@@ -98,12 +101,12 @@ void ReadJoystick(int side, int id, const TControl& device) {
   in.PassDown = (buttons & device.PassButtons) != 0;
 }
 
-void ReadDevice(int side, const TControl& device) {
-  switch (device.ControllerType) {
+void ReadDevice(int side, uint8_t controller_type) {
+  switch (controller_type) {
     case ctKeys1: ReadKeyboard(side, 1); break;
     case ctKeys2: ReadKeyboard(side, 2); break;
-    case ctJoystick1: ReadJoystick(side, 0, device); break;
-    case ctJoystick2: ReadJoystick(side, 1, device); break;
+    case ctJoystick1: ReadJoystick(side, 0); break;
+    case ctJoystick2: ReadJoystick(side, 1); break;
     default: ControlInputs[side] = TControlInput{.Forget = ControlInputs[side].Forget}; break;
   }
 }
@@ -119,15 +122,15 @@ void SetKeyBindings(int set, const int16_t choice[6]) {
   keys[kbPass] = code(5);
 }
 
-void SetJoystickOptions(TControl& control, int32_t buttons, int32_t rotation) {
+void SetJoystickOptions(TJoystickSettings& stick, int32_t buttons, int32_t rotation) {
   if (buttons == 2) {  // "1-Pass 2-Kick"
-    control.KickButtons = 2;
-    control.PassButtons = 1;
+    stick.KickButtons = 2;
+    stick.PassButtons = 1;
   } else {  // "1-Kick 2-Pass"
-    control.KickButtons = 1;
-    control.PassButtons = 2;
+    stick.KickButtons = 1;
+    stick.PassButtons = 2;
   }
-  control.JoyRotation = static_cast<uint8_t>(rotation >= 1 && rotation <= 4 ? rotation : 1);
+  stick.Rotation = static_cast<uint8_t>(rotation >= 1 && rotation <= 4 ? rotation : 1);
 }
 
 void BuildKeyNames() {

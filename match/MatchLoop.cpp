@@ -86,7 +86,8 @@ void ServeTacticsRequests() {
 }
 
 void ToggleTacticsRequest(int slot) {
-  if (Controls[slot].ControllerType == ctComputer) return;
+  // A played-back match is the recording's: nobody changes its sheets.
+  if (Controls[slot].ControllerType == ctComputer || PlayingBack()) return;
   TacticsRequests ^= static_cast<uint8_t>(1 << slot);
   Presentation().BuildScorePage();
 }
@@ -138,7 +139,7 @@ bool RunMatchLoop() {
     if (ReplayRequested) ShowReplay();
     if (Paused) ShowPause();
     TControlInput inputs[2];
-    ReadFrameInputs(inputs);
+    if (!ReadFrameInputs(inputs)) break;  // a played-back recording is over
     StepMatch(inputs);
     NoteFrameInputs(inputs);
     Presentation().RecordReplayFrame();

@@ -28,21 +28,23 @@ constexpr uint32_t InputMask = (1u << InputBits) - 1;
 constexpr uint32_t PairSpareBits = 0xF00000;  // bits 20..23 of a run's input pair
 constexpr uint8_t LastDirection = 8;
 
+constexpr int InputFlags = 5;
+constexpr uint32_t InputSpareBit = 1u << (4 + InputFlags);  // the tenth bit, always 0
+
 uint32_t PackInput(const TControlInput& in) {
-  const bool flags[6] = {in.KickPressed, in.KickHeld, in.KickReleased,
-                         in.PassPressed, in.PassHeld, in.PassReleased};
+  const bool flags[InputFlags] = {in.KickDown, in.KickTapped, in.PassDown, in.PassTapped, in.Forget};
   uint32_t bits = in.Dir & 0xFu;
-  for (int i = 0; i < 6; ++i) bits |= uint32_t{flags[i]} << (4 + i);
+  for (int i = 0; i < InputFlags; ++i) bits |= uint32_t{flags[i]} << (4 + i);
   return bits;
 }
 
-// False for a direction no device gives.
+// False for a direction no device gives or the spare bit set.
 bool UnpackInput(uint32_t bits, TControlInput& in) {
   in.Dir = static_cast<uint8_t>(bits & 0xF);
   const auto flag = [bits](int i) { return ((bits >> (4 + i)) & 1) != 0; };
-  in.KickPressed = flag(0), in.KickHeld = flag(1), in.KickReleased = flag(2);
-  in.PassPressed = flag(3), in.PassHeld = flag(4), in.PassReleased = flag(5);
-  return in.Dir <= LastDirection;
+  in.KickDown = flag(0), in.KickTapped = flag(1), in.PassDown = flag(2), in.PassTapped = flag(3);
+  in.Forget = flag(4);
+  return in.Dir <= LastDirection && (bits & InputSpareBit) == 0;
 }
 
 bool SetupSound(const TRecordingSetup& s) {
@@ -249,6 +251,7 @@ std::vector<uint8_t> EncodeRecording(const TMatchRecording& r) {
   for (const TTeamSheetEvent& e : r.Sheets) {
     PutField(out, e.Frame, 4);
     out.push_back(e.Slot);
+    out.push_back(e.SubsLeft);
     PutTeam(out, e.Team);
   }
   for (uint64_t hash : r.Checkpoints) PutField(out, hash, 8);
@@ -284,7 +287,8 @@ RecordingFault DecodeRecording(std::span<const uint8_t> bytes, TMatchRecording& 
   for (TTeamSheetEvent& e : r.Sheets) {
     e.Frame = Get32(at);
     e.Slot = at[4];
-    std::memcpy(&e.Team, at + 5, sizeof e.Team);
+    e.SubsLeft = at[5];
+    std::memcpy(&e.Team, at + 6, sizeof e.Team);
     at += RecordingSheetBytes;
   }
   if (!SheetsSound(r.Sheets, n.Frames)) return RecordingFault::Damaged;
@@ -344,13 +348,13 @@ void TRecorder::Frame(const std::array<TControlInput, 2>& inputs, uint64_t hash_
   Recording.FinalHash = hash_after_frame;
 }
 
-void TRecorder::Sheet(uint8_t slot, const TTeam& team) {
+void TRecorder::Sheet(uint8_t slot, const TTeam& team, uint8_t subs_left) {
   if (slot > 1 || Full) return;
   if (Recording.Sheets.size() >= MaxRecordingSheets) {
     Full = true;
     return;
   }
-  Recording.Sheets.push_back({static_cast<uint32_t>(Recording.Frames.size()), slot, team});
+  Recording.Sheets.push_back({static_cast<uint32_t>(Recording.Frames.size()), slot, subs_left, team});
 }
 
 void TRecorder::End(uint64_t final_hash) {

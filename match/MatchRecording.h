@@ -25,11 +25,12 @@
 //   1614  the runs, in frame order, 5 bytes each: u16 frames in the run
 //         (1..65535); then 3 bytes holding control record 0's input in bits
 //         0..9 and record 1's in bits 10..19, bits 20..23 zero. An input:
-//         bits 0..3 the direction (0..8), then kick pressed, kick held, kick
-//         released, pass pressed, pass held, pass released. The runs add up
-//         to the frames.
-//   then  the team-sheet changes, in frame order, 776 bytes each: u32 frame
-//         (0..frames), u8 team slot (0 or 1), the team record
+//         bits 0..3 the direction (0..8), then kick down, kick tapped, pass
+//         down, pass tapped, focus lost, and bit 9 zero. The runs add up to
+//         the frames.
+//   then  the team-sheet changes, in frame order, 777 bytes each: u32 frame
+//         (0..frames), u8 team slot (0 or 1), u8 substitutions left, the
+//         team record
 //   then  the checkpoints, u64 each; then the final state hash, u64
 //   end   u32 CRC-32 of everything before it
 #pragma once
@@ -55,7 +56,7 @@ constexpr uint32_t RecordingCheckpointFrames = 60;
 constexpr uint32_t MaxRecordingRunFrames = 65535;
 constexpr size_t RecordingHeaderBytes = 1614;
 constexpr size_t RecordingRunBytes = 5;
-constexpr size_t RecordingSheetBytes = 4 + 1 + sizeof(TTeam);
+constexpr size_t RecordingSheetBytes = 4 + 1 + 1 + sizeof(TTeam);
 constexpr size_t RecordingFileBytes(uint64_t runs, uint64_t sheets, uint64_t checkpoints) {
   return RecordingHeaderBytes + runs * RecordingRunBytes + sheets * RecordingSheetBytes + checkpoints * 8 +
          8 + 4;
@@ -77,12 +78,14 @@ struct TRecordingSetup {
   bool Joy1Alternative = false, Joy2Alternative = false;
 };
 
-// A team sheet a person changed on the tactics screen at a stoppage: the
-// slot's whole team record as it was once the screen closed, Frame frames
-// into the match (before the frame of that index runs).
+// A team sheet a person chose on the tactics screen, before the kick-off
+// or at a stoppage: the slot's whole team record and its substitutions
+// left as they were once the screen closed, Frame frames into the match
+// (before the frame of that index runs).
 struct TTeamSheetEvent {
   uint32_t Frame = 0;
   uint8_t Slot = 0;  // team slot, 0 or 1
+  uint8_t SubsLeft = 0;
   TTeam Team{};
 };
 
@@ -145,6 +148,6 @@ struct TRecorder {
 
   void Begin(const TRecordingSetup& setup);
   void Frame(const std::array<TControlInput, 2>& inputs, uint64_t hash_after_frame);
-  void Sheet(uint8_t slot, const TTeam& team);
+  void Sheet(uint8_t slot, const TTeam& team, uint8_t subs_left);
   void End(uint64_t final_hash);
 };

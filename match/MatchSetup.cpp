@@ -12,6 +12,7 @@
 #include "input/Control.h"
 #include "input/Controls.h"
 #include "match/Match.h"
+#include "match/MatchInput.h"
 #include "match/Presentation.h"
 #include "platform/Files.h"
 #include "sim/Ball.h"
@@ -157,17 +158,9 @@ void ApplySuspensions(TTeam& team) {
 }
 
 void ApplyJoystickButtons(bool joy1_alternative, bool joy2_alternative) {
-  for (TControl& c : Controls) {
-    const bool alternative = (c.ControllerType == ctJoystick1 && joy1_alternative) ||
-                             (c.ControllerType == ctJoystick2 && joy2_alternative);
-    const bool joystick = c.ControllerType == ctJoystick1 || c.ControllerType == ctJoystick2;
-    // A side on keys keeps whatever rotation it had: only a stick reads it.
-    const uint8_t kept = c.JoyRotation;
-    const int32_t rotation =
-        joystick ? Presentation().JoystickRotation(c.ControllerType == ctJoystick1 ? 1 : 2) : 1;
-    SetJoystickOptions(c, alternative ? 2 : 1, rotation);
-    if (!joystick) c.JoyRotation = kept;
-  }
+  for (int id = 0; id < 2; ++id)
+    SetJoystickOptions(JoystickSettings[id], (id == 0 ? joy1_alternative : joy2_alternative) ? 2 : 1,
+                       Presentation().JoystickRotation(id + 1));
 }
 
 namespace {
@@ -198,8 +191,10 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
 
   // Every match starts from a fresh record and its own seed, so the seed
   // and the input of every frame replay it exactly.
+  const uint64_t seed = options.Seed ? *options.Seed : NextMatchSeed();
+  NoteMatchSetup(options, seed);
   ResetMatchWorld();
-  SeedRandom(CurrentMatch.Rng, options.Seed ? *options.Seed : NextMatchSeed());
+  SeedRandom(CurrentMatch.Rng, seed);
   SetPlayPriority();
   ReplayView = 0;
 
@@ -237,7 +232,9 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
 
   for (int t = 0; t < 2; ++t) MatchTeams[t].PlayStyle = DefaultPlayStyle;
   for (int t = 0; t < 2; ++t)
-    if (Controls[t].ControllerType != ctComputer) show.TeamScreen(t, false, MatchTeams[t], SubsLeft[t]);
+    // A played-back match takes the people's sheets from the recording.
+    if (Controls[t].ControllerType != ctComputer && !PlayingBack())
+      show.TeamScreen(t, false, MatchTeams[t], SubsLeft[t]);
   for (int t = 0; t < 2; ++t)
     MatchTeams[t].SkillFactor =
         static_cast<uint8_t>(Controls[t].ControllerType == ctComputer ? Controls[t].SkillFactor : 100);
@@ -270,6 +267,9 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
     show.KeepWaitingHighlight();
   }
   (void)completed;  // an abandoned match is written back all the same
+  // The match as it ended, before the team set takes what it changed.
+  result.FinalHash = MatchStateHash(CurrentMatch);
+  NoteMatchEnd(result.FinalHash);
 
   show.StopCrowd();
   for (TTeam& team : MatchTeams) ApplySuspensions(team);

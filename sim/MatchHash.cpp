@@ -50,8 +50,8 @@ class THasher {
     Add(c.PlayerIndex), Add(c.LastDir), Add(c.Dir);
     Add(c.KickPressed), Add(c.KickHeld), Add(c.KickReleased), Add(c.PassPressed), Add(c.PassHeld);
     Add(c.PassReleased), Add(c.Aftertouch), Add(c.Trapping), Add(c.PreferredDir), Add(c.RunCounter);
-    Add(c.DecisionCountdown), Add(c.ControllerType), Add(c.ViewIndex), Add(c.BallView), Add(c.JoyRotation);
-    Add(c.KickButtons), Add(c.PassButtons), Add(c.ClaimPercent), Add(c.ReactionLag), Add(c.DribbleDamping);
+    Add(c.DecisionCountdown), Add(c.ControllerType), Add(c.ViewIndex), Add(c.BallView);
+    Add(c.ClaimPercent), Add(c.ReactionLag), Add(c.DribbleDamping);
     Add(c.SkillFactor);
   }
 

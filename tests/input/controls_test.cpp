@@ -26,7 +26,10 @@ class ControlsTest : public ::testing::Test {
     SetKeyBindings(1, Set1);
     SetKeyBindings(2, Set2);
   }
-  void TearDown() override { ResetKeyState(); }
+  void TearDown() override {
+    ResetKeyState();
+    for (TJoystickSettings& s : JoystickSettings) s = TJoystickSettings{};
+  }
   // The device read, then the side's record takes it as a match frame does.
   static void Take(int side, bool person = true) {
     if (ControlInputs[side].Forget) DropHeldInput(Controls[side]);
@@ -38,12 +41,12 @@ class ControlsTest : public ::testing::Test {
     Take(side);
   }
   static void Device(int side) {
-    ReadDevice(side, Controls[side]);
+    ReadDevice(side, Controls[side].ControllerType);
     const uint8_t type = Controls[side].ControllerType;
     Take(side, type >= ctKeys1 && type <= ctJoystick2);
   }
   static void Joystick(int side, int id) {
-    ReadJoystick(side, id, Controls[side]);
+    ReadJoystick(side, id);
     Take(side);
   }
   static void Hold(std::initializer_list<int> keys) {
@@ -236,15 +239,15 @@ TEST_F(ControlsTest, LosingTheFocusLeavesNoButtonHeld) {
 }
 
 TEST_F(ControlsTest, JoystickOptionsGiveButtonsAndRotation) {
-  TControl c{};
+  TJoystickSettings c{};
   SetJoystickOptions(c, 1, 3);
   EXPECT_EQ(c.KickButtons, 1);
   EXPECT_EQ(c.PassButtons, 2);
-  EXPECT_EQ(c.JoyRotation, 3);
+  EXPECT_EQ(c.Rotation, 3);
   SetJoystickOptions(c, 2, 4);
   EXPECT_EQ(c.KickButtons, 2);
   EXPECT_EQ(c.PassButtons, 1);
-  EXPECT_EQ(c.JoyRotation, 4);
+  EXPECT_EQ(c.Rotation, 4);
 }
 
 // A virtual joystick drives the real path from the device to the record.
@@ -255,6 +258,7 @@ class ControlsJoystickTest : public ControlsTest {
     ControlsTest::SetUp();
     joy = plat::inject::AttachJoystick(2, 2);
     if (joy < 0) GTEST_SKIP() << "no virtual joystick";
+    ASSERT_LT(joy, 2) << "the game reads joysticks 0 and 1";
   }
   void TearDown() override {
     if (joy >= 0) plat::inject::DetachJoystick(joy);
@@ -266,7 +270,7 @@ class ControlsJoystickTest : public ControlsTest {
     plat::inject::SetJoystickAxis(joy, 1, static_cast<int16_t>(y - 32768));
   }
   uint8_t Read(uint8_t rotation) {
-    Controls[0].JoyRotation = rotation;
+    JoystickSettings[joy].Rotation = rotation;
     Joystick(0, joy);
     return Controls[0].Dir;
   }
@@ -311,7 +315,7 @@ TEST_F(ControlsJoystickTest, BothButtonLayoutsAndEdges) {
   Stick(32768, 32768);
   for (int layout = 1; layout <= 2; ++layout) {
     ResetControls();
-    SetJoystickOptions(Controls[0], layout, 1);
+    SetJoystickOptions(JoystickSettings[joy], layout, 1);
     const int kick_button = layout == 1 ? 0 : 1;
     plat::inject::SetJoystickButton(joy, kick_button, true);
     Joystick(0, joy);

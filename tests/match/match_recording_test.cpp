@@ -31,12 +31,12 @@ constexpr size_t RunsStart = RecordingHeaderBytes;
 
 using TPair = std::array<TControlInput, 2>;
 
-// Flags in file order: kick pressed, held, released, pass pressed, held, released.
+// Flags in file order: kick down, kick tapped, pass down, pass tapped, focus lost.
 TControlInput In(int dir, int flags = 0) {
   TControlInput in{};
   in.Dir = static_cast<uint8_t>(dir);
-  in.KickPressed = flags & 1, in.KickHeld = flags & 2, in.KickReleased = flags & 4;
-  in.PassPressed = flags & 8, in.PassHeld = flags & 16, in.PassReleased = flags & 32;
+  in.KickDown = flags & 1, in.KickTapped = flags & 2, in.PassDown = flags & 4, in.PassTapped = flags & 8;
+  in.Forget = flags & 16;
   return in;
 }
 
@@ -78,7 +78,8 @@ TMatchRecording MadeRecording(std::vector<TPair> frames, std::vector<uint32_t> s
   r.Frames = std::move(frames);
   for (size_t i = 0; i < sheet_frames.size(); ++i)
     r.Sheets.push_back(
-        {sheet_frames[i], static_cast<uint8_t>(i % 2), MadeTeam(static_cast<uint8_t>(10 + i))});
+        {sheet_frames[i], static_cast<uint8_t>(i % 2), static_cast<uint8_t>(i + 1),
+         MadeTeam(static_cast<uint8_t>(10 + i))});
   for (size_t k = 1; k <= r.Frames.size() / 60; ++k) r.Checkpoints.push_back(0xC0FFEE00ull * k + 1);
   r.FinalHash = 0xFEEDFACECAFEBEEFull;
   return r;
@@ -99,6 +100,7 @@ void ExpectSame(const TMatchRecording& a, const TMatchRecording& b) {
   for (size_t i = 0; i < a.Sheets.size(); ++i) {
     EXPECT_EQ(a.Sheets[i].Frame, b.Sheets[i].Frame) << i;
     EXPECT_EQ(a.Sheets[i].Slot, b.Sheets[i].Slot) << i;
+    EXPECT_EQ(a.Sheets[i].SubsLeft, b.Sheets[i].SubsLeft) << i;
     EXPECT_TRUE(SameTeam(a.Sheets[i].Team, b.Sheets[i].Team)) << i;
   }
   EXPECT_EQ(a.Checkpoints, b.Checkpoints);
@@ -115,8 +117,8 @@ void Reseal(std::vector<uint8_t>& bytes) {
 // another way: no two frames in a row alike.
 std::vector<TPair> EveryInput() {
   std::vector<TPair> frames;
-  for (int flags = 0; flags < 64; ++flags)
-    for (int dir = 0; dir <= 8; ++dir) frames.push_back({In(dir, flags), In(8 - dir, 63 - flags)});
+  for (int flags = 0; flags < 32; ++flags)
+    for (int dir = 0; dir <= 8; ++dir) frames.push_back({In(dir, flags), In(8 - dir, 31 - flags)});
   return frames;
 }
 
@@ -158,10 +160,10 @@ TEST(MatchRecordingTest, RecordingsComeBackAsTheyWereWritten) {
 
 // The layout pinned, so files written by this version keep reading.
 TEST(MatchRecordingTest, TheLayoutIsAsDocumented) {
-  const TPair a{In(3, 2), In(8, 32)}, b{In(0), In(1, 1 | 8)};
+  const TPair a{In(3, 2), In(8, 16)}, b{In(0), In(1, 1 | 8)};
   const TMatchRecording r = MadeRecording({a, a, b}, {2});
   const std::vector<uint8_t> bytes = EncodeRecording(r);
-  ASSERT_EQ(bytes.size(), RecordingHeaderBytes + 2 * 5 + 776 + 8 + 4);
+  ASSERT_EQ(bytes.size(), RecordingHeaderBytes + 2 * 5 + 777 + 8 + 4);
   const auto at = [&](size_t offset, size_t n) {
     return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
                                 bytes.begin() + static_cast<std::ptrdiff_t>(offset + n));
@@ -175,11 +177,12 @@ TEST(MatchRecordingTest, TheLayoutIsAsDocumented) {
   EXPECT_EQ(std::memcmp(bytes.data() + 52, &r.Setup.Teams, 2 * sizeof(TTeam)), 0);
   EXPECT_EQ(at(FramesAt, 16), (std::vector<uint8_t>{3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(GetLittleEndian(bytes.data() + HeaderCrcAt, 4), Crc32(bytes.data(), HeaderCrcAt));
-  // Two frames of a: record 0 direction 3 with kick held (0x023), record 1
-  // direction 8 with pass released (0x208 << 10). Then one of b.
-  EXPECT_EQ(at(RunsStart, 10), (std::vector<uint8_t>{2, 0, 0x23, 0x20, 0x08, 1, 0, 0x00, 0x44, 0x02}));
-  EXPECT_EQ(at(RunsStart + 10, 5), (std::vector<uint8_t>{2, 0, 0, 0, 0}));
-  EXPECT_EQ(std::memcmp(bytes.data() + RunsStart + 15, &r.Sheets[0].Team, sizeof(TTeam)), 0);
+  // Two frames of a: record 0 direction 3 with kick tapped (0x023), record 1
+  // direction 8 with the focus lost (0x108 << 10). Then one of b: record 1
+  // direction 1 with kick down and pass tapped (0x091 << 10).
+  EXPECT_EQ(at(RunsStart, 10), (std::vector<uint8_t>{2, 0, 0x23, 0x20, 0x04, 1, 0, 0x00, 0x44, 0x02}));
+  EXPECT_EQ(at(RunsStart + 10, 6), (std::vector<uint8_t>{2, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(std::memcmp(bytes.data() + RunsStart + 16, &r.Sheets[0].Team, sizeof(TTeam)), 0);
   EXPECT_EQ(GetLittleEndian(bytes.data() + bytes.size() - 12, 8), r.FinalHash);
   EXPECT_EQ(GetLittleEndian(bytes.data() + bytes.size() - 4, 4), Crc32(bytes.data(), bytes.size() - 4));
 }
@@ -288,7 +291,7 @@ TEST(MatchRecordingTest, ShortForeignOtherVersionOtherSimulationAndDamagedFilesA
 TEST(MatchRecordingTest, ValuesNoRecordingHoldsAreRefusedBehindSoundChecksums) {
   const TPair a{In(2, 1), In(6)}, b{In(0), In(0)};
   const std::vector<uint8_t> good = EncodeRecording(MadeRecording({a, a, a, b}, {1, 3}));
-  const size_t run0 = RunsStart, run1 = RunsStart + 5, sheet0 = RunsStart + 10, sheet1 = sheet0 + 776;
+  const size_t run0 = RunsStart, run1 = RunsStart + 5, sheet0 = RunsStart + 10, sheet1 = sheet0 + 777;
   const auto put = [](size_t at, uint64_t v, int n) {
     return [=](std::vector<uint8_t>& f) { PutLittleEndian(f.data() + at, v, n); };
   };
@@ -308,6 +311,7 @@ TEST(MatchRecordingTest, ValuesNoRecordingHoldsAreRefusedBehindSoundChecksums) {
       {"direction 9 for record 0", put(run0 + 2, 0x009, 2), RecordingFault::Damaged},
       {"direction 15 for record 1", put(run1 + 2, 0xFu << 10, 3), RecordingFault::Damaged},
       {"a spare bit", put(run1 + 4, 0x10, 1), RecordingFault::Damaged},
+      {"an input's spare flag", put(run0 + 3, 0x02, 1), RecordingFault::Damaged},
       {"the highest spare bit", put(run0 + 4, 0x80, 1), RecordingFault::Damaged},
       // The sheets.
       {"slot 2", put(sheet0 + 4, 2, 1), RecordingFault::Damaged},
@@ -416,14 +420,14 @@ TEST(MatchRecordingTest, TheRecorderKeepsAMatchFrameByFrame) {
   TRecorder recorder;
   for (int twice = 0; twice < 2; ++twice) {  // a second match starts afresh
     recorder.Begin(MadeSetup());
-    recorder.Sheet(1, MadeTeam(50));
+    recorder.Sheet(1, MadeTeam(50), 2);
     std::vector<TPair> frames;
     for (size_t f = 0; f < 150; ++f) {
-      if (f == 75) recorder.Sheet(0, MadeTeam(51));
+      if (f == 75) recorder.Sheet(0, MadeTeam(51), 2);
       frames.push_back({In(static_cast<int>(f / 10 % 9)), In(f % 2 ? 1 : 0, f % 3 ? 2 : 0)});
       recorder.Frame(frames.back(), hash(f));
     }
-    recorder.Sheet(2, MadeTeam(52));  // no such slot: kept out
+    recorder.Sheet(2, MadeTeam(52), 2);  // no such slot: kept out
     recorder.End(0xE9D);
     const TMatchRecording& r = recorder.Recording;
     EXPECT_FALSE(recorder.Full);
@@ -470,12 +474,12 @@ TEST(MatchRecordingTest, ARecorderAtItsLimitStopsWhereItIs) {
   recorder.Begin(MadeSetup());
   for (size_t f = 0; f < 130; ++f) {
     recorder.Frame({In(1), In(2)}, 1000 + f);
-    for (int i = 0; i < 8 && f % 10 == 0; ++i) recorder.Sheet(static_cast<uint8_t>(i % 2), MadeTeam(60));
+    for (int i = 0; i < 8 && f % 10 == 0; ++i) recorder.Sheet(static_cast<uint8_t>(i % 2), MadeTeam(60), 2);
   }
   EXPECT_FALSE(recorder.Full);
-  for (uint32_t i = 0; i < MaxRecordingSheets - 8 * 13; ++i) recorder.Sheet(0, MadeTeam(61));
+  for (uint32_t i = 0; i < MaxRecordingSheets - 8 * 13; ++i) recorder.Sheet(0, MadeTeam(61), 2);
   EXPECT_FALSE(recorder.Full);
-  recorder.Sheet(1, MadeTeam(62));  // one more than a file holds
+  recorder.Sheet(1, MadeTeam(62), 2);  // one more than a file holds
   EXPECT_TRUE(recorder.Full);
   recorder.Frame({In(3), In(3)}, 77);
   recorder.End(78);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine3d/Kits.h"
+#include "input/Controls.h"
 #include "match/Headless.h"
 #include "sim/Referee.h"
 #include "tests/match/MatchFixture.h"
@@ -145,23 +146,21 @@ TEST_F(MatchSetupTest, KitPairsExchangeAndBack) {
 
 TEST_F(MatchSetupTest, JoystickButtonLayoutsFollowTheFlags) {
   struct Case {
-    uint8_t type;
     bool joy1, joy2;
-    uint8_t kick, pass, rotation;
-  } cases[] = {
-      {ctJoystick1, true, false, 2, 1, 3}, {ctJoystick1, false, true, 1, 2, 3},
-      {ctJoystick2, false, true, 2, 1, 4}, {ctJoystick2, true, false, 1, 2, 4},
-      {ctKeys1, true, true, 1, 2, 0},      {ctComputer, true, true, 1, 2, 0},
-  };
+    uint8_t kick1, kick2;
+  } cases[] = {{true, false, 2, 1}, {false, true, 1, 2}, {true, true, 2, 2}, {false, false, 1, 1}};
   shown.joystick_rotation = [](int32_t joystick) { return static_cast<uint8_t>(joystick == 1 ? 3 : 4); };
   for (const Case& c : cases) {
-    Controls[1] = TControl{};
-    Controls[1].ControllerType = c.type;
     ApplyJoystickButtons(c.joy1, c.joy2);
-    EXPECT_EQ(Controls[1].KickButtons, c.kick) << int(c.type);
-    EXPECT_EQ(Controls[1].PassButtons, c.pass) << int(c.type);
-    EXPECT_EQ(Controls[1].JoyRotation, c.rotation) << int(c.type);
+    for (int id = 0; id < 2; ++id) {
+      const TJoystickSettings& s = JoystickSettings[id];
+      const uint8_t kick = id == 0 ? c.kick1 : c.kick2;
+      EXPECT_EQ(s.KickButtons, kick) << c.joy1 << c.joy2 << " joystick " << id + 1;
+      EXPECT_EQ(s.PassButtons, 3 - kick) << c.joy1 << c.joy2 << " joystick " << id + 1;
+      EXPECT_EQ(s.Rotation, 3 + id) << "the options' rotation of joystick " << id + 1;
+    }
   }
+  for (TJoystickSettings& s : JoystickSettings) s = TJoystickSettings{};
 }
 
 TEST_F(MatchSetupTest, TacticsNamesMustNameAFileInTheTacticsFolder) {
