@@ -49,9 +49,9 @@ int32_t CueVolume(int32_t volume) { return volume * 64 - 2112; }
 
 // Where the ball is across the pitch, as a pan: effects near the ball
 // (kicks, bounces) swing further than the crowd's.
-void PanByBall(TQVSSoundBuffer& b, int32_t index) {
+void PanByBall(TQVSSoundBuffer& b, int32_t index, int32_t ball_x) {
   if (index < sfKick) return;  // whistles keep their place
-  b.SetPan((Ball.X - CentreLineX) / (index <= sfBounce ? 500 : 1200));
+  b.SetPan((ball_x - CentreLineX) / (index <= sfBounce ? 500 : 1200));
 }
 
 void SwapPans(int32_t a, int32_t b) {
@@ -75,7 +75,7 @@ void React(int32_t index, int32_t level) {
   // A lost buffer is made again by the restart: take it anew.
   if (!(b = Buffer(index))) return;
   b->SetVolume(level * 10 - 1200);
-  PanByBall(*b, index);
+  PanByBall(*b, index, Ball.X);
 }
 
 // The cheer loops start as the level rises through the threshold and stop
@@ -179,19 +179,19 @@ void PlayCue(int32_t index, int32_t volume) {
   if (index <= sfFinalWhistle) {
     if (CrowdEnabled) SwapPans(sfMurmurLeft, sfMurmurRight);
   } else {
-    PanByBall(*b, index);
+    PanByBall(*b, index, Ball.X);
   }
   b->Play();
 }
 
-void PlayRecordedCue(int32_t code) {
+void PlayRecordedCue(int32_t code, int32_t ball_x) {
   const int32_t index = code / 32, volume = code % 32;
   if (!((SfxEnabled && index < sfOoh) || (CrowdEnabled && index >= sfOoh))) return;
   TQVSSoundBuffer* b = Buffer(index);
   if (!b || b->IsPlaying()) return;
   b->SetPosition(0);
   b->SetVolume(CueVolume(volume));
-  PanByBall(*b, index);
+  PanByBall(*b, index, ball_x);
   b->Restart();
 }
 

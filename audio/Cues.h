@@ -57,7 +57,9 @@ void PlayMusic(const std::string& file_name);
 void StopMusic();
 
 void PlayCue(int32_t index, int32_t volume);
-void PlayRecordedCue(int32_t code);
+// A cue of the replay's track, panned by where the replay shows the ball
+// across the pitch (fine units).
+void PlayRecordedCue(int32_t code, int32_t ball_x);
 void CrowdOoh(int32_t level);
 void CrowdJeer(int32_t level);
 void StartCrowd();

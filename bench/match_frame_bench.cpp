@@ -237,7 +237,7 @@ void BM_PerspectiveMatchFrameParts(benchmark::State& state) {
 BENCHMARK(BM_PerspectiveMatchFrameParts)->Unit(benchmark::kMicrosecond);
 
 // One frame of the instant replay as the viewer shows it, from one of its
-// stadium views: the ring's next recorded frame put into the world, the
+// stadium views: the ring's next recorded frame shown in the scene, the
 // eased camera aimed at the ball, the ball trail on, the scene and the
 // overlays drawn and swapped. The ring holds the walk-on up to the
 // line-up, played round and round. View 3 looks across from the touchline

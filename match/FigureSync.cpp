@@ -12,21 +12,19 @@ Model* ActorFigures[MaxActors];
 
 namespace {
 
-// The figure shows the actor's frame of the frame table (a frame that does
-// not exist or does not fit the figure leaves the one it shows).
-void ShowFigureFrame(const TActor& actor) {
-  const int32_t frame = actor.ShownFrame;
-  if (!FigureOf(actor) || frame < 0 || frame >= FrameTotal) return;
-  Model& figure = *FigureOf(actor);
-  if (FrameSize[frame] != figure.VertCount + figure.FaceCount) return;
-  figure.Verts = FrameTable[frame];
+// The figure shows a frame of the frame table (a frame that does not exist
+// or does not fit the figure leaves the one it shows).
+void ShowFigureFrame(Model* figure, int32_t frame) {
+  if (!figure || frame < 0 || frame >= FrameTotal) return;
+  if (FrameSize[frame] != figure->VertCount + figure->FaceCount) return;
+  figure->Verts = FrameTable[frame];
 }
 
-// Where the actor stands and the way it faces, in the figure's terms.
-void PlaceOnPitch(Model& figure, const TActor& a) {
-  figure.Pos.x = SceneUnits(a.X);
-  figure.Pos.y = SceneUnits(a.Y);
-  figure.Yaw = static_cast<int16_t>(a.Yaw);
+// Where the person stands and the way he faces, in the figure's terms.
+void PlaceOnPitch(Model& figure, const TPersonShown& p) {
+  figure.Pos.x = SceneUnits(p.X);
+  figure.Pos.y = SceneUnits(p.Y);
+  figure.Yaw = static_cast<int16_t>(p.Yaw);
 }
 
 // How a control marker is drawn: a person's marker in his side's colour
@@ -64,57 +62,62 @@ void DressMarker(Model& marker, bool person, uint8_t side_colour) {
 
 int32_t SceneUnits(int32_t fine) { return (fine & 0x3FFFFF) >> 6; }
 
-void SyncFigures() {
-  for (TActor* o : Officials) {
-    if (!o || !FigureOf(*o)) continue;
-    PlaceOnPitch(*FigureOf(*o), *o);
-    ShowFigureFrame(*o);
+void SyncFigures(const TSceneView& view) {
+  if (&view != &SceneView) SceneView = view;
+  const TSceneView& v = SceneView;
+  for (int32_t n = 22; n < ScenePersons; ++n) {  // the referee and the linesmen
+    Model* figure = ActorFigures[n];
+    if (!figure) continue;
+    PlaceOnPitch(*figure, v.People[n]);
+    ShowFigureFrame(figure, v.People[n].Frame);
   }
 
-  const TActor& ball_actor = Actors[BallFigureSlot];
-  if (Model* ball = FigureOf(ball_actor)) {
-    ShowFigureFrame(ball_actor);
-    ball->Pos.x = SceneUnits(Ball.X);
-    ball->Pos.y = SceneUnits(Ball.Y);
-    const int32_t height = std::abs(Ball.Z) >> 6;
+  if (Model* ball = ActorFigures[BallFigureSlot]) {
+    ShowFigureFrame(ball, v.Ball.Frame);
+    ball->Pos.x = SceneUnits(v.Ball.X);
+    ball->Pos.y = SceneUnits(v.Ball.Y);
+    const int32_t height = std::abs(v.Ball.Z) >> 6;
     // Beyond a goal line the ball sorts before the goal and the players,
     // so it is seen inside the net; the drawn height is the same.
-    const bool beyond = std::abs(Ball.Y - HalfwayY) > 1409024;
+    const bool beyond = std::abs(v.Ball.Y - HalfwayY) > 1409024;
     ball->Pos.z = beyond ? height - 1023 : height + 1;
     if (ball->VertCount > 0) ball->Verts[0].z = beyond ? 1050 : 26;
   }
 
-  const TActor& aim = Actors[PenaltyMarkerSlot];
-  if (FigureOf(aim)) {
-    ShowFigureFrame(aim);
-    FigureOf(aim)->Pos = {aim.X >> 6, aim.Y >> 6, 0};
+  if (Model* aim = ActorFigures[PenaltyMarkerSlot]) {
+    ShowFigureFrame(aim, v.Aim.Frame);
+    aim->Pos = {v.Aim.X >> 6, v.Aim.Y >> 6, 0};
   }
 
-  for (int t = 0; t < 2; ++t)
-    for (TActor* p : Players[t]) {
-      if (!p || !FigureOf(*p)) continue;
-      PlaceOnPitch(*FigureOf(*p), *p);
-      FigureOf(*p)->Pos.z = (p->Z >> 6) + FigureOriginHeight;  // a jump lifts the whole figure
-      ShowFigureFrame(*p);
-    }
+  for (int32_t n = 0; n < 22; ++n) {  // both sides' players
+    Model* figure = ActorFigures[n];
+    if (!figure) continue;
+    PlaceOnPitch(*figure, v.People[n]);
+    figure->Pos.z = (v.People[n].Z >> 6) + FigureOriginHeight;  // a jump lifts the whole figure
+    ShowFigureFrame(figure, v.People[n].Frame);
+  }
 
   for (int t = 0; t < 2; ++t) {
     Model* marker = ControlMarkers[t];
     if (!marker) continue;
-    const TActor* active = ActiveActor[t];
-    if (!active || !FigureOf(*active)) {
+    const uint8_t active = v.Marked[t];
+    const Model* figure = active < ScenePersons ? ActorFigures[active] : nullptr;
+    if (!figure) {
       DressMarker(*marker, false, 0);  // nobody's: where it was left, faint
       continue;
     }
-    marker->Pos.x = FigureOf(*active)->Pos.x;
-    marker->Pos.y = FigureOf(*active)->Pos.y;
-    marker->Yaw = static_cast<int16_t>(static_cast<uint16_t>(active->Yaw + 256));  // a 16-bit sum
+    marker->Pos.x = figure->Pos.x;
+    marker->Pos.y = figure->Pos.y;
+    marker->Yaw = static_cast<int16_t>(static_cast<uint16_t>(v.People[active].Yaw + 256));  // a 16-bit sum
     // The colour goes with the actor, whose team keeps its slot of the
     // team colours through the change of ends.
-    const int32_t kit = active < Actors + 11 ? 0 : 1;
-    DressMarker(*marker, IsPerson(Controls[t].ControllerType), static_cast<uint8_t>(TeamColour[kit] & 0xFF));
+    const int32_t kit = active < 11 ? 0 : 1;
+    DressMarker(*marker, IsPerson(v.Match->Controls[t].ControllerType),
+                static_cast<uint8_t>(TeamColour[kit] & 0xFF));
   }
 }
+
+void SyncFigures() { SyncFigures(ViewOf(CurrentMatch)); }
 
 bool CreateActorFigures() {
   for (int n = 0; n < MatchActorCount; ++n) {

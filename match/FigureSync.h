@@ -1,10 +1,11 @@
-// The figures follow the simulation's actors: positions in scene units
-// (fine units shifted right by 6), the facing and the frame each actor
-// shows. Run once per frame before drawing; the simulation never touches
-// the figures.
+// The figures follow what the scene shows (match/SceneView.h): positions in
+// scene units (fine units shifted right by 6), the facing and the frame each
+// person shows. Run once per frame before drawing; the simulation never
+// touches the figures.
 #pragma once
 #include <cstdint>
 
+#include "match/SceneView.h"
 #include "sim/World.h"
 
 struct Model;
@@ -18,7 +19,10 @@ int32_t SceneUnits(int32_t fine);
 extern Model* ActorFigures[MaxActors];
 inline Model*& FigureOf(const TActor& actor) { return ActorFigures[&actor - Actors]; }
 
-// Officials, ball, penalty marker, both sides' players, control markers.
+// Officials, ball, penalty marker, both sides' players and the control
+// markers put as the view shows them; the view becomes SceneView.
+void SyncFigures(const TSceneView& view);
+// The same for the live match, as it stands.
 void SyncFigures();
 
 // Creates a figure instance for each match actor (ball, goalkeeper or

@@ -36,7 +36,11 @@ TMarkRing Rings[2] = {{GroundMarks, GroundMarkCount, -1, 0}, {SkidMarks, SkidMar
 
 int32_t Sway[2] = {0, 0};  // the flags' present lean
 
-Model* Figure(int side, int index) { return Players[side][index] ? FigureOf(*Players[side][index]) : nullptr; }
+// The figure of a team slot's squad entry in a match: the actor playing there.
+Model* Figure(const TMatchState& match, int side, int index) {
+  const uint8_t actor = match.Players[side][index].Index;
+  return actor < MaxActors ? ActorFigures[actor] : nullptr;
+}
 
 void ShapeMark(Model& mark, int32_t length) {
   if (mark.VertCount < 3) return;
@@ -47,23 +51,27 @@ void ShapeMark(Model& mark, int32_t length) {
 
 }  // namespace
 
-bool PaintMatchKits(bool check) {
+bool PaintMatchKits(bool check, TMatchState& match) {
+  // The home side first, whichever slot it plays in now: the team colours
+  // stay with the sides through the change of ends.
+  const int home = match.HalfNumber % 2;
   Model* outfield[2][OutfieldFigures] = {};
   for (int t = 0; t < 2; ++t)
-    for (int i = 0; i < OutfieldFigures; ++i) outfield[t][i] = Figure(t, i + 1);
-  return SetUpKits(check, MatchTeams[0], MatchTeams[1], outfield);
+    for (int i = 0; i < OutfieldFigures; ++i) outfield[t][i] = Figure(match, t ^ home, i + 1);
+  return SetUpKits(check, match.MatchTeams[home], match.MatchTeams[1 - home], outfield);
 }
 
-void DressTeams() {
+void DressTeams(const TMatchState& match) {
   for (int t = 0; t < 2; ++t) {
     Model* figures[11];
-    for (int i = 0; i < 11; ++i) figures[i] = Figure(t, i);
-    DressTeam(figures, MatchTeams[t]);
+    for (int i = 0; i < 11; ++i) figures[i] = Figure(match, t, i);
+    DressTeam(figures, match.MatchTeams[t]);
   }
 }
 
-void DressReferee() {
-  if (Officials[0] && FigureOf(*Officials[0])) DressOfficial(*FigureOf(*Officials[0]), MatchReferee);
+void DressReferee(const TMatchState& match) {
+  const uint8_t referee = match.Officials[0].Index;
+  if (referee < MaxActors && ActorFigures[referee]) DressOfficial(*ActorFigures[referee], match.MatchReferee);
 }
 
 void ParkMarks() {

@@ -4,14 +4,19 @@
 #pragma once
 #include <cstdint>
 
-// Both sides' kits and the overlay colours; true when side 1 changed into
-// its second kit. Without the clash test (check false) each side is painted
-// in the kit its record holds, for teams whose kits were settled before.
-bool PaintMatchKits(bool check = true);
+#include "sim/World.h"
+
+// Both sides' kits and the overlay colours (the home side's first, in
+// whichever slot it plays), on the figures of the actors playing for each
+// side in `match`; true when the away side changed into its second kit
+// (which only the clash test does, at match set-up). Without the clash test
+// (check false) each side is painted in the kit its record holds, for teams
+// whose kits were settled before, and the match is only read.
+bool PaintMatchKits(bool check = true, TMatchState& match = CurrentMatch);
 // Every player's figure in his team's colours (keepers in theirs).
-void DressTeams();
+void DressTeams(const TMatchState& match = CurrentMatch);
 // The referee's figure in the match referee's colours.
-void DressReferee();
+void DressReferee(const TMatchState& match = CurrentMatch);
 // Every ground and skid mark off the pitch, as a match starts.
 void ParkMarks();
 // The six flags lean by (dx, dy) scene units at the top.

@@ -20,6 +20,7 @@
 #include "graphics/Images.h"
 #include "graphics/Panels.h"
 #include "match/Match.h"
+#include "match/SceneView.h"
 #include "sim/World.h"
 
 TScreenText ScreenTexts[MaxScreenTexts];
@@ -33,9 +34,10 @@ namespace {
 
 // ---- Texts without allocation ----
 
+// A player of the match the scene names.
 std::string_view PlayerName(int32_t slot, int32_t index) {
   if (slot < 0 || slot > 1 || index < 0 || index >= SquadSize) return {};
-  return FieldText(MatchTeams[slot].Squad[index].Name);
+  return FieldText(ShownMatch().MatchTeams[slot].Squad[index].Name);
 }
 
 // A line of text put together in place.
@@ -104,11 +106,12 @@ void DrawPanelNumber(int32_t x, int32_t y, int32_t v, uint8_t style) {
 }
 
 const char* StatusText() {
+  const TMatchState& m = ShownMatch();
   if (Paused) return "PAUSED";
-  if (GoldenGoal) return "GOLDEN GOAL";
-  if (GamePhase == gpHalfTime) return "HALF TIME";
-  if (GamePhase == gpFullTime) return "FULL TIME";
-  return HalfNumber == 0 ? "1ST HALF" : "2ND HALF";
+  if (m.GoldenGoal) return "GOLDEN GOAL";
+  if (m.GamePhase == gpHalfTime) return "HALF TIME";
+  if (m.GamePhase == gpFullTime) return "FULL TIME";
+  return m.HalfNumber == 0 ? "1ST HALF" : "2ND HALF";
 }
 
 // A team colour for the bars: the palette index in its low byte.
@@ -122,10 +125,11 @@ int32_t BarShare(int32_t part, int64_t whole, int32_t none) {
 }
 
 void DrawBars() {
-  const int32_t left = BarColour(HalfNumber & 1), right = BarColour(1 - (HalfNumber & 1));
+  const TMatchState& m = ShownMatch();
+  const int32_t left = BarColour(m.HalfNumber & 1), right = BarColour(1 - (m.HalfNumber & 1));
   // Territory: the two ends and the middle third.
-  const int64_t n = int64_t{Territory[0]} + Territory[1] + Territory[2];
-  const int32_t a = BarShare(Territory[0], n, 0), b = BarShare(Territory[1], n, 0);
+  const int64_t n = int64_t{m.Territory[0]} + m.Territory[1] + m.Territory[2];
+  const int32_t a = BarShare(m.Territory[0], n, 0), b = BarShare(m.Territory[1], n, 0);
   DrawPanelNumber(31, 245, a * 100 / BarSpan, taCentre);
   DrawPanel(PanelX + 41, PanelY + 247, a, 8, left);
   DrawPanel(PanelX + 173 - b, PanelY + 247, b, 8, right);
@@ -133,8 +137,8 @@ void DrawBars() {
   DrawPanel(PanelX + 37 + a, PanelY + 247, BarSpan - a - b, 8, 0);
   DrawPanelNumber(a + (BarSpan - a - b) / 2 + 41, 245, 100 - (a + b) * 100 / BarSpan, taCentre);
   // Possession: no time of either side yet counts as even.
-  const int64_t total = int64_t{PossessionTime[0]} + PossessionTime[1];
-  const int32_t p0 = BarShare(PossessionTime[0], total, BarSpan / 2);
+  const int64_t total = int64_t{m.PossessionTime[0]} + m.PossessionTime[1];
+  const int32_t p0 = BarShare(m.PossessionTime[0], total, BarSpan / 2);
   const int32_t p = p0 * 100 / BarSpan;
   DrawPanelNumber(31, 272, p, taCentre);
   DrawPanel(PanelX + 41, PanelY + 274, p0 + 1, 8, left);
@@ -143,17 +147,18 @@ void DrawBars() {
 }
 
 void DrawLineUps() {
+  const TMatchState& m = ShownMatch();
   for (int32_t i = 0; i < SheetRows; ++i) {
     const int32_t y = 110 + 11 * i;
     DrawPanelNumber(106, y, i + 1, TextStyle(1, taCentre));
     DrawPanelText(92, y, PlayerName(0, i), taRight);
     DrawPanelText(120, y, PlayerName(1, i), taLeft);
-    const TPlayerEntry& home = MatchTeams[0].Squad[i];
-    const TPlayerEntry& away = MatchTeams[1].Squad[i];
+    const TPlayerEntry& home = m.MatchTeams[0].Squad[i];
+    const TPlayerEntry& away = m.MatchTeams[1].Squad[i];
     if (home.MatchGoals > 0) DrawPanelNumber(28, y, home.MatchGoals, taRight);
     if (away.MatchGoals > 0) DrawPanelNumber(184, y, away.MatchGoals, taLeft);
     for (int32_t slot = 0; slot < 2; ++slot) {
-      const uint8_t bookings = MatchTeams[slot].Squad[i].Bookings;
+      const uint8_t bookings = m.MatchTeams[slot].Squad[i].Bookings;
       if (bookings != 1 && bookings != 2) continue;
       DrawPanel(PanelX + (slot == 0 ? 94 : 113), PanelY + 112 + 11 * i, 5, 7,
                 bookings == 1 ? BookedColour : SentOffColour);
@@ -162,7 +167,8 @@ void DrawLineUps() {
 }
 
 void DrawTactics(int32_t slot, int32_t x) {
-  const TTeam& team = MatchTeams[slot];
+  const TMatchState& m = ShownMatch();
+  const TTeam& team = m.MatchTeams[slot];
   TTextLine line;
   line.Add(FieldText(team.Tactics)).Add(" ");
   if (team.PlayStyle < PlayStyleCount) line.Add(PlayStyleNames[team.PlayStyle]);
@@ -170,9 +176,10 @@ void DrawTactics(int32_t slot, int32_t x) {
 }
 
 void DrawWind() {
+  const TMatchState& m = ShownMatch();
   DrawPanelBevel(20, 346, 70, 62);
   HeadingBar(20, 346, 70);
-  const auto squared = static_cast<float>(int64_t{WindX} * WindX + int64_t{WindY} * WindY);
+  const auto squared = static_cast<float>(int64_t{m.WindX} * m.WindX + int64_t{m.WindY} * m.WindY);
   const int32_t s = RoundToInt(0.5f * std::sqrt(squared));
   DrawPanelSmallText(22, 347, TTextLine().Add("WIND ").Add(s).Add(" MS").View(), taLeft);
   if (s == 0) {
@@ -181,9 +188,9 @@ void DrawWind() {
   }
   ClipActive = true;
   const float cx = static_cast<float>(PanelX + 54), cy = static_cast<float>(PanelY + 380);
-  const auto fx = static_cast<float>(WindX / 4), fy = static_cast<float>(WindY / 4);
+  const auto fx = static_cast<float>(m.WindX / 4), fy = static_cast<float>(m.WindY / 4);
   DrawFlatTriangle({cx - fy, cy + fx}, {cx + fy, cy - fx},
-                   {cx + 1.0f + static_cast<float>(WindX), cy + static_cast<float>(WindY)}, ArrowColour);
+                   {cx + 1.0f + static_cast<float>(m.WindX), cy + static_cast<float>(m.WindY)}, ArrowColour);
 }
 
 // ---- Radar ----
@@ -255,9 +262,10 @@ void BuildScorePage() {
     WriteTextToPage(0, SheetRowHeight * i, PlayerName(0, i), taLeft);
     WriteTextToPage(2 * SheetWidth, SheetRowHeight * i, PlayerName(1, i), taRight);
   }
+  const TMatchState& shown = ShownMatch();
   TTextLine score;
-  score.Add(Score[0]).Add(" ").Add(Score[1]);
-  std::string_view home = FieldText(MatchTeams[0].Name), away = FieldText(MatchTeams[1].Name);
+  score.Add(shown.Score[0]).Add(" ").Add(shown.Score[1]);
+  std::string_view home = FieldText(shown.MatchTeams[0].Name), away = FieldText(shown.MatchTeams[1].Name);
   FitNamesSharing(home, away, ScoreLineNameRoom - TextWidth(score.View()));
   int32_t x = 4;
   x += WriteTextToPage(x, ScoreLineRow, home, TacticsRequests & 1 ? RequestStyle : 0) + 4;
@@ -277,22 +285,24 @@ void DrawMatchOverlay() {
   DrawPanel(score_x + 1, 4, ScoreWidth - 28, 14, ScorePanelTone);
   DrawPanel(ScreenWidth - ClockBoxWidth - shift, 4, ClockBoxWidth + shift, 14, ScorePanelTone);
   BlitKeyed(ScorePageSlot, score_x, 7, 0, ScoreLineRow, ScoreWidth - 28, SheetRowHeight);
-  BlitKeyed(ScorePageSlot, 3, ScreenHeight - 10, 0, SheetRowHeight * ActivePlayer[0], SheetWidth,
+  // The marked players' names, from the team sheets in the page.
+  BlitKeyed(ScorePageSlot, 3, ScreenHeight - 10, 0, SheetRowHeight * SceneView.MarkedEntry[0], SheetWidth,
             SheetRowHeight);
-  BlitKeyed(ScorePageSlot, ScreenWidth - 83, ScreenHeight - 10, SheetWidth, SheetRowHeight * ActivePlayer[1],
-            SheetWidth, SheetRowHeight);
+  BlitKeyed(ScorePageSlot, ScreenWidth - 83, ScreenHeight - 10, SheetWidth,
+            SheetRowHeight * SceneView.MarkedEntry[1], SheetWidth, SheetRowHeight);
   // The replay sign: 32 frames shown, 32 hidden.
   if (ReplayRequested && (FrameCount & 32) != 0)
     BlitKeyed(FontPageSlot, ScreenWidth - 48, 32, 224, 224, 32, 32);
   for (int32_t i = 0; i < ScreenTextCount; ++i)
     if (ScreenTexts[i].Text) DrawGlyphs(ScreenTexts[i].X, ScreenTexts[i].Y, ScreenTexts[i].Text, 0);
-  if (GamePhase == gpOpenPlay && PhaseStep == 2 && BallTeam <= 1) {
+  const TMatchState& m = ShownMatch();
+  if (m.GamePhase == gpOpenPlay && m.PhaseStep == 2 && m.BallTeam <= 1) {
     TTextLine message;
-    if (OwnGoal)
-      message.Add(PlayerName(1 - BallTeam, BallPlayer)).Add(" Own Goal !");
+    if (m.OwnGoal)
+      message.Add(PlayerName(1 - m.BallTeam, m.BallPlayer)).Add(" Own Goal !");
     else
-      message.Add(PlayerName(BallTeam, BallPlayer)).Add(" Scores !");
-    DrawText(HalfWidth, HalfHeight, message.View(OwnGoal ? 26 : 24), taCentre);
+      message.Add(PlayerName(m.BallTeam, m.BallPlayer)).Add(" Scores !");
+    DrawText(HalfWidth, HalfHeight, message.View(m.OwnGoal ? 26 : 24), taCentre);
   }
 }
 
@@ -334,17 +344,18 @@ void DrawRadar() {
 }
 
 void DrawStatsPanel() {
+  const TMatchState& m = ShownMatch();
   PanelHeight = StatsPanelHeight;
   DrawPanelStrip();
   DrawMenuHeader();
   HeadingBar(20, 75, 174);
   DrawPanelSmallText(106, 76, StatusText(), TextStyle(1, taCentre));
   // A long name is cut at the frames' edge rather than run off the panel.
-  DrawPanelText(HomeNameRight, 86, FitText(FieldText(MatchTeams[0].Name), HomeNameRight - StatsLeft),
+  DrawPanelText(HomeNameRight, 86, FitText(FieldText(m.MatchTeams[0].Name), HomeNameRight - StatsLeft),
                 taRight);
-  DrawPanelText(AwayNameLeft, 86, FitText(FieldText(MatchTeams[1].Name), StatsRight - AwayNameLeft), taLeft);
-  DrawPanelNumber(102, 86, Score[0], TextStyle(1, taRight));
-  DrawPanelNumber(110, 86, Score[1], TextStyle(1, taLeft));
+  DrawPanelText(AwayNameLeft, 86, FitText(FieldText(m.MatchTeams[1].Name), StatsRight - AwayNameLeft), taLeft);
+  DrawPanelNumber(102, 86, m.Score[0], TextStyle(1, taRight));
+  DrawPanelNumber(110, 86, m.Score[1], TextStyle(1, taLeft));
   DrawPanelBevel(20, 99, 174, 135);
   HeadingBar(20, 99, 174);
   DrawTactics(0, 63);
@@ -361,22 +372,22 @@ void DrawStatsPanel() {
   DrawPanelBevel(20, 287, 174, 53);
   HeadingBar(20, 287, 174);
   DrawPanelSmallText(106, 288, "STATISTICS", taCentre);
-  if (GamePhase != gpWalkOn) DrawBars();
+  if (m.GamePhase != gpWalkOn) DrawBars();
   static constexpr const char* StatLabels[4] = {"Shots", "Free Kicks", "Corners", "Passes"};
   for (int32_t i = 0; i < 4; ++i) {
     const int32_t y = 297 + 10 * i;
     DrawPanelText(107, y, StatLabels[i], TextStyle(1, taCentre));
-    DrawPanelNumber(47, y, MatchStats[i][0], taCentre);
-    DrawPanelNumber(167, y, MatchStats[i][1], taCentre);
+    DrawPanelNumber(47, y, m.MatchStats[i][0], taCentre);
+    DrawPanelNumber(167, y, m.MatchStats[i][1], taCentre);
   }
   DrawPanelBevel(96, 346, 98, 28);
   HeadingBar(96, 346, 98);
   DrawPanelSmallText(98, 347, "PITCH", taLeft);
-  DrawPanelText(100, 358, PitchType < PitchTypeCount ? PitchOptionNames[PitchType] : "", taLeft);
+  DrawPanelText(100, 358, m.PitchType < PitchTypeCount ? PitchOptionNames[m.PitchType] : "", taLeft);
   DrawPanelBevel(96, 380, 98, 28);
   HeadingBar(96, 380, 98);
   DrawPanelSmallText(98, 381, "REFEREE", taLeft);
-  DrawPanelText(100, 392, FieldText(MatchReferee.Name), taLeft);
+  DrawPanelText(100, 392, FieldText(m.MatchReferee.Name), taLeft);
   DrawWind();
 }
 

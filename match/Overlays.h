@@ -3,6 +3,9 @@
 // message, the radar map of the pitch, and the statistics panel that slides
 // in while the match is paused. The score panel's texts are written into
 // the top half of texture page 9 (the score page) whenever they change.
+// Teams, names, score and marked players are those of what the scene shows
+// (match/SceneView.h): the live match, or a replay over the match it was
+// kept in.
 #pragma once
 #include <cstdint>
 

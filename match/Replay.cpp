@@ -45,60 +45,27 @@ constexpr int64_t TrailJumpSq = 500000;
 constexpr uint8_t TrailColour = 239;
 constexpr int32_t MaxTrailVerts = 255, MaxTrailFaces = 127;
 
-// The people in track order: the actors themselves, not the team slots,
-// which change over at half time while each actor keeps its kit.
-TActor* Person(int32_t n) { return &Actors[n]; }
-
 // The trail's instance is the one after the last the scene always draws.
 bool TrailMade() { return TrailIndex > 0 && TrailIndex < MaxInstances; }
 
 int32_t NextSlot(int32_t slot) { return (slot + 1) % ReplayFrames; }
 
-// What the viewer changes of the live match, put back when it ends.
-struct TLiveState {
-  TActor Actors[MaxActors];
-  TBall Ball;
-  TActor* ActiveActor[2];
-  int32_t ActivePlayer[2];
-  int32_t FrameCount;
-};
-TLiveState Live;
-
-void SaveLive() {
-  std::copy(std::begin(Actors), std::end(Actors), Live.Actors);
-  Live.Ball = Ball;
-  Live.ActiveActor[0] = ActiveActor[0];
-  Live.ActiveActor[1] = ActiveActor[1];
-  Live.ActivePlayer[0] = ActivePlayer[0];
-  Live.ActivePlayer[1] = ActivePlayer[1];
-  Live.FrameCount = FrameCount;
-}
-
-void RestoreLive() {
-  std::copy(std::begin(Live.Actors), std::end(Live.Actors), Actors);
-  Ball = Live.Ball;
-  ActiveActor[0] = Live.ActiveActor[0];
-  ActiveActor[1] = Live.ActiveActor[1];
-  ActivePlayer[0] = Live.ActivePlayer[0];
-  ActivePlayer[1] = Live.ActivePlayer[1];
-  FrameCount = Live.FrameCount;
-}
-
 // The control markers and the names under the pitch go to each side's
-// outfield player nearest the ball.
-void MarkNearestPlayers() {
-  const int64_t bx = Ball.X >> 10, by = Ball.Y >> 10;
+// outfield player nearest the ball, as the view shows them.
+void MarkNearestPlayers(TSceneView& v) {
+  const int64_t bx = v.Ball.X >> 10, by = v.Ball.Y >> 10;
   for (int t = 0; t < 2; ++t) {
     int64_t best = INT64_MAX;
     for (int i = 1; i <= 10; ++i) {
-      TActor* p = Players[t][i];
-      if (!p) continue;
-      const int64_t dx = (p->X >> 10) - bx, dy = (p->Y >> 10) - by;
+      const uint8_t n = v.Match->Players[t][i].Index;
+      if (n >= ScenePersons) continue;
+      const TPersonShown& p = v.People[n];
+      const int64_t dx = (p.X >> 10) - bx, dy = (p.Y >> 10) - by;
       const int64_t d = dx * dx + dy * dy + 1;
       if (d < best) {
         best = d;
-        ActiveActor[t] = p;
-        ActivePlayer[t] = i;
+        v.Marked[t] = n;
+        v.MarkedEntry[t] = i;
       }
     }
   }
@@ -123,20 +90,21 @@ int32_t PitchToLook(const TReplayView& v) {
 // One replay frame's camera.
 void AimCamera(int32_t match_height) {
   const TReplayView& v = CurrentView();
+  const TPersonShown& ball = SceneView.Ball;
   if (v.TopDown) {
     CamDistance = 0;
     CamPitch = 512;
     CamRoll = 0;
     CamYaw = 0;
     CamPos.z = match_height;
-    FollowBall(Ball.X, Ball.Y);
-    SyncFigures();
+    FollowBall(ball.X, ball.Y);
+    SyncFigures(SceneView);
     PerspectiveMode = false;
     return;
   }
-  ReplayLook.x = ((2 * Ball.X + CentreSpotFineX) / 192 + 9 * ReplayLook.x) / 10;
+  ReplayLook.x = ((2 * ball.X + CentreSpotFineX) / 192 + 9 * ReplayLook.x) / 10;
   ReplayLook.y = static_cast<int32_t>(
-      ((5 * int64_t{Ball.Y} + 64 * int64_t{v.Y}) / 384 + 9 * int64_t{ReplayLook.y}) / 10);
+      ((5 * int64_t{ball.Y} + 64 * int64_t{v.Y}) / 384 + 9 * int64_t{ReplayLook.y}) / 10);
   ReplayLook.z = 266;
   CamYaw = BlendAngle(CamYaw, YawToLook(v));
   CamPitch = BlendAngle(CamPitch, PitchToLook(v));
@@ -148,7 +116,7 @@ void AimCamera(int32_t match_height) {
   }
   UpdateCamera();
   PerspectiveMode = true;
-  SyncFigures();
+  SyncFigures(SceneView);
 }
 
 }  // namespace
@@ -182,7 +150,7 @@ void ResetReplay() {
 void RecordReplayFrame() {
   const int32_t slot = ReplayPos;
   for (int32_t n = 0; n < ReplayPersons; ++n) {
-    const TActor* a = Person(n);
+    const TActor* a = &Actors[n];
     DirTrack[n][slot] = a->Dir;
     FrameTrack[n][slot] = static_cast<int16_t>(a->ShownFrame);
     YawTrack[n][slot] = static_cast<int16_t>(a->Yaw & 2047);
@@ -209,40 +177,40 @@ void RewindReplay() {
 
 void ReplayStep() {
   const int32_t slot = ReplayPos;
-  for (int32_t n = 0; n < ReplayPersons; ++n) {
-    TActor* a = Person(n);
-    a->Dir = DirTrack[n][slot];
-    a->ShownFrame = FrameTrack[n][slot];
-    a->Yaw = YawTrack[n][slot];
-    a->X = XTrack[n][slot];
-    a->Y = YTrack[n][slot];
-    a->Z = ZTrack[n][slot];
-  }
-  Ball.X = BallTrackX[slot];
-  Ball.Y = BallTrackY[slot];
-  Ball.Z = BallTrackZ[slot];
-  Actors[BallFigureSlot].ShownFrame = BallFrameTrack[slot];
+  for (int32_t n = 0; n < ReplayPersons; ++n)
+    SceneView.People[n] = {XTrack[n][slot], YTrack[n][slot], ZTrack[n][slot],
+                           YawTrack[n][slot], FrameTrack[n][slot], DirTrack[n][slot]};
+  TPersonShown& ball = SceneView.Ball;
+  ball.X = BallTrackX[slot];
+  ball.Y = BallTrackY[slot];
+  ball.Z = BallTrackZ[slot];
+  ball.Frame = BallFrameTrack[slot];
   ReplayCrowd();
 }
 
 void ShowReplayFrame(int32_t match_height) {
   if (TrailMade()) InstanceCount = PlotBall ? TrailIndex + 1 : TrailIndex;
   ReplayStep();
-  MarkNearestPlayers();
-  if (CueTrack[ReplayPos] != NoCue) PlayRecordedCue(CueTrack[ReplayPos]);
+  MarkNearestPlayers(SceneView);
+  if (CueTrack[ReplayPos] != NoCue) PlayRecordedCue(CueTrack[ReplayPos], SceneView.Ball.X);
   AimCamera(match_height);
 }
 
-void RunReplayViewer(void (*keep)()) {
-  SaveLive();
+void RunReplayViewer(void (*keep)(), const TMatchState& match) {
+  // The screen's own frame count goes on through the replay and is put
+  // back afterwards, so the blinking overlays pick up where they were.
+  const int32_t frames = FrameCount;
   const bool panel_shown = PanelShown;
   const int32_t panel_x = PanelX;
   PanelShown = false;
   PanelX = ScreenWidth;
   const Vec3 match_camera = CamPos;
+  // The replay starts from the scene of the match it was kept in, the
+  // ball where the ring's oldest frame has it.
+  SceneView = ViewOf(match);
   if (ReplayCount > 0) {
-    Ball.X = BallTrackX[ReplayPos];
-    Ball.Y = BallTrackY[ReplayPos];
+    SceneView.Ball.X = BallTrackX[ReplayPos];
+    SceneView.Ball.Y = BallTrackY[ReplayPos];
   }
   const bool shows_text = ScreenTextCount > 0;
   const int32_t clock_x = shows_text ? ScreenTexts[0].X : 0;
@@ -284,7 +252,7 @@ void RunReplayViewer(void (*keep)()) {
     ReplayPos = NextSlot(ReplayPos);
   }
   KeepReplay = false;
-  RestoreLive();
+  FrameCount = frames;
 
   if (shows_text) {
     ScreenTexts[0].Text = ClockText;
@@ -298,7 +266,7 @@ void RunReplayViewer(void (*keep)()) {
   CamPivot = match_camera;
   UpdateCamera();
   FollowBall(Ball.X, Ball.Y);
-  SyncFigures();
+  SyncFigures();  // the live match again
   SetZoom(ZoomLevel);
   PerspectiveMode = false;
   PanelShown = panel_shown;
@@ -308,14 +276,15 @@ void RunReplayViewer(void (*keep)()) {
 
 void ApplyReplayView() {
   const TReplayView& v = CurrentView();
-  ReplayLook = {Ball.X / 64, Ball.Y / 64, Ball.Z / 128};
+  const TPersonShown& ball = SceneView.Ball;
+  ReplayLook = {ball.X / 64, ball.Y / 64, ball.Z / 128};
   CamYaw = YawToLook(v);
   CamPitch = PitchToLook(v);
   CamPivot = {v.X, v.Y, v.Z};
   CamDistance = v.Distance;
   if (v.TopDown) {
     SetZoom(ZoomLevel);
-    SnapToBall(Ball.X, Ball.Y);
+    SnapToBall(ball.X, ball.Y);
   }
 }
 

@@ -12,11 +12,11 @@
 
 #include "audio/Cues.h"
 #include "match/Match.h"
+#include "match/SceneView.h"
 
 constexpr int32_t ReplayFrames = SoundTrackFrames;  // 500, about 8.3 s
-// The people by actor: the two teams' players (the slots they started the
-// match in), the referee and the two linesmen.
-constexpr int32_t ReplayPersons = 25;
+// The people by actor, as the scene shows them.
+constexpr int32_t ReplayPersons = ScenePersons;
 
 // ---- The ring, indexed by slot 0..499 ----
 extern uint8_t DirTrack[ReplayPersons][ReplayFrames];    // direction code
@@ -53,22 +53,25 @@ void ResetReplay();
 void RecordReplayFrame();
 // Before the viewer: ReplayPos back to the oldest recorded slot.
 void RewindReplay();
-// The recorded frame at ReplayPos put into the world: people, ball, crowd.
+// The recorded frame at ReplayPos put into SceneView (people and ball),
+// and its crowd levels played.
 void ReplayStep();
 
 // One frame of the viewer before it is drawn: the trail shown or not, the
-// frame at ReplayPos put into the world with the players under control and
-// its cue, and the camera of the current view (the top-down view at the
-// match camera's height).
+// frame at ReplayPos in SceneView with the players marked and its cue, the
+// camera of the current view (the top-down view at the match camera's
+// height) and the figures put as the view shows them.
 void ShowReplayFrame(int32_t match_height);
-// The whole replay, from the rewound ring back to the live frame; without
-// a display nothing is drawn or paced, the rest runs the same. The live
-// match afterwards is exactly as it was before (positions, frames, ball,
-// the players under control), so a replay never changes how a match goes.
-// `keep`: F6 asks to keep what is being watched (nullptr: F6 does nothing).
-void RunReplayViewer(void (*keep)() = nullptr);
-// The camera for ReplayView: aimed at the ball; the top-down view snaps
-// over it at the match zoom.
+// The whole replay, from the rewound ring back to the live frame, shown
+// over `match` (its teams, kits, score and who plays in each slot): the
+// live one, or a kept file's. Without a display nothing is drawn or paced,
+// the rest runs the same. The viewer reads the match and never writes it,
+// so a replay never changes how a match goes; afterwards the scene shows
+// the live match again. `keep`: F6 asks to keep what is being watched
+// (nullptr: F6 does nothing).
+void RunReplayViewer(void (*keep)() = nullptr, const TMatchState& match = CurrentMatch);
+// The camera for ReplayView: aimed at the ball as the scene shows it; the
+// top-down view snaps over it at the match zoom.
 void ApplyReplayView();
 // The dashed line of the ball's path over the recorded frames.
 void BuildBallTrail();

@@ -18,12 +18,16 @@
 #include "match/Match.h"
 #include "match/MatchScene.h"
 #include "match/Replay.h"
+#include "match/SceneView.h"
 #include "sim/World.h"
 
 namespace {
 
 // Under the score panel, right-aligned with it.
 constexpr int32_t MinuteY = 22, NoteY = 68, TextRightMargin = 4;  // the note below the replay sign
+
+// The match of the file being shown, as far as its header tells it.
+TMatchState FileMatch;
 
 char MinuteText[16] = "";
 char NoteText[64] = "";
@@ -71,11 +75,6 @@ void CopyValue(T& to, const T& from) {
 // Each value showing replays changes, with where it is kept meanwhile.
 template <typename Keep, typename F>
 void PairKept(Keep& k, F&& pair) {
-  pair(k.Teams, MatchTeams);
-  pair(k.Referee, MatchReferee);
-  pair(k.KitChanged, KitChanged);
-  pair(k.Score, Score);
-  pair(k.HalfNumber, HalfNumber);
   pair(k.TacticsRequests, TacticsRequests);
   pair(k.Paused, Paused);
   pair(k.ReplayRequested, ReplayRequested);
@@ -122,17 +121,27 @@ void BeginReplayShow(TReplayShowKeep& k) {
 }
 
 void ShowReplayMatch(const TReplayHeader& h) {
-  MatchTeams[0] = h.Teams[0];
-  MatchTeams[1] = h.Teams[1];
-  MatchReferee = h.Referee;
-  KitChanged = h.KitChanged;
-  Score[0] = h.Score[0];
-  Score[1] = h.Score[1];
-  HalfNumber = h.HalfNumber;
+  FileMatch = TMatchState{};
+  FileMatch.MatchTeams[0] = h.Teams[0];
+  FileMatch.MatchTeams[1] = h.Teams[1];
+  FileMatch.MatchReferee = h.Referee;
+  FileMatch.KitChanged = h.KitChanged;
+  FileMatch.Score[0] = h.Score[0];
+  FileMatch.Score[1] = h.Score[1];
+  FileMatch.HalfNumber = h.HalfNumber;
+  // The tracks are by actor: the home side's (actors 0..10) played in slot
+  // 0 until the change of ends and in slot 1 after it.
+  const int home = h.HalfNumber % 2;
+  for (int t = 0; t < 2; ++t) {
+    for (int i = 0; i < 11; ++i) FileMatch.Players[t][i].Index = static_cast<uint8_t>((t ^ home) * 11 + i);
+    FileMatch.Keepers[t] = FileMatch.Players[t][0];
+  }
+  for (int k = 0; k < 3; ++k) FileMatch.Officials[k].Index = static_cast<uint8_t>(22 + k);
+  SceneView.Match = &FileMatch;
   // The kits as they were worn: the clash was settled when it was kept.
-  PaintMatchKits(false);
-  DressTeams();
-  DressReferee();
+  PaintMatchKits(false, FileMatch);
+  DressTeams(FileMatch);
+  DressReferee(FileMatch);
   if (DisplayOpen) BuildScorePage();  // written into the page and sent to the card
   std::snprintf(MinuteText, sizeof MinuteText, "%d min", static_cast<int>(h.Minute));
   PlaceText(MinuteEntry, MinuteText, MinuteY);
@@ -143,7 +152,7 @@ bool WatchLoadedReplay(void (*keep)()) {
   ClearKeys();
   ReplayRequested = true;
   RewindReplay();
-  RunReplayViewer(keep);
+  RunReplayViewer(keep, FileMatch);
   const bool to_end = ReplayRequested;
   ReplayRequested = false;
   ClearKeys();
@@ -158,6 +167,7 @@ void ShowReplayNote(const char* text) {
 
 void EndReplayShow(const TReplayShowKeep& k, OverlayProc overlay) {
   StopCrowd();
+  SceneView.Match = &CurrentMatch;
   PairKept(k, [](const auto& kept, auto& live) { CopyValue(live, kept); });
   size_t at = 0;
   ForEachPersonFigure([&](Model& m) {

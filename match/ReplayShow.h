@@ -1,8 +1,9 @@
 // Kept replays shown from their files, in the front end: the file's match
-// is put into the match state and the scene (its teams, referee, kits
-// painted, figures dressed, score page) and watched in the instant-replay
-// viewer with its views, slow motion, ball trail and sounds; afterwards the
-// scene behind the menus is put back exactly as it was.
+// (its teams, referee, score and half, as its header has them) is what the
+// scene names and dresses (kits painted, figures dressed, score page), and
+// its frames are watched in the instant-replay viewer with its views, slow
+// motion, ball trail and sounds. The match record is never written;
+// afterwards the scene behind the menus is put back exactly as it was.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -16,10 +17,7 @@
 
 // Everything showing replays changes, as it was before.
 struct TReplayShowKeep {
-  TTeam Teams[2];
-  TPlayerEntry Referee;
-  bool KitChanged;
-  uint8_t Score[2], HalfNumber, TacticsRequests;
+  uint8_t TacticsRequests;
   bool Paused, ReplayRequested, KeepReplay, SlowMotion, PlotBall;
   int32_t ReplayView;
   int32_t MurmurLevel, CheerLevel;
@@ -39,7 +37,7 @@ struct TReplayShowKeep {
 // Before the first replay: everything kept aside, the crowd started, the
 // screen faded out.
 void BeginReplayShow(TReplayShowKeep& keep);
-// A loaded file's match in the match state and the scene, its minute under
+// A loaded file's match named and dressed by the scene, its minute under
 // the score panel ("23 min"); any note from the replay before cleared.
 void ShowReplayMatch(const TReplayHeader& header);
 // The ring (loaded from a file) in the viewer from its first frame; keep

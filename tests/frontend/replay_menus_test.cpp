@@ -29,6 +29,7 @@
 #include "match/Overlays.h"
 #include "match/ReplayFile.h"
 #include "match/ReplayShow.h"
+#include "match/SceneView.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Win.h"
@@ -50,8 +51,11 @@ class Screens : public ShellCalls {
   std::function<void()> each_frame;
   int frame = 0, viewer_frames = 0, overlay_frames = 0;
   std::vector<std::string> minutes_seen;  // the minute under the score panel, as it changed
+  const TMatchState* match = nullptr;      // the match record as it must stay, frame by frame
+  int match_changed_frames = 0;
   void DrawMatchView(OverlayProc overlay) override {
     ++frame;
+    if (match && !(CurrentMatch == *match)) ++match_changed_frames;
     (overlay ? overlay_frames : viewer_frames) += 1;
     if (!overlay && (minutes_seen.empty() || minutes_seen.back() != ReplayMinuteText()))
       minutes_seen.push_back(ReplayMinuteText());
@@ -178,10 +182,26 @@ class ReplayMenusTest : public ::testing::Test {
     plat::SetDataFolder({});
     plat::EnableVirtualClock(false);
   }
+  // Showing replays reads the match record and never writes it, not even
+  // for a frame: held from here on, and checked with ExpectMatchHeld.
+  TMatchState held{};
+  uint64_t held_hash = 0;
+  void HoldMatch() {
+    held = CurrentMatch;
+    held_hash = MatchStateHash(CurrentMatch);
+    screens.match = &held;
+  }
+  void ExpectMatchHeld() const {
+    EXPECT_EQ(screens.match_changed_frames, 0) << "frames drawn with the match record changed";
+    EXPECT_TRUE(CurrentMatch == held);
+    EXPECT_EQ(MatchStateHash(CurrentMatch), held_hash);
+  }
   // A kept file of `frames` frames of made-up play between two teams of
-  // the set, the second team in its second kit when asked.
+  // the set (by team slot when it was kept), the second team in its second
+  // kit when asked.
   static void Keep(const std::string& name, int home, int away, uint8_t goals_home, uint8_t goals_away,
-                   int32_t minute, int64_t kept, bool kit_changed = false, int32_t frames = 40) {
+                   int32_t minute, int64_t kept, bool kit_changed = false, int32_t frames = 40,
+                   uint8_t half = 0) {
     const TRingCopy live = CopyRing();
     ResetReplay();
     for (int32_t f = 0; f < frames; ++f) {
@@ -204,6 +224,7 @@ class ReplayMenusTest : public ::testing::Test {
     h.Score[0] = goals_home;
     h.Score[1] = goals_away;
     h.KitChanged = kit_changed;
+    h.HalfNumber = half;
     h.Minute = minute;
     h.Kept = kept;
     h.Frames = frames;
@@ -233,6 +254,7 @@ TEST_F(ReplayMenusTest, HighlightsPlayOneAfterAnotherInTheirOwnMatchAndEverythin
   Keep("replays\\highlight02.gvr", 4, 6, 0, 2, 57, 200, true);
   Keep("replays\\highlight03.gvr", 0, 1, 2, 1, 88, 300);
   const TState before = StateNow();
+  HoldMatch();
   // What the second one shows: its own teams, the away side in its second
   // kit, its score.
   bool second_checked = false;
@@ -241,9 +263,11 @@ TEST_F(ReplayMenusTest, HighlightsPlayOneAfterAnotherInTheirOwnMatchAndEverythin
     second_checked = true;
     TTeam away = TeamSet[6];
     ExchangeKitPairs(away);
-    EXPECT_EQ(FieldText(MatchTeams[0].Name), FieldText(TeamSet[4].Name));
-    EXPECT_EQ(Score[0] + Score[1], 2);
-    EXPECT_TRUE(KitChanged);
+    const TMatchState& shown = ShownMatch();
+    EXPECT_NE(&shown, &CurrentMatch);
+    EXPECT_EQ(FieldText(shown.MatchTeams[0].Name), FieldText(TeamSet[4].Name));
+    EXPECT_EQ(shown.Score[0] + shown.Score[1], 2);
+    EXPECT_TRUE(shown.KitChanged);
     EXPECT_EQ(ColoursOf(*FigureOf(*Players[1][3])), DressedAs(*FigureOf(*Players[1][3]), away, 3));
     EXPECT_EQ(ColoursOf(*FigureOf(*Players[0][3])), DressedAs(*FigureOf(*Players[0][3]), TeamSet[4], 3));
   };
@@ -252,7 +276,53 @@ TEST_F(ReplayMenusTest, HighlightsPlayOneAfterAnotherInTheirOwnMatchAndEverythin
   EXPECT_TRUE(second_checked);
   EXPECT_EQ(screens.viewer_frames, 3 * 39) << "every frame of each but the first, which the fade shows";
   EXPECT_TRUE(StateNow() == before) << "the scene behind the menus put back";
+  ExpectMatchHeld();
+  EXPECT_EQ(&ShownMatch(), &CurrentMatch) << "the scene names the match behind the menus again";
   EXPECT_EQ(ReplayFiles(), 0);
+}
+
+// A file kept after the change of ends has the home side in slot 1; its
+// people, tracked by actor, are dressed and marked as the home and away
+// sides they are, exactly as the same moment kept in the first half.
+TEST_F(ReplayMenusTest, AReplayKeptInTheSecondHalfDressesEachSideInItsOwnKit) {
+  Keep("replays\\highlight01.gvr", 4, 6, 1, 0, 30, 100);                // home 4 in slot 0
+  Keep("replays\\highlight02.gvr", 6, 4, 0, 1, 30, 200, false, 40, 1);  // home 4 in slot 1
+  struct Seen {
+    bool taken = false;
+    std::vector<std::vector<uint16_t>> colours;  // every person's figure
+    std::vector<uint16_t> home3, away3;          // players 3 as their kits dress them
+    uint32_t team[2], radar[2];
+    uint8_t marked[2];
+  };
+  Seen halves[2];
+  HoldMatch();
+  screens.each_frame = [&] {
+    Seen& s = halves[ShownMatch().HalfNumber % 2];
+    if (s.taken || screens.frame < 3) return;
+    s.taken = true;
+    for (int n = 0; n < ReplayPersons; ++n) s.colours.push_back(ColoursOf(*ActorFigures[n]));
+    s.home3 = DressedAs(*ActorFigures[3], TeamSet[4], 3);
+    s.away3 = DressedAs(*ActorFigures[14], TeamSet[6], 3);
+    for (int t = 0; t < 2; ++t) {
+      s.team[t] = TeamColour[t];
+      s.radar[t] = RadarColour[t];
+      s.marked[t] = SceneView.Marked[t];
+    }
+  };
+  HighlightsMenu();
+  ASSERT_TRUE(halves[0].taken && halves[1].taken);
+  EXPECT_EQ(halves[1].colours, halves[0].colours);
+  EXPECT_EQ(halves[1].colours[3], halves[1].home3) << "a home player";
+  EXPECT_EQ(halves[1].colours[14], halves[1].away3) << "an away player";
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_EQ(halves[1].team[t], halves[0].team[t]) << t;
+    EXPECT_EQ(halves[1].radar[t], halves[0].radar[t]) << t;
+  }
+  // Slot 0's marked player is one of the away side's in the second half.
+  EXPECT_EQ(halves[0].marked[0] / 11, 0);
+  EXPECT_EQ(halves[1].marked[0] / 11, 1);
+  EXPECT_EQ(halves[1].marked[1] / 11, 0);
+  ExpectMatchHeld();
 }
 
 TEST_F(ReplayMenusTest, EscEndsTheWholeRunAndF6KeepsTheOneWatchedOnce) {
@@ -261,6 +331,7 @@ TEST_F(ReplayMenusTest, EscEndsTheWholeRunAndF6KeepsTheOneWatchedOnce) {
   Keep("replays\\highlight03.gvr", 0, 1, 2, 1, 88, 300);
   const TState before = StateNow();
   // F6 twice in the second, Esc in it after that.
+  HoldMatch();
   screens.keys = {{50, VK_F6}, {55, VK_F6}, {60, VK_ESCAPE}};
   std::string note;
   screens.each_frame = [&] {
@@ -274,6 +345,7 @@ TEST_F(ReplayMenusTest, EscEndsTheWholeRunAndF6KeepsTheOneWatchedOnce) {
   EXPECT_EQ(HighlightFiles().size(), 3u) << "the highlights stay for the next time";
   EXPECT_STREQ(ReplayNoteText(), "");
   EXPECT_TRUE(StateNow() == before);
+  ExpectMatchHeld();
 }
 
 TEST_F(ReplayMenusTest, NoHighlightsIsSaidUntilAKey) {
@@ -392,12 +464,14 @@ TEST_F(ReplayMenusTest, AReplayIsWatchedFromTheListAndTheListComesBack) {
   Keep("replays\\replay0002.gvr", 4, 6, 0, 2, 57, 200, true, 60);
   const TState before = StateNow();
   // The newest, then Esc in the viewer, then Esc again out of the list.
+  HoldMatch();
   screens.keys = {{5, VK_RETURN}, {30, VK_ESCAPE}, {40, VK_ESCAPE}};
   ReplaysMenu();
   EXPECT_EQ(screens.minutes_seen, (std::vector<std::string>{"57 min"}));
   EXPECT_EQ(screens.viewer_frames, 30 - 5);
   EXPECT_EQ(ReplayFiles(), 2) << "F6 has nothing to keep here";
   EXPECT_TRUE(StateNow() == before);
+  ExpectMatchHeld();
 }
 
 TEST(ReplayListRows, TheHomeSideComesFirstWhateverTheHalf) {

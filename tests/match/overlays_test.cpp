@@ -16,6 +16,7 @@
 #include "match/Match.h"
 #include "match/MatchScene.h"
 #include "match/Overlays.h"
+#include "match/SceneView.h"
 #include "sim/World.h"
 #include "tests/graphics/DrawRecorder.h"
 #include "tests/graphics/overlay_fixture.h"
@@ -107,6 +108,7 @@ class OverlaysTest : public overlay_test::OverlayTest {
     }
     Place(22, 60, 100);  // the referee: not shown
     Place(BallFigureSlot, 70, 90);
+    SceneView = ViewOf(CurrentMatch);  // the scene shows this match frame
     BuildScorePage();
   }
   // The parts of the match view the overlays draw on, stacked: the radar,

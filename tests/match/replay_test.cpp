@@ -17,6 +17,7 @@
 #include "match/Headless.h"
 #include "match/Match.h"
 #include "match/Replay.h"
+#include "match/SceneView.h"
 #include "platform/Files.h"
 #include "platform/Win.h"
 #include "sim/World.h"
@@ -82,6 +83,12 @@ class ReplayRingTest : public ::testing::Test {
     const TActor& a = Actors[n];
     return {a.X, a.Y, a.Z, a.Yaw, a.ShownFrame, a.Dir, Ball.X, Ball.Y, Ball.Z};
   }
+  // The same person as the replay shows him.
+  static Seen Shown(int n) {
+    const TPersonShown& p = SceneView.People[n];
+    const TPersonShown& b = SceneView.Ball;
+    return {p.X, p.Y, p.Z, p.Yaw, p.Frame, p.Dir, b.X, b.Y, b.Z};
+  }
 };
 
 TEST_F(ReplayRingTest, AnEmptyRingRewindsToWhereItIsAndTheViewerShowsNothing) {
@@ -111,9 +118,8 @@ TEST_F(ReplayRingTest, SixHundredFramesKeepTheLastFiveHundred) {
   for (int f = 100; f < 600; ++f) {
     ReplayStep();
     ReplayPos = (ReplayPos + 1) % ReplayFrames;
-    const Seen shown = Look(7);
     PlaceEveryone(f, 64);
-    ASSERT_TRUE(shown == Look(7)) << "frame " << f;
+    ASSERT_TRUE(Shown(7) == Look(7)) << "frame " << f;
   }
   EXPECT_EQ(ReplayPos, 100) << "back at the live end";
 }
@@ -134,15 +140,36 @@ TEST_F(ReplayRingTest, JumpsOfAnySizeReplayWhereEveryoneReallyWas) {
     }
   }
   PlaceEveryone(0, 0);
+  const TMatchState live = CurrentMatch;
   RewindReplay();
   for (const std::vector<Seen>& expected : truth) {
     ReplayStep();
     ReplayPos = (ReplayPos + 1) % ReplayFrames;
-    for (int n = 0; n < ReplayPersons; ++n) ASSERT_TRUE(Look(n) == expected[n]) << "person " << n;
+    for (int n = 0; n < ReplayPersons; ++n) ASSERT_TRUE(Shown(n) == expected[n]) << "person " << n;
   }
+  EXPECT_TRUE(CurrentMatch == live) << "the replay is shown, not put into the match";
 }
 
-TEST_F(ReplayRingTest, TheViewerLeavesTheLiveWorldAsItFoundIt) {
+// What the viewer showed when F6 was pressed on its first frame.
+struct TFirstShown {
+  int kept = 0;
+  TSceneView view;
+  bool match_held = false;  // the match record as it was, while the replay showed
+  static TFirstShown Now;
+  static const TMatchState* Live;
+  static void Keep() {
+    Now.kept += 1;
+    Now.view = SceneView;
+    Now.match_held = CurrentMatch == *Live;
+  }
+};
+TFirstShown TFirstShown::Now;
+const TMatchState* TFirstShown::Live = nullptr;
+
+// Every view, with and without slow motion, F6 pressed: the viewer draws
+// the recorded frames from its own view of the scene, marks each side's
+// player nearest the ball there, and never writes the match.
+TEST_F(ReplayRingTest, TheViewerShowsTheRecordedFramesAndNeverWritesTheMatch) {
   for (int f = 0; f < 40; ++f) {
     PlaceEveryone(f, 900);
     RecordReplayFrame();
@@ -153,21 +180,48 @@ TEST_F(ReplayRingTest, TheViewerLeavesTheLiveWorldAsItFoundIt) {
   Actors[3].Frame = -5;  // holding
   ActiveActor[0] = Players[0][4];
   ActivePlayer[0] = 4;
-  const int32_t frames = FrameCount;
-  TActor before[MaxActors];
-  std::memcpy(before, Actors, sizeof before);
-  const TBall ball = Ball;
-  const int32_t pos = ReplayPos;
-  RewindReplay();
-  ReplayRequested = true;
-  RunReplayViewer();
-  EXPECT_EQ(std::memcmp(before, Actors, sizeof before), 0);
-  EXPECT_EQ(std::memcmp(&ball, &Ball, sizeof ball), 0);
-  EXPECT_EQ(ActiveActor[0], Players[0][4]);
-  EXPECT_EQ(ActivePlayer[0], 4);
-  EXPECT_EQ(FrameCount, frames);
-  EXPECT_EQ(ReplayPos, pos);
-  EXPECT_FALSE(SlowMotion);
+  const TMatchState live = CurrentMatch;
+  const uint64_t live_hash = MatchStateHash(CurrentMatch);
+  TFirstShown::Live = &live;
+  const int32_t oldest = (ReplayPos - 40 + ReplayFrames) % ReplayFrames;
+  for (int32_t view = 0; view < ReplayViewCount; ++view)
+    for (bool slow : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "view " << view << (slow ? ", slow motion" : ""));
+      const int32_t frames = FrameCount;
+      const int32_t pos = ReplayPos;
+      TFirstShown::Now = {};
+      ReplayView = view;
+      SlowMotion = slow;
+      KeyState[plat::VK_F6] = 0x80;
+      RewindReplay();
+      ReplayRequested = true;
+      RunReplayViewer(TFirstShown::Keep);
+      ReplayRequested = false;
+
+      EXPECT_TRUE(CurrentMatch == live);
+      EXPECT_EQ(MatchStateHash(CurrentMatch), live_hash);
+      EXPECT_EQ(FrameCount, frames);
+      EXPECT_EQ(ReplayPos, pos);
+      EXPECT_FALSE(SlowMotion);
+      EXPECT_TRUE(SceneView == ViewOf(CurrentMatch)) << "the scene shows the live match again";
+
+      ASSERT_EQ(TFirstShown::Now.kept, 1);
+      EXPECT_TRUE(TFirstShown::Now.match_held) << "the match was written while the replay showed";
+      const TSceneView& shown = TFirstShown::Now.view;
+      EXPECT_EQ(shown.Match, &CurrentMatch);
+      for (int n = 0; n < ReplayPersons; ++n) {
+        EXPECT_EQ(shown.People[n].X, XTrack[n][oldest]) << "person " << n;
+        EXPECT_EQ(shown.People[n].Yaw, YawTrack[n][oldest]) << "person " << n;
+        EXPECT_EQ(shown.People[n].Frame, FrameTrack[n][oldest]) << "person " << n;
+      }
+      EXPECT_EQ(shown.Ball.Y, BallTrackY[oldest]);
+      // PlaceEveryone lays the people out along a diagonal away from the
+      // ball: each side's nearest outfield player is its last.
+      for (int t = 0; t < 2; ++t) {
+        EXPECT_EQ(shown.MarkedEntry[t], 10) << "side " << t;
+        EXPECT_EQ(shown.Marked[t], Players[t][10].Index) << "side " << t;
+      }
+    }
 }
 
 // Page Down, Home and Page Up: the eased camera is kept between two
@@ -222,6 +276,7 @@ TEST_F(ReplayRingTest, PerspectiveViewsAimAtTheBallAndEaseTowardIt) {
   Ball.X = CentreX;
   Ball.Y = HalfwayY;
   Ball.Z = 0;
+  SceneView = ViewOf(CurrentMatch);  // the ball where the scene shows it
   ReplayView = 2;  // (3072, 5376): behind and left of the ball
   ApplyReplayView();
   EXPECT_EQ(ReplayLook.x, CentreX / 64);
@@ -316,22 +371,35 @@ TEST_F(BallTrailTest, DashesFromTheOldestFrameWithJumpsAndTheLastDashLeftOut) {
 // A headless match that keeps the ring and, at chosen frames, asks for the
 // replay as F5 would, with the views, slow motion and the trail switched as
 // a player might.
+// Each replay starts from its own view (the top-down one, a stadium one,
+// one more with Page Up), F6 keeps it; the match record must come out of
+// every replay as it went in.
 class ReplayingPresentation : public HeadlessPresentation {
  public:
   std::vector<int64_t> replay_at;
   int replays_watched = 0;
+  int kept = 0;
+  int records_changed = 0;
+  static ReplayingPresentation* Current;
   void ResetReplay() override { ::ResetReplay(); }
   void RecordReplayFrame() override { ::RecordReplayFrame(); }
   void RewindReplay() override { ::RewindReplay(); }
   void RunReplayViewer() override {
+    ReplayView = (3 * replays_watched) % ReplayViewCount;
     ++replays_watched;
-    KeyState[plat::VK_PRIOR] = 0x80;  // on to view 1
+    KeyState[plat::VK_PRIOR] = 0x80;  // on to the next view
     KeyState[plat::VK_F7] = 0x80;
     KeyState[plat::VK_F8] = 0x80;
-    ::RunReplayViewer();
+    KeyState[plat::VK_F6] = 0x80;
+    const TMatchState before = CurrentMatch;
+    const uint64_t hash = MatchStateHash(CurrentMatch);
+    Current = this;
+    ::RunReplayViewer([] { Current->kept += 1; });
+    if (!(CurrentMatch == before) || MatchStateHash(CurrentMatch) != hash) ++records_changed;
   }
   void ApplyReplayView() override { ::ApplyReplayView(); }
 };
+ReplayingPresentation* ReplayingPresentation::Current = nullptr;
 
 struct FrameLog {
   ReplayingPresentation* show = nullptr;
@@ -376,7 +444,7 @@ class ReplayMatchTest : public ::testing::Test {
     std::vector<uint64_t> hashes;
     int32_t stats[4][2];
     int32_t possession[2], territory[3];
-    int replays = 0;
+    int replays = 0, kept = 0, records_changed = 0;
   };
   static Outcome Play(uint64_t seed, std::vector<int64_t> replay_at) {
     ReplayingPresentation show;
@@ -398,6 +466,8 @@ class ReplayMatchTest : public ::testing::Test {
     std::memcpy(out.possession, PossessionTime, sizeof out.possession);
     std::memcpy(out.territory, Territory, sizeof out.territory);
     out.replays = show.replays_watched;
+    out.kept = show.kept;
+    out.records_changed = show.records_changed;
     return out;
   }
 };
@@ -417,6 +487,8 @@ TEST_F(ReplayMatchTest, AMatchWithReplaysWatchedPlaysExactlyAsOneWithout) {
     const Outcome watched = Play(c.seed, c.replay_at);
     ASSERT_TRUE(plain.result.Completed);
     EXPECT_EQ(watched.replays, static_cast<int>(c.replay_at.size())) << c.seed;
+    EXPECT_EQ(watched.kept, watched.replays) << c.seed;
+    EXPECT_EQ(watched.records_changed, 0) << c.seed << ": a replay wrote the match";
     EXPECT_EQ(watched.result.Frames, plain.result.Frames) << c.seed;
     EXPECT_EQ(watched.result.Result.HomeGoals, plain.result.Result.HomeGoals) << c.seed;
     EXPECT_EQ(watched.result.Result.AwayGoals, plain.result.Result.AwayGoals) << c.seed;
@@ -493,10 +565,11 @@ TEST_F(ReplayMatchTest, ARestartInsideTheReplayedWindowIsShownWhereEveryoneWas) 
       ReplayStep();
       ReplayPos = (ReplayPos + 1) % ReplayFrames;
       const std::vector<int32_t>& expected = stopped.positions.at(f);
-      for (int n = 0; n < ReplayPersons; ++n)
-        ASSERT_TRUE(Actors[n].X == expected[3 * n] && Actors[n].Y == expected[3 * n + 1] &&
-                    Actors[n].Z == expected[3 * n + 2])
+      for (int n = 0; n < ReplayPersons; ++n) {
+        const TPersonShown& p = SceneView.People[n];
+        ASSERT_TRUE(p.X == expected[3 * n] && p.Y == expected[3 * n + 1] && p.Z == expected[3 * n + 2])
             << "pass " << pass << ", frame " << f << ", person " << n;
+      }
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "input/Keys.h"
 #include "match/Match.h"
 #include "match/ReplayFile.h"
+#include "match/SceneView.h"
 #include "platform/Files.h"
 #include "platform/Win.h"
 #include "sim/World.h"
@@ -167,13 +168,13 @@ TEST_F(SavedReplayTest, AKeptFileIsPlayedFromItsFirstFrame) {
   ASSERT_EQ(ReadReplayFile("replays\\highlight01.gvr", h), ReplayFault::None);
   EXPECT_EQ(h.Minute, 67);
   RewindReplay();
-  // Each step puts the next frame kept into the world.
+  // Each step shows the next frame kept.
   for (int32_t i : {0, 1, 250, 499}) {
     ReplayPos = i;
     ReplayStep();
-    EXPECT_EQ(Players[0][3]->X, frames[static_cast<size_t>(i)][3 * 6 + 3]) << i;
-    EXPECT_EQ(Officials[2]->Y, frames[static_cast<size_t>(i)][24 * 6 + 4]) << i;
-    EXPECT_EQ(Ball.Z, frames[static_cast<size_t>(i)][25 * 6 + 2]) << i;
+    EXPECT_EQ(SceneView.People[3].X, frames[static_cast<size_t>(i)][3 * 6 + 3]) << i;
+    EXPECT_EQ(SceneView.People[24].Y, frames[static_cast<size_t>(i)][24 * 6 + 4]) << i;
+    EXPECT_EQ(SceneView.Ball.Z, frames[static_cast<size_t>(i)][25 * 6 + 2]) << i;
   }
 }
 
