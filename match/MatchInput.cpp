@@ -21,7 +21,8 @@ void RecordMatches(TRecorder* recorder) { Recorder = recorder; }
 void PlayBackRecording(const TMatchRecording* recording) {
   Playback = recording;
   NextSheet = 0;
-  DisagreedAt = -1;
+  // What the last playback found stays to be asked for once it is over.
+  if (recording) DisagreedAt = -1;
 }
 
 bool PlayingBack() { return Playback != nullptr; }

@@ -36,7 +36,7 @@ void NoteTeamSheet(int slot);
 // The match is over (or was left): its final state hash.
 void NoteMatchEnd(uint64_t final_hash);
 
-// What the playback found: the frame after which the match first disagreed
-// with the recording (a checkpoint or the final hash), or -1 when it never
-// did.
+// What the playback (the one going on, or the last one) found: the frame
+// after which the match first disagreed with the recording (a checkpoint or
+// the final hash), or -1 when it never did.
 int64_t PlaybackDisagreedAt();

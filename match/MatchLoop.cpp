@@ -13,6 +13,7 @@
 #include "match/FigureSync.h"
 #include "match/Match.h"
 #include "match/MatchInput.h"
+#include "match/Replay.h"
 #include "match/Presentation.h"
 #include "platform/Win.h"
 #include "sim/Formation.h"
@@ -131,6 +132,8 @@ bool RunMatchLoop() {
   PanelX = ScreenWidth;
   QuitMatch = false;
   ResyncFrameClock();
+  // A played-back match's top-down view keeps the match camera's height.
+  const auto match_camera_height = static_cast<int32_t>(CamPos.z);
 
   while (!QuitMatch) {
     Presentation().UpdateSound();
@@ -145,6 +148,10 @@ bool RunMatchLoop() {
     Presentation().RecordReplayFrame();
     PerspectiveMode = false;
     SyncFigures();
+    if (PlayingBack() && DisplayOpen) {
+      ShowPlaybackFrame(match_camera_height);
+      if (SlowMotion) NextFrameTime += FramePeriod;  // each frame shown twice as long
+    }
     Presentation().FrameEnd();
   }
 
@@ -159,7 +166,33 @@ bool RunMatchLoop() {
   return completed;
 }
 
+// A played-back match has the replay viewer's keys: the views, slow motion,
+// the ball's trail; Esc ends it. F1 pauses and F5 shows the instant replay.
+void HandlePlaybackKeys() {
+  const int32_t n = ReplayViewCount;
+  if (KeyPressed(VK_NEXT)) ReplayView = (ReplayView + n - 1) % n;
+  if (KeyPressed(VK_PRIOR)) ReplayView = (ReplayView + 1) % n;
+  if (KeyPressed(VK_HOME)) ReplayView = 0;
+  if (KeyPressed(VK_ESCAPE)) {
+    if (Paused)
+      Paused = false;
+    else
+      QuitMatch = true;
+  }
+  if (KeyPressed(VK_F1)) Paused = !Paused;
+  if (KeyPressed(VK_F5)) ReplayRequested = true;
+  if (KeyPressed(VK_F7)) {
+    SlowMotion = !SlowMotion;
+    ResyncFrameClock();
+  }
+  if (KeyPressed(VK_F8)) PlotBall = !PlotBall;
+}
+
 void HandleMatchKeys() {
+  if (PlayingBack()) {
+    HandlePlaybackKeys();
+    return;
+  }
   if (KeyPressed(VK_ESCAPE)) {
     if (Paused) {
       Paused = false;

@@ -208,6 +208,15 @@ TMatchOptions RecordedOptions(const TRecordingSetup& s) {
   return o;
 }
 
+TMatchOptions PrepareRecordedMatch(const TRecordingSetup& setup) {
+  TeamSet[setup.Home] = setup.Teams[0];
+  TeamSet[setup.Away] = setup.Teams[1];
+  TeamCount = std::max<int32_t>(TeamCount, std::max(setup.Home, setup.Away) + 1);
+  TMatchOptions options = RecordedOptions(setup);
+  options.Seed = setup.Seed;
+  return options;
+}
+
 std::vector<uint8_t> EncodeRecording(const TMatchRecording& r) {
   const TRecordingSetup& s = r.Setup;
   const size_t frames = r.Frames.size();

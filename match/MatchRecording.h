@@ -108,6 +108,10 @@ struct TMatchRecording {
 TRecordingSetup RecordingSetup(const TMatchOptions& options, uint64_t seed, const TTeam& home,
                                const TTeam& away);
 TMatchOptions RecordedOptions(const TRecordingSetup& setup);
+// Ready to play a recording again: its two teams put in the team set's
+// slots it names (in memory only: the file is never written from here),
+// and the options with the recording's seed.
+TMatchOptions PrepareRecordedMatch(const TRecordingSetup& setup);
 
 // Why a recording cannot be played. A file of our version made by another
 // simulation is refused: it would play as a different match.

@@ -256,6 +256,7 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
   show.ResetReplay();
   show.StartCrowd();
   show.DeleteHighlightFiles();
+  NoteKickOffSheets();
 
   bool completed = RunMatchLoop();
   show.KeepWaitingHighlight();

@@ -196,6 +196,11 @@ void ShowReplayFrame(int32_t match_height) {
   AimCamera(match_height);
 }
 
+void ShowPlaybackFrame(int32_t match_height) {
+  SceneView = ViewOf(CurrentMatch);
+  AimCamera(match_height);
+}
+
 void RunReplayViewer(void (*keep)(), const TMatchState& match) {
   // The screen's own frame count goes on through the replay and is put
   // back afterwards, so the blinking overlays pick up where they were.

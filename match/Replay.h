@@ -62,6 +62,9 @@ void ReplayStep();
 // camera of the current view (the top-down view at the match camera's
 // height) and the figures put as the view shows them.
 void ShowReplayFrame(int32_t match_height);
+// A played-back match seen as a replay is: the live frame from the replay
+// view chosen (the top-down view follows the ball as the match camera does).
+void ShowPlaybackFrame(int32_t match_height);
 // The whole replay, from the rewound ring back to the live frame, shown
 // over `match` (its teams, kits, score and who plays in each slot): the
 // live one, or a kept file's. Without a display nothing is drawn or paced,

@@ -24,6 +24,9 @@ const char SimUsage[] =
     "                  a plain stand-in for a person at key set 1\n"
     "  --away WHO      the same for the away side (stand-in at key set 2)\n"
     "  --data DIR      data folder (default beside the executable)\n"
+    "  --playback FILE play a whole-match recording instead (no HOME AWAY):\n"
+    "                  the result and the final state hash\n"
+    "  --hash          print each match's final state hash (\"hash: \" and 16 hex digits)\n"
     "  --json          one JSON object per match on its own line\n"
     "  --help          this text\n";
 
@@ -152,8 +155,12 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
       a.Json = true;
       continue;
     }
-    static const char* const valued[] = {"--matches", "--seed",    "--half", "--skill", "--pitch",
-                                         "--wind",    "--referee", "--home", "--away",  "--data"};
+    if (arg == "--hash") {
+      a.Hash = true;
+      continue;
+    }
+    static const char* const valued[] = {"--matches", "--seed", "--half", "--skill", "--pitch", "--wind",
+                                         "--referee", "--home", "--away",  "--data",  "--playback"};
     const bool takes_value =
         std::any_of(std::begin(valued), std::end(valued), [&](const char* o) { return arg == o; });
     if (!takes_value) {
@@ -222,6 +229,12 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       a.StandIn[arg == "--home" ? 0 : 1] = who == "stand-in";
+    } else if (arg == "--playback") {
+      if (v.empty()) {
+        error = "--playback needs a file";
+        return std::nullopt;
+      }
+      a.Playback = v;
     } else {
       if (v.empty()) {
         error = "--data needs a folder";
@@ -231,6 +244,14 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
     }
   }
   if (a.Help) return a;
+  if (!a.Playback.empty()) {
+    // The recording holds the teams and everything else of the match.
+    if (!teams.empty()) {
+      error = "--playback plays the recording's own teams: no HOME AWAY";
+      return std::nullopt;
+    }
+    return a;
+  }
   if (teams.size() != 2) {
     error = teams.size() < 2 ? "two teams are needed: HOME AWAY" : "too many teams: " + teams[2];
     return std::nullopt;
@@ -378,8 +399,15 @@ std::string MatchJson(const TMatchReport& r) {
   out += ",\"throw_ins\":" + std::to_string(r.PhaseEntries[gpThrowIn]) +
          ",\"goal_kicks\":" + std::to_string(r.PhaseEntries[gpGoalKick]) +
          ",\"penalties\":" + std::to_string(r.PhaseEntries[gpPenalty]) +
-         "},\"frames\":" + std::to_string(r.Run.Frames) + "}";
+         "},\"frames\":" + std::to_string(r.Run.Frames) + ",\"hash\":\"" + HashDigits(r.Run.Result.FinalHash) +
+         "\"}";
   return out;
+}
+
+std::string HashDigits(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
 
 void TSimTotals::Add(const TMatchReport& r) {

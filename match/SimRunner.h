@@ -24,6 +24,8 @@ struct TSimArgs {
   // person at the keys (match/StandIn.h) on key set 1 (home) or 2 (away).
   bool StandIn[2] = {false, false};
   std::string DataFolder;  // empty: the one beside the executable
+  std::string Playback;    // a whole-match recording to play instead (no teams then)
+  bool Hash = false;       // each match's final state hash too
   bool Json = false;
   bool Help = false;
 };
@@ -76,8 +78,10 @@ TMatchReport RunReportedMatch(THeadlessOptions options);
 
 // "Home 2 - 1 Away" and what follows, several lines.
 std::string MatchText(const TMatchReport& report);
-// One JSON object, no line break.
+// One JSON object, no line break; its "hash" the final state hash.
 std::string MatchJson(const TMatchReport& report);
+// A state hash as 16 lower-case hex digits.
+std::string HashDigits(uint64_t hash);
 // Running totals over any number of matches, in constant memory.
 struct TSimTotals {
   int64_t Matches = 0;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/TeamSet.h"
+#include "match/MatchInput.h"
+#include "match/MatchRecording.h"
 #include "match/SimRunner.h"
 #include "platform/Files.h"
 
@@ -30,6 +32,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "grassvane-sim: no team set or referee file in %s\n",
                  plat::DataFolder().string().c_str());
     return 2;
+  }
+  if (!a.Playback.empty()) {
+    TMatchRecording recording;
+    const RecordingFault fault = ReadRecording(a.Playback, recording);
+    if (fault != RecordingFault::None) {
+      std::fprintf(stderr, "grassvane-sim: %s: %s\n", a.Playback.c_str(), RecordingFaultText(fault));
+      return 1;
+    }
+    // The teams as the recording has them, whatever the team set holds now.
+    THeadlessOptions o;
+    o.Match = PrepareRecordedMatch(recording.Setup);
+    o.Seed = *o.Match.Seed;
+    PlayBackRecording(&recording);
+    const TMatchReport r = RunReportedMatch(o);
+    PlayBackRecording(nullptr);
+    if (const int64_t at = PlaybackDisagreedAt(); at >= 0) {
+      std::fprintf(stderr,
+                   "grassvane-sim: %s: the match no longer agrees with the recording after frame %lld "
+                   "(made by another build of the simulation?)\n",
+                   a.Playback.c_str(), static_cast<long long>(at));
+      return 1;
+    }
+    std::fputs((a.Json ? MatchJson(r) + "\n" : MatchText(r) + "hash: " + HashDigits(r.Run.Result.FinalHash) + "\n")
+                   .c_str(),
+               stdout);
+    return 0;
   }
   const int32_t home = FindTeam(a.Home), away = FindTeam(a.Away);
   for (const auto& [text, index] : {std::pair{a.Home, home}, std::pair{a.Away, away}})
@@ -55,7 +83,9 @@ int main(int argc, char** argv) {
     const THeadlessOptions o = SimMatchOptions(a, static_cast<uint8_t>(home), static_cast<uint8_t>(away),
                                                seed + static_cast<uint64_t>(i));
     const TMatchReport r = RunReportedMatch(o);
-    std::fputs((a.Json ? MatchJson(r) + "\n" : MatchText(r)).c_str(), stdout);
+    std::string text = a.Json ? MatchJson(r) + "\n" : MatchText(r);
+    if (a.Hash && !a.Json) text += "hash: " + HashDigits(r.Run.Result.FinalHash) + "\n";
+    std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     totals.Add(r);
   }

@@ -7,6 +7,7 @@
 
 const char GameUsage[] =
     "usage: grassvane [800] [--match HOME AWAY [--home CONTROL] [--away CONTROL] [--then title|quit]]\n"
+    "                 [--record FILE] [--playback FILE]\n"
     "  800             play at 800x600 (it must come first); anything else: 640x480\n"
     "  --match HOME AWAY\n"
     "                  start straight into a match between two teams of the team set,\n"
@@ -15,6 +16,9 @@ const char GameUsage[] =
     "  --home CONTROL  who plays the home side: keys1, keys2, joy1, joy2 or computer\n"
     "  --away CONTROL  the same for the away side (default: the options file's choice)\n"
     "  --then title    after full time show the title screen (default: quit)\n"
+    "  --record FILE   keep the whole-match recording of the match played (the last one)\n"
+    "  --playback FILE show a recorded match: Page Up/Down and Home the views, F7 slow\n"
+    "                  motion, F8 the ball's trail, F1 pause, F5 the instant replay, Esc ends it\n"
     "  --help          this text\n";
 
 std::optional<uint8_t> ParseController(const std::string& text) {
@@ -76,6 +80,14 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
         return std::nullopt;
       }
       line.Match->ThenTitle = *v == "title";
+    } else if (a == "--record" || a == "--playback") {
+      const auto v = value("a file");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = a + " needs a file";
+        return std::nullopt;
+      }
+      (a == "--record" ? line.Record : line.Playback) = *v;
     } else if (a.rfind("--", 0) == 0) {
       error = "unknown option " + a;
       return std::nullopt;
@@ -83,6 +95,10 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
       error = "unexpected argument \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (!line.Playback.empty() && line.Match) {
+    error = "--playback shows the recording's own match: not with --match";
+    return std::nullopt;
   }
   return line;
 }

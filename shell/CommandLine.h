@@ -17,6 +17,8 @@ struct TMatchStart {
 struct TCommandLine {
   std::vector<std::string> Arguments;  // as given: the first is the display size
   std::optional<TMatchStart> Match;
+  std::string Record;    // a file to keep the whole-match recording of each match played in
+  std::string Playback;  // a whole-match recording to show instead of the menus
   bool Help = false;
 };
 

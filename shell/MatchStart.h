@@ -13,6 +13,9 @@ struct TRequestedMatch {
   bool ThenTitle;
 };
 extern std::optional<TRequestedMatch> RequestedMatch;
+// A whole-match recording to show instead (its own teams and set-up).
+struct TMatchRecording;
+extern const TMatchRecording* RequestedPlayback;
 
 // Looks the two teams up in the team set file (by index or name); nothing,
 // and a one-line message in error, when one is unknown or both are the same.

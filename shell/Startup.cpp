@@ -121,10 +121,10 @@ bool RunFrontEnd() {
     SetupPalette();
     plat::ShowCursor(false);
     bool menus = true;
-    if (RequestedMatch) {
+    if (RequestedMatch || RequestedPlayback) {
       // Straight into the match the command line asked for.
       PlayRequestedMatch();
-      menus = RequestedMatch->ThenTitle;
+      menus = RequestedMatch && RequestedMatch->ThenTitle;
       if (menus) ShowTitleScreen();
     } else {
       ShowTitleScreen();
@@ -218,6 +218,7 @@ void ResetStartupState() {
   SoundAvailable = false;
   FirstArgument.clear();
   RequestedMatch.reset();
+  RequestedPlayback = nullptr;
   ResetMenus();
   ResetSound();
 }

@@ -14,6 +14,8 @@
 #include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
 #include "match/Match.h"
+#include "match/MatchInput.h"
+#include "match/MatchRecording.h"
 #include "platform/Automation.h"
 #include "platform/Files.h"
 #include "shell/CommandLine.h"
@@ -35,6 +37,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", automation_error->c_str());
     return 2;
   }
+  std::error_code ignored;
+  // A recording to show is read, and one to keep named, before the display
+  // opens; relative names are taken from where the game was started.
+  static TMatchRecording playback;
+  if (!line->Playback.empty()) {
+    const auto path = std::filesystem::absolute(line->Playback, ignored);
+    if (const RecordingFault fault = ReadRecording(path, playback); fault != RecordingFault::None) {
+      std::fprintf(stderr, "grassvane: %s: %s\n", line->Playback.c_str(), RecordingFaultText(fault));
+      return 2;
+    }
+    RequestedPlayback = &playback;
+  }
+  static TRecorder recorder;
+  std::filesystem::path record_path;
+  if (!line->Record.empty()) {
+    record_path = std::filesystem::absolute(line->Record, ignored);
+    RecordMatches(&recorder);
+  }
   // A match asked for on the command line is checked before the display opens.
   if (line->Match) {
     RequestedMatch = ResolveMatchStart(*line->Match, error);
@@ -54,7 +74,6 @@ int main(int argc, char** argv) {
   }
   // GRASSVANE_FRAME_STATS=FILE: a line on the run's real pace, appended at
   // the end; a relative name is taken from where the game was started.
-  std::error_code ignored;
   std::filesystem::path frame_stats;
   if (const char* path = std::getenv("GRASSVANE_FRAME_STATS"); path && *path)
     frame_stats = std::filesystem::absolute(path, ignored);
@@ -64,7 +83,13 @@ int main(int argc, char** argv) {
   LoadGlide(DefaultGlideLibrary());
   // x86-64 floating point is already single precision where it is asked
   // for, so there is no precision control to set here.
-  const int status = RunMainProgram(argc - 1, argv + 1);
+  int status = RunMainProgram(argc - 1, argv + 1);
+  RecordMatches(nullptr);
+  if (!record_path.empty() && !recorder.Recording.Frames.empty() &&
+      !WriteRecording(record_path, recorder.Recording)) {
+    std::fprintf(stderr, "grassvane: the recording could not be written to %s\n", record_path.string().c_str());
+    if (status == 0) status = 1;
+  }
   if (!frame_stats.empty()) std::ofstream(frame_stats, std::ios::app) << FrameStatsLine() << '\n';
   FreeGlide();
   return status;

@@ -138,13 +138,13 @@ TEST(MatchRecordingTest, RecordingsComeBackAsTheyWereWritten) {
     size_t runs;  // as the file keeps them
   } cases[] = {
       {"nothing played", MadeRecording({}), 0},
-      {"a new input every frame", MadeRecording(EveryInput()), 576},
+      {"a new input every frame", MadeRecording(EveryInput()), 288},
       {"59 frames, no checkpoint yet", MadeRecording(Held(59, running)), 1},
       // A run holds 65535 frames at most: held keys still take few.
       {"held for a long time", MadeRecording(Joined(Held(100000, idle), Held(100003, running))), 4},
       {"the longest run and one more frame", MadeRecording(Held(65536, running)), 2},
       {"sheets before the kick-off, twice at one stoppage and after the last frame",
-       MadeRecording(Joined(EveryInput(), Held(3000, idle)), {0, 0, 300, 300, 3000, 3576}), 577},
+       MadeRecording(Joined(EveryInput(), Held(3000, idle)), {0, 0, 300, 300, 3000, 3288}), 289},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -336,7 +336,7 @@ TEST(MatchRecordingTest, ValuesNoRecordingHoldsAreRefusedBehindSoundChecksums) {
       {"a team index past the team set", put(19, MaxTeams, 1), RecordingFault::Damaged},
       {"controller 6", put(22, 6, 1), RecordingFault::Damaged},
       // The edges themselves are fine.
-      {"direction 8 and every flag", both(put(run0 + 2, 0xFE3F8, 3), put(run1 + 2, 0x3F8, 2)),
+      {"direction 8 and every flag", both(put(run0 + 2, 0x7E1F8, 3), put(run1 + 2, 0x1F8, 2)),
        RecordingFault::None},
       {"sheets at the first and last frame", both(put(sheet0, 0, 4), put(sheet1, 4, 4)),
        RecordingFault::None},

@@ -239,7 +239,8 @@ TEST_F(PlayMatchTest, TakesItsStepsInOrderAndWritesTheTeamsBack) {
   ASSERT_TRUE(PlayMatch(o, result));
   const std::vector<std::string> expected = {
       "referee",    "markers",  "keys",         "flags",       "team-screen-0", "kits",       "colours",
-      "score-page", "textures", "replay-reset", "crowd-start", "highlights",    "close-menu", "crowd-stop"};
+      "score-page", "textures", "rotation", "rotation", "replay-reset", "crowd-start", "highlights", "close-menu",
+      "crowd-stop"};
   std::vector<std::string> calls;
   for (const auto& c : PartCalls())
     if (c != "score-page" || std::find(calls.begin(), calls.end(), "score-page") == calls.end())
