@@ -23,6 +23,7 @@
 
 #include "data/TeamSet.h"
 #include "match/Match.h"
+#include "match/MatchRecording.h"
 #include "match/ReplayFile.h"
 #include "platform/Files.h"
 #include "platform/Png.h"
@@ -362,6 +363,78 @@ TEST_F(CommandLineMatch, At800x600TheKickOffAndAClosedWindow) {
   EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt")) << Log();
   EXPECT_EQ(AutoRunInRegistry(), 0x91u);
   ExpectFrame(frames, 420, "kickoff_800");
+}
+
+// Nothing outside the match changes it. The game records a match with the
+// sound on and a player's pauses, the quit menu's "Continue", an instant
+// replay and a look at the tactics screen at a stoppage; grassvane-sim
+// plays the recording headless with no sound and no screens, checking the
+// match against it every second and at the end. The same match played with
+// none of that and the sound off ends with the same hash.
+TEST_F(CommandLineMatch, NeitherPausesMenusReplaysNorTheSoundChangeAMatch) {
+  PutMatchData();
+  const fs::path busy = work_.path() / "busy.gvm", plain = work_.path() / "plain.gvm";
+  const auto run_sim = [&](const fs::path& recording) {
+    return RunGame(fs::path(GV_GAME_DIR) / "grassvane-sim", {"--data", data_.path().string(), "--playback",
+                                                             recording.string()},
+                   {}, work_.path() / "sim_stderr.txt", MatchTimeLimit);
+  };
+  struct Play {
+    const char* what;
+    const char* script;
+    bool sound;
+    std::vector<std::string> arguments;
+    fs::path recording;
+  } runs[] = {
+      {"a person's match with everything on the way",
+       "30 keydown 0x0D\n31 keyup 0x0D\n"  // the tactics screen's "Ok"
+       "430 keydown 0x26\n520 keyup 0x26\n520 keydown 0x11\n524 keyup 0x11\n"
+       "700 keydown 0x70\n701 keyup 0x70\n760 keydown 0x70\n761 keyup 0x70\n"  // F1, F1
+       "900 keydown 0x1B\n901 keyup 0x1B\n930 keydown 0x0D\n931 keyup 0x0D\n"  // Esc, "Continue"
+       "1100 keydown 0x74\n1101 keyup 0x74\n1200 keydown 0x1B\n1201 keyup 0x1B\n"  // F5, Esc
+       "1300 keydown 0x7A\n1301 keyup 0x7A\n",  // F11: the tactics screen at the next stoppage
+       true,
+       {"--match", "0", "31", "--home", "keys1", "--record", busy.string()},
+       busy},
+      {"computer against computer, paused and replayed, the sound on",
+       "600 keydown 0x70\n601 keyup 0x70\n700 keydown 0x70\n701 keyup 0x70\n"
+       "1500 keydown 0x74\n1501 keyup 0x74\n1700 keydown 0x1B\n1701 keyup 0x1B\n",
+       true,
+       {"--match", "3", "7", "--home", "computer", "--away", "computer", "--record", plain.string() + ".a"},
+       plain.string() + ".a"},
+      {"the same untouched, the sound off",
+       "",
+       false,
+       {"--match", "3", "7", "--home", "computer", "--away", "computer", "--record", plain.string()},
+       plain},
+  };
+  // The tactics screen's "Ok" whenever it is up (Enter does nothing in play).
+  std::string enters;
+  for (int f = 1400; f <= 4000; f += 50) enters += std::to_string(f) + " keydown 0x0D\n" + std::to_string(f + 1) + " keyup 0x0D\n";
+  TMatchRecording kept[3];
+  // Every match writes its teams back: each run starts from the same team set.
+  const std::vector<uint8_t> teams = data_.Get("Team Data/default.tdt");
+  for (int i = 0; i < 3; ++i) {
+    const Play& run = runs[i];
+    SCOPED_TRACE(run.what);
+    data_.Put("Team Data/default.tdt", teams.data(), teams.size());
+    std::vector<uint8_t> options = data_.Get("sys/soccer.opt");
+    ASSERT_EQ(options.size(), 228u);
+    options[104 + 2 * 5] = run.sound ? 1 : 2;  // "Sound Effects" "On" or "Off"
+    data_.Put("sys/soccer.opt", options.data(), options.size());
+    const RunResult r = Run(std::string(run.script) + (i == 0 ? enters : ""), fs::path(GV_GAME_DIR) / "grassvane",
+                            "dummy", {"GRASSVANE_SEED=7", "GRASSVANE_WINDOWED=1"}, run.arguments, MatchTimeLimit);
+    ASSERT_TRUE(r.finished) << "killed after the time limit";
+    ASSERT_EQ(r.exit_code, 0) << r.errors;
+    ASSERT_EQ(ReadRecording(run.recording, kept[i]), RecordingFault::None);
+    EXPECT_GT(kept[i].Frames.size(), 7000u) << "played to full time";
+    const RunResult sim = run_sim(run.recording);
+    ASSERT_TRUE(sim.finished);
+    EXPECT_EQ(sim.exit_code, 0) << "the headless match disagrees with the game's: " << sim.errors;
+  }
+  EXPECT_EQ(kept[1].FinalHash, kept[2].FinalHash);
+  EXPECT_EQ(kept[1].Frames, kept[2].Frames);
+  EXPECT_EQ(kept[1].Checkpoints, kept[2].Checkpoints);
 }
 
 // Whose player is whose at the kick-off, closest in: the person (key set 1,

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "data/TeamSet.h"
+#include "match/MatchInput.h"
+#include "match/MatchRecording.h"
 #include "match/SimRunner.h"
 #include "platform/Files.h"
+#include "tests/shell/TempFolder.h"
 
 namespace {
 
@@ -259,6 +262,48 @@ TEST(SimRunnerProgram, StandInMatchesRepeatForASeed) {
   std::string lines;
   for (uint64_t seed = 3; seed < 5; ++seed) lines += MatchJson(RunReportedMatch(SimMatchOptions(*a, 0, 1, seed))) + "\n";
   EXPECT_EQ(lines, first.out);
+  plat::SetDataFolder({});
+}
+
+// --hash gives each match's final state hash on its own line, the JSON its
+// "hash"; --playback plays a recording made of the same match to that hash,
+// and refuses a file it cannot play with the reason.
+TEST(SimRunnerProgram, HashesAndPlaybackOfARecording) {
+  const RunOutput hashed = RunProgram("--seed 12 --hash 0 1");
+  ASSERT_EQ(hashed.exit_code, 0) << hashed.out;
+  const size_t at = hashed.out.find("\nhash: ");
+  ASSERT_NE(at, std::string::npos) << hashed.out;
+  const std::string hash = hashed.out.substr(at + 7, 16);
+  EXPECT_EQ(hashed.out.substr(at + 23), "\n") << "the last line";
+  EXPECT_THAT(RunProgram("--seed 12 --json 0 1").out, HasSubstr("\"hash\":\"" + hash + "\""));
+
+  // The same match recorded in this process: the computer's sides, the
+  // runner's options.
+  plat::SetDataFolder(GV_GAME_DIR);
+  ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+  ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+  std::string error;
+  const auto a = ParseSimArgs({"0", "1"}, error);
+  ASSERT_TRUE(a) << error;
+  TRecorder recorder;
+  RecordMatches(&recorder);
+  const TMatchReport r = RunReportedMatch(SimMatchOptions(*a, 0, 1, 12));
+  RecordMatches(nullptr);
+  EXPECT_EQ(HashDigits(r.Run.Result.FinalHash), hash);
+  const TempFolder folder{"playback"};
+  const std::filesystem::path file = folder.path() / "match.gvm";
+  ASSERT_TRUE(WriteRecording(file, recorder.Recording));
+  const RunOutput played = RunProgram("--playback \"" + file.string() + "\"");
+  EXPECT_EQ(played.exit_code, 0) << played.out;
+  EXPECT_EQ(played.out, MatchText(r) + "hash: " + hash + "\n");
+
+  std::vector<uint8_t> bytes = EncodeRecording(recorder.Recording);
+  bytes[bytes.size() / 2] ^= 1;
+  folder.Put("damaged.gvm", bytes.data(), bytes.size());
+  const RunOutput damaged = RunProgram("--playback \"" + (folder.path() / "damaged.gvm").string() + "\"");
+  EXPECT_EQ(damaged.exit_code, 1);
+  EXPECT_THAT(damaged.out, HasSubstr("damaged.gvm: damaged"));
+  EXPECT_EQ(RunProgram("--playback x.gvm 0 1").exit_code, 2) << "a recording has its own teams";
   plat::SetDataFolder({});
 }
 
