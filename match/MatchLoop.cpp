@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/IntMath.h"
 #include "data/Tactics.h"
@@ -268,15 +267,7 @@ void ClearMatchFlags() {
 }
 
 void ResetMatchState() {
-  HalfLengthText[0] = '\0';
-  std::memcpy(ClockText, "00.00", 6);
-  ClockTick = 60;
-  HalfFrames = MatchFrames = 0;
-  MatchKind = mkFriendly;
-  SubsLeft[0] = SubsLeft[1] = 0;
-  MatchReferee = TPlayerEntry{};
-  ComputerSkill = 3;
-  KitChanged = false;
+  ResetMatchWorld();
   ClearMatchFlags();
   ZoomLevel = 148;
   ReplayView = 0;

@@ -1,6 +1,5 @@
 #include "match/MatchResources.h"
 
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -107,9 +106,9 @@ bool BuildMatchResources() {
   // 13. Everything prepared; the scenery baked into its shared pool.
   PrepareAllModels();
   BakeScenery();
-  // 14. The clock on the score panel, the ball, the score page.
-  std::memcpy(ClockText, "00.00", 6);
-  Ball = TBall{};
+  // 14. No match yet (a fresh record: the clock at "00.00", the ball
+  // still), the clock on the score panel, the score page.
+  ResetMatchWorld();
   AddScreenText(601, 7, ClockText, 0);
   BuildScorePage();
   // 15. The camera straight down over the centre, at the default zoom.

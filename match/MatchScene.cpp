@@ -1,7 +1,6 @@
 #include "match/MatchScene.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "data/TeamSet.h"
 #include "engine3d/Camera.h"
@@ -131,25 +130,19 @@ void CentreCamera() {
 }
 
 void ClearMatchScene() {
-  // Where the actors wait before the first match: the world's corner, off
-  // the seen ground and off the radar.
-  for (int32_t a = 0; a < ActorCount; ++a) Actors[a].X = Actors[a].Y = Actors[a].Z = 0;
-  Ball = TBall{};
+  // No match: a fresh record, the actors waiting in the world's corner (off
+  // the seen ground and off the radar), nobody in control, the clock at
+  // "00.00".
+  ResetMatchWorld();
   for (int t = 0; t < 2; ++t) {
-    MatchTeams[t] = TTeam{};
-    ActivePlayer[t] = 0;
-    // Nobody in control: the markers wait on the centre spot, faint, where
-    // the game's set-up put them.
-    ActiveActor[t] = nullptr;
-    Controls[t].ControllerType = ctNone;
+    // The markers wait on the centre spot, faint, where the game's set-up
+    // put them.
     if (Model* marker = ControlMarkers[t]) {
       marker->Pos = {PitchCentreX, PitchCentreY, 0};
       marker->Yaw = 0;
     }
   }
-  Score[0] = Score[1] = 0;
   TacticsRequests = 0;
-  std::memcpy(ClockText, "00.00", 6);
   ParkMarks();
   SwayFlags(0, 0);
   SyncFigures();
