@@ -30,6 +30,11 @@ TEST(CommandLine, GoodAndBadLines) {
       {{"--match", "0", "1", "--then", "menu"}, "--then wants title or quit"},
       {{"--match", "0", "1", "extra"}, "unexpected argument \"extra\""},
       {{"--fullscreen"}, "unknown option --fullscreen"},
+      {{"--match", "0", "1", "--record", "a.gvm"}, nullptr},
+      {{"--playback", "a.gvm"}, nullptr},
+      {{"--record"}, "--record needs a file"},
+      {{"--playback", ""}, "--playback needs a file"},
+      {{"--playback", "a.gvm", "--match", "0", "1"}, "--playback shows the recording's own match"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -51,6 +56,10 @@ TEST(CommandLine, GoodAndBadLines) {
   EXPECT_FALSE(line->Match->HomeController);
   EXPECT_EQ(line->Match->AwayController, ctComputer);
   EXPECT_FALSE(line->Match->ThenTitle);
+  const auto recorded = ParseCommandLine({"--record", "x/m.gvm", "--playback", "y.gvm"}, error);
+  ASSERT_TRUE(recorded) << error;
+  EXPECT_EQ(recorded->Record, "x/m.gvm");
+  EXPECT_EQ(recorded->Playback, "y.gvm");
 }
 
 TEST(CommandLine, TeamsAreFoundByIndexOrNameAndMustDiffer) {
