@@ -17,8 +17,8 @@ struct THeadlessResult {
   TMatchResult Result{};
 };
 
-// A headless match's presentation: each frame end counts the frame (the
-// computer reads the count as it would a paced one), reports it and cuts
+// A headless match's presentation: each frame end counts the screen's
+// frame as a paced one would be counted, reports it and cuts
 // the match off at its frame limit. Tests and tools that want to hear the
 // rest override the other calls.
 class HeadlessPresentation : public MatchPresentation {

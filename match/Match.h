@@ -11,7 +11,8 @@
 #include "input/Control.h"
 #include "sim/World.h"
 
-// ---- Per-match values: in the match record (sim/World.h) ----
+// ---- The options' values (the per-match values are in the match record,
+// sim/World.h) ----
 // The options' values as match set-up takes them, by option value (entry
 // 0 empty): the pitch surfaces 1..4 (what each does to the ball; the
 // statistics panel shows them too) and 5 drawn, the wind (none, 10, 20,

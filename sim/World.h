@@ -389,7 +389,7 @@ void KeeperGoTo(int side, int32_t x, int32_t y);
 // Fills the three action-set tables.
 void FillActionSets();
 // Creates the 27 actors (two teams, officials, ball figure, penalty marker)
-// and points Players, Keepers and Officials at them. Figures stay as they were.
+// and names them in Players, Keepers and Officials.
 void CreateActors();
 // Match start: everybody beside the pitch, counts and tables fresh,
 // attributes derived.
@@ -401,7 +401,7 @@ void ResetPhaseState();
 // Attribute bytes of every player from MatchTeams and the sides' skill
 // factors, and the officials' fixed values.
 void DeriveAttributes();
-// The whole simulation's state back to zero (the match world and what the
-// rules keep), then the tables and actors created. The one reset the game,
-// the headless runner and the tests use.
+// A fresh match record (no match: everything at its start value), then the
+// tables and actors created. The one reset the game, the headless runner
+// and the tests use.
 void ResetMatchWorld();

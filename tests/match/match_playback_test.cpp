@@ -10,8 +10,8 @@
 #include "match/Match.h"
 #include "match/MatchInput.h"
 #include "match/MatchRecording.h"
-#include "platform/Files.h"
 #include "sim/World.h"
+#include "tests/match/MatchFixture.h"
 
 namespace {
 
@@ -37,19 +37,12 @@ void AskForTheSheet(void*) {
   if (CurrentMatch.Frame == 2000) TacticsRequests |= 2;
 }
 
-class MatchPlaybackTest : public ::testing::Test {
+class MatchPlaybackTest : public MatchTest {
  protected:
-  void SetUp() override {
-    plat::SetDataFolder(GV_GAME_DIR);
-    ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
-    ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
-    TeamSetFile.clear();
-  }
   void TearDown() override {
     RecordMatches(nullptr);
     PlayBackRecording(nullptr);
-    ResetMatchWorld();
-    plat::SetDataFolder({});
+    MatchTest::TearDown();
   }
   static THeadlessResult Play(const TMatchRecording& recording) {
     PlayBackRecording(&recording);

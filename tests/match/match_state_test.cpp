@@ -2,30 +2,27 @@
 // exactly as the original, and the state hash sees every field.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "data/TeamSet.h"
 #include "match/Headless.h"
 #include "match/Match.h"
-#include "platform/Files.h"
 #include "sim/MatchClock.h"
 #include "sim/World.h"
+#include "tests/match/MatchFixture.h"
 
 namespace {
 
-class MatchStateTest : public ::testing::Test {
+class MatchStateTest : public MatchTest {
  protected:
-  void SetUp() override {
-    plat::SetDataFolder(GV_GAME_DIR);
-    ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
-    ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
-    TeamSetFile.clear();
-  }
-  void TearDown() override {
-    ResetMatchWorld();
-    plat::SetDataFolder({});
+  // A real match of that seed, cut off after that many frames: the record
+  // is then a match under way.
+  static void PlayFrames(uint64_t seed, int64_t frames) {
+    THeadlessOptions o;
+    o.Seed = seed;
+    o.MaxFrames = frames;
+    RunHeadlessMatch(o);
   }
 };
 
@@ -70,10 +67,7 @@ TEST_F(MatchStateTest, ACopyTakenAtAnyFrameGoesOnExactlyAsTheOriginal) {
 }
 
 TEST_F(MatchStateTest, AssigningACopyBackRestoresTheMatchExactly) {
-  THeadlessOptions o;
-  o.Seed = 4;
-  o.MaxFrames = 1500;
-  RunHeadlessMatch(o);
+  PlayFrames(4, 1500);
   const TMatchState saved = CurrentMatch;
   const uint64_t hash = MatchStateHash(CurrentMatch);
   const TControlInput none[2] = {};
@@ -88,10 +82,7 @@ TEST_F(MatchStateTest, AssigningACopyBackRestoresTheMatchExactly) {
 
 // Each field changed alone, by the smallest step, changes the hash.
 TEST_F(MatchStateTest, EveryFieldChangedAloneChangesTheHash) {
-  THeadlessOptions o;
-  o.Seed = 9;
-  o.MaxFrames = 900;
-  RunHeadlessMatch(o);
+  PlayFrames(9, 900);
   const TMatchState base = CurrentMatch;
   const uint64_t hash = MatchStateHash(base);
   struct Case {
@@ -135,10 +126,7 @@ TEST_F(MatchStateTest, EveryFieldChangedAloneChangesTheHash) {
 // part in the hash: each one flipped alone (its lowest bit, so a flag stays
 // a flag) either changes both or neither (padding).
 TEST_F(MatchStateTest, TheHashCoversEveryByteTheComparisonSees) {
-  THeadlessOptions o;
-  o.Seed = 2;
-  o.MaxFrames = 700;
-  RunHeadlessMatch(o);
+  PlayFrames(2, 700);
   auto base = std::make_unique<TMatchState>(CurrentMatch);
   const uint64_t hash = MatchStateHash(*base);
   auto flipped = std::make_unique<TMatchState>(*base);
