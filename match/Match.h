@@ -59,6 +59,9 @@ struct TMatchOptions {
 // next one follows from the last.
 void SeedMatches(uint64_t seed);
 uint64_t NextMatchSeed();
+// The same sequence over a state of the caller's own: returns the state as
+// it stands and steps it on.
+uint64_t NextSeedFrom(uint64_t& state);
 
 struct TMatchResult {
   uint8_t Home, Away;  // team indexes

@@ -171,15 +171,17 @@ uint64_t NextSeed = 1;
 
 void SeedMatches(uint64_t seed) { NextSeed = seed; }
 
-uint64_t NextMatchSeed() {
-  const uint64_t seed = NextSeed;
+uint64_t NextSeedFrom(uint64_t& state) {
+  const uint64_t seed = state;
   // splitmix64's step: every seed leads to a well-mixed next one.
-  uint64_t z = (NextSeed += 0x9E3779B97F4A7C15ULL);
+  uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  NextSeed = z ^ (z >> 31);
+  state = z ^ (z >> 31);
   return seed;
 }
+
+uint64_t NextMatchSeed() { return NextSeedFrom(NextSeed); }
 
 bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
   const uint8_t home = options.Home, away = options.Away;
