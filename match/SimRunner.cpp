@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/TeamSet.h"
+#include "match/Competition.h"
 #include "match/Match.h"
 #include "sim/World.h"
 
@@ -26,8 +27,15 @@ const char SimUsage[] =
     "  --data DIR      data folder (default beside the executable)\n"
     "  --playback FILE play a whole-match recording instead (no HOME AWAY):\n"
     "                  the result and the final state hash\n"
+    "  --league N      play a whole league of the team set's first N teams (4..20,\n"
+    "                  each pair home and away) instead of HOME AWAY; prints the\n"
+    "                  final table (points, then goal difference, goals for, index)\n"
+    "  --cup N         play a knockout cup of the first N teams (2..32, byes in the\n"
+    "                  first round when N is not a power of two; a tie level at full\n"
+    "                  time goes to golden goal); prints the bracket and the winner\n"
     "  --hash          print each match's final state hash (\"hash: \" and 16 hex digits)\n"
-    "  --json          one JSON object per match on its own line\n"
+    "  --json          one JSON object per match on its own line; with --league\n"
+    "                  {\"table\": [...]}, with --cup {\"rounds\": [...], \"winner\": ...}\n"
     "  --help          this text\n";
 
 namespace {
@@ -160,7 +168,8 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
       continue;
     }
     static const char* const valued[] = {"--matches", "--seed", "--half", "--skill", "--pitch", "--wind",
-                                         "--referee", "--home", "--away",  "--data",  "--playback"};
+                                         "--referee", "--home", "--away",  "--data",  "--playback",
+                                         "--league",  "--cup"};
     const bool takes_value =
         std::any_of(std::begin(valued), std::end(valued), [&](const char* o) { return arg == o; });
     if (!takes_value) {
@@ -199,6 +208,12 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
     if (arg == "--matches") {
       if (!(n = number(1, 1000000))) return std::nullopt;
       a.Matches = static_cast<int32_t>(*n);
+    } else if (arg == "--league") {
+      if (!(n = number(MinLeagueTeams, MaxLeagueTeams))) return std::nullopt;
+      a.League = static_cast<int32_t>(*n);
+    } else if (arg == "--cup") {
+      if (!(n = number(MinCupTeams, MaxCupTeams))) return std::nullopt;
+      a.Cup = static_cast<int32_t>(*n);
     } else if (arg == "--seed") {
       if (!(n = number(0, 999999999999999999))) return std::nullopt;
       a.Seed = static_cast<uint64_t>(*n);
@@ -244,6 +259,17 @@ std::optional<TSimArgs> ParseSimArgs(const std::vector<std::string>& args, std::
     }
   }
   if (a.Help) return a;
+  if (a.League || a.Cup) {
+    // The competition names its own teams and plays every match of them.
+    const char* what = a.League ? "--league" : "--cup";
+    if (a.League && a.Cup) error = "--league and --cup: one competition at a time";
+    else if (!a.Playback.empty()) error = std::string(what) + " and --playback: one or the other";
+    else if (!teams.empty()) error = std::string(what) + " plays the team set's first teams: no HOME AWAY";
+    else if (a.Matches != 1) error = std::string(what) + " plays every match of the competition: no --matches";
+    else if (a.StandIn[0] || a.StandIn[1]) error = std::string(what) + " plays computer teams only";
+    else return a;
+    return std::nullopt;
+  }
   if (!a.Playback.empty()) {
     // The recording holds the teams and everything else of the match.
     if (!teams.empty()) {

@@ -25,6 +25,9 @@ struct TSimArgs {
   bool StandIn[2] = {false, false};
   std::string DataFolder;  // empty: the one beside the executable
   std::string Playback;    // a whole-match recording to play instead (no teams then)
+  // A whole competition of the team set's first N teams instead (no teams
+  // then): a league of 4..20, a cup of 2..32; 0 for none.
+  int32_t League = 0, Cup = 0;
   bool Hash = false;       // each match's final state hash too
   bool Json = false;
   bool Help = false;

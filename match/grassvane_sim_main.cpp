@@ -8,10 +8,43 @@
 #include <vector>
 
 #include "data/TeamSet.h"
+#include "match/Competition.h"
 #include "match/MatchInput.h"
 #include "match/MatchRecording.h"
 #include "match/SimRunner.h"
 #include "platform/Files.h"
+
+namespace {
+
+// A whole league or cup of the team set's first teams, every match played
+// headless; the final table or the bracket and its winner.
+int PlayCompetition(const TSimArgs& a, uint64_t seed) {
+  const int32_t size = a.League ? a.League : a.Cup;
+  if (size > TeamCount) {
+    std::fprintf(stderr, "grassvane-sim: the team set holds %d teams, not %d\n", TeamCount, size);
+    return 2;
+  }
+  std::vector<uint8_t> teams;
+  for (int32_t t = 0; t < size; ++t) teams.push_back(static_cast<uint8_t>(t));
+  TCompetitionOptions options;
+  options.Pitch = a.Pitch;
+  options.Wind = a.Wind;
+  options.Referee = a.Referee;
+  options.Skill = a.Skill;
+  options.HalfLength = a.HalfLength;
+  TCompetition c;
+  if (!NewCompetition(c, a.League ? ckLeague : ckCup, teams, options, seed)) {
+    std::fprintf(stderr, "grassvane-sim: no competition of %d teams\n", size);
+    return 2;
+  }
+  while (!CompetitionOver(c)) PlayRound(c);
+  std::string text = a.League ? (a.Json ? TableJson(LeagueTable(c)) + "\n" : TableText(LeagueTable(c)))
+                              : (a.Json ? CupJson(c) + "\n" : CupText(c));
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -59,6 +92,14 @@ int main(int argc, char** argv) {
                stdout);
     return 0;
   }
+  const uint64_t seed =
+      a.SeedGiven
+          ? a.Seed
+          : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000;
+  if (!a.SeedGiven && !a.Json) std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
+  if (!a.SeedGiven && a.Json) std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
+
+  if (a.League || a.Cup) return PlayCompetition(a, seed);
   const int32_t home = FindTeam(a.Home), away = FindTeam(a.Away);
   for (const auto& [text, index] : {std::pair{a.Home, home}, std::pair{a.Away, away}})
     if (index < 0) {
@@ -71,13 +112,6 @@ int main(int argc, char** argv) {
                  a.Home.c_str(), a.Away.c_str());
     return 2;
   }
-  const uint64_t seed =
-      a.SeedGiven
-          ? a.Seed
-          : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000;
-  if (!a.SeedGiven && !a.Json) std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
-  if (!a.SeedGiven && a.Json) std::fprintf(stderr, "seed %llu\n", static_cast<unsigned long long>(seed));
-
   TSimTotals totals;
   for (int32_t i = 0; i < a.Matches; ++i) {
     const THeadlessOptions o = SimMatchOptions(a, static_cast<uint8_t>(home), static_cast<uint8_t>(away),
