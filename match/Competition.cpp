@@ -223,8 +223,9 @@ TMatchOptions FixtureMatchOptions(const TCompetition& c, const TFixture& f) {
   TMatchOptions o;
   o.Home = f.Home;
   o.Away = f.Away;
-  // A cup tie needs a winner: PlayMatch goes on into golden goal.
-  o.Kind = c.Kind == ckCup ? mkWinnerNeeded : mkFriendly;
+  // A cup tie needs a winner: PlayMatch goes on into golden goal. Both
+  // kinds count bookings towards suspensions, as a friendly does not.
+  o.Kind = c.Kind == ckCup ? mkWinnerNeeded : mkLeague;
   if (const TCompetitionEntry* e = EntryOf(c, f.Home)) o.HomeController = e->Controller;
   if (const TCompetitionEntry* e = EntryOf(c, f.Away)) o.AwayController = e->Controller;
   o.Pitch = c.Options.Pitch;

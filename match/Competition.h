@@ -129,7 +129,9 @@ int64_t CompetitionFrameLimit(const TCompetitionOptions& options);
 // Puts the two teams' records into the team set before a match.
 void PrepareFixture(const TCompetition& c, const TFixture& f);
 // Records a fixture's result and takes the two teams' records back from
-// the team set. The hook for a match a person played through PlayMatch.
+// the team set. The hook for a match a person played through PlayMatch
+// (PrepareFixture, PlayMatch with FixtureMatchOptions, then this; once the
+// round's last result is in, AdvanceRound).
 void RecordFixture(TCompetition& c, size_t fixture, const TFixtureResult& result);
 TFixtureResult FixtureResultOf(const TMatchReport& report, bool golden);
 

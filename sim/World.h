@@ -149,6 +149,7 @@ constexpr int msCorners = 2;
 constexpr int msPasses = 3;
 
 constexpr size_t HalfLengthTextSize = 12;  // room for "Golden Goal"
+constexpr uint8_t mkLeague = 0;  // suspensions apply and a draw stands
 constexpr uint8_t mkWinnerNeeded = 1;
 constexpr uint8_t mkFriendly = 2;
 

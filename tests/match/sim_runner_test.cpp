@@ -58,6 +58,17 @@ TEST(SimRunnerArgs, GoodAndBadCommandLines) {
       {{"--home", "person", "0", "1"}, "--home wants computer or stand-in, not \"person\""},
       {{"--away", "standin", "0", "1"}, "--away wants computer or stand-in"},
       {{"0", "1", "--home"}, "--home needs a value"},
+      {{"--league", "4", "--seed", "2", "--json", "--half", "00:30"}, nullptr},
+      {{"--cup", "2", "--skill", "4"}, nullptr},
+      {{"--league", "3"}, "--league wants a number from 4 to 20"},
+      {{"--league", "21"}, "--league wants a number from 4 to 20"},
+      {{"--cup", "1"}, "--cup wants a number from 2 to 32"},
+      {{"--cup", "33"}, "--cup wants a number from 2 to 32"},
+      {{"--league", "4", "0", "1"}, "--league plays the team set's first teams: no HOME AWAY"},
+      {{"--league", "4", "--cup", "8"}, "one competition at a time"},
+      {{"--cup", "8", "--matches", "2"}, "--cup plays every match of the competition: no --matches"},
+      {{"--cup", "8", "--away", "stand-in"}, "--cup plays computer teams only"},
+      {{"--league", "6", "--playback", "m.gvm"}, "--league and --playback"},
   };
   for (const ArgCase& c : cases) {
     std::string joined;
