@@ -295,6 +295,25 @@ TEST_F(CompetitionTest, ALevelCupTieCutOffAtTheLimitSendsTheHomeSideThrough) {
   // The final is drawn a seed of its own.
   EXPECT_NE(c.Rounds[1][0].Seed, 0u);
   EXPECT_FALSE(CompetitionOver(c));
+
+  // A real match cut off by its frame limit, long before anyone scores.
+  const TFixture final_tie = c.Rounds[1][0];
+  PrepareFixture(c, final_tie);
+  THeadlessOptions o;
+  o.Match = FixtureMatchOptions(c, final_tie);
+  o.Seed = final_tie.Seed;
+  o.MaxFrames = 200;
+  const TMatchReport cut = RunReportedMatch(o);
+  ASSERT_TRUE(cut.Run.Played);
+  EXPECT_FALSE(cut.Run.Completed);
+  RecordFixture(c, 0, FixtureResultOf(cut, false));
+  AdvanceRound(c);
+  ASSERT_TRUE(CompetitionOver(c));
+  EXPECT_TRUE(c.Rounds[1][0].LevelAtLimit);
+  EXPECT_FALSE(c.Rounds[1][0].Completed);
+  EXPECT_EQ(CupWinner(c), final_tie.Home);
+  // The limit of a real competition lets every normal match end.
+  EXPECT_GT(CompetitionFrameLimit(Quick()), 2 * 2 * HalfLengthFrames("00:30"));
 }
 
 TEST_F(CompetitionTest, HumanFixturesWaitForTheFrontEndAndTheRoundWaitsForThem) {
