@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/TeamSet.h"
+#include "match/Competition.h"
 #include "match/MatchInput.h"
 #include "match/MatchRecording.h"
 #include "match/SimRunner.h"
@@ -219,6 +223,42 @@ TEST(SimRunnerProgram, JsonLinesMatchTheLibraryAndTheTeamSetIsUntouched) {
   EXPECT_TRUE(*before == *after) << "the team set was rewritten";
   EXPECT_EQ(std::filesystem::last_write_time(tdt), stamp);
   plat::SetDataFolder({});
+}
+
+// A whole league and cup by the real program: the same competitions the
+// library plays for the seed, and the team set file left alone.
+TEST(SimRunnerProgram, LeagueAndCupPrintTheLibrarysTableAndBracket) {
+  const std::string tdt = std::string(GV_GAME_DIR) + "/Team Data/default.tdt";
+  const auto stamp = std::filesystem::last_write_time(tdt);
+  const RunOutput league = RunProgram("--league 4 --seed 12 --half 00:30 --json");
+  const RunOutput cup = RunProgram("--cup 5 --seed 12 --half 00:30 --json");
+  const RunOutput cup_text = RunProgram("--cup 5 --seed 12 --half 00:30");
+  ASSERT_EQ(league.exit_code, 0) << league.out;
+  ASSERT_EQ(cup.exit_code, 0) << cup.out;
+  EXPECT_EQ(std::filesystem::last_write_time(tdt), stamp);
+
+  plat::SetDataFolder(GV_GAME_DIR);
+  ASSERT_TRUE(LoadTeamSet("Team Data\\default.tdt"));
+  ASSERT_TRUE(LoadReferees("sys\\referee.dat"));
+  TCompetitionOptions options;
+  options.HalfLength = "00:30";
+  const uint8_t teams[] = {0, 1, 2, 3, 4};
+  for (const auto& [kind, size, out] : {std::tuple{ckLeague, 4, league.out}, std::tuple{ckCup, 5, cup.out}}) {
+    TCompetition c;
+    ASSERT_TRUE(NewCompetition(c, kind, std::span(teams, static_cast<size_t>(size)), options, 12));
+    while (!CompetitionOver(c)) PlayRound(c);
+    EXPECT_EQ(out, (kind == ckLeague ? TableJson(LeagueTable(c)) : CupJson(c)) + "\n");
+    if (kind == ckCup) {
+      EXPECT_EQ(cup_text.out, CupText(c));
+    }
+  }
+  EXPECT_THAT(league.out, HasSubstr("{\"table\":[{\"team\":"));
+  EXPECT_THAT(cup.out, HasSubstr("\"bye\":true"));
+  plat::SetDataFolder({});
+
+  const RunOutput bad = RunProgram("--league 4 0 1");
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_THAT(bad.out, HasSubstr("no HOME AWAY"));
 }
 
 TEST(SimRunnerProgram, TextReportAndBadArguments) {
