@@ -370,6 +370,25 @@ std::vector<TTableRow> LeagueTable(const TCompetition& c) {
   return table;
 }
 
+std::vector<TScorer> TopScorers(const TCompetition& c) {
+  std::vector<TScorer> scorers;
+  for (const auto& round : c.Rounds)
+    for (const TFixture& f : round)
+      for (const TFixtureGoal& g : f.Goals) {
+        if (g.Squad < 0) continue;
+        const uint8_t team = g.Side == 0 ? f.Home : f.Away;
+        auto it = std::find_if(scorers.begin(), scorers.end(),
+                               [&](const TScorer& s) { return s.Team == team && s.Squad == g.Squad; });
+        if (it == scorers.end()) it = scorers.insert(scorers.end(), {team, g.Squad, 0});
+        it->Goals += 1;
+      }
+  std::sort(scorers.begin(), scorers.end(), [](const TScorer& a, const TScorer& b) {
+    if (a.Goals != b.Goals) return a.Goals > b.Goals;
+    return a.Team != b.Team ? a.Team < b.Team : a.Squad < b.Squad;
+  });
+  return scorers;
+}
+
 const char* CompetitionFaultText(CompetitionFault fault) {
   switch (fault) {
     case CompetitionFault::None: return "sound";

@@ -164,6 +164,17 @@ bool TableBefore(const TTableRow& a, const TTableRow& b);
 // One row per entry, from the played fixtures, in table order.
 std::vector<TTableRow> LeagueTable(const TCompetition& c);
 
+// ---- Top scorers ----
+struct TScorer {
+  uint8_t Team = 0;  // team set index
+  int8_t Squad = 0;  // squad index
+  int32_t Goals = 0;
+  bool operator==(const TScorer&) const = default;
+};
+// Everyone who scored in the competition (own goals not counted), most
+// goals first, then by team index and squad index.
+std::vector<TScorer> TopScorers(const TCompetition& c);
+
 // ---- The saved file ----
 enum class CompetitionFault : uint8_t { None, Unreadable, Short, Foreign, OtherVersion, OtherSimulation, Damaged };
 // "cannot be read", "cut short", "not a saved competition", "made by another

@@ -430,6 +430,29 @@ TEST_F(SavedCompetitionTest, WhatIsSavedIsReadBackWhole) {
   EXPECT_EQ(ReadCompetition("saves\\none.gvc", read), CompetitionFault::Unreadable);
 }
 
+TEST_F(SavedCompetitionTest, TopScorersCountEachPlayersGoalsButNoOwnGoals) {
+  const TCompetition c = Sample();
+  // Two ties played, each 2 - 1 with home squad 9 at 12', an own goal for
+  // the away side at 40' and home squad 10 at 95'.
+  std::vector<TScorer> expected;
+  for (const TFixture& f : c.Rounds[0])
+    if (!f.Bye()) expected.insert(expected.end(), {{f.Home, 9, 1}, {f.Home, 10, 1}});
+  std::sort(expected.begin(), expected.end(), [](const TScorer& a, const TScorer& b) {
+    return a.Team != b.Team ? a.Team < b.Team : a.Squad < b.Squad;
+  });
+  EXPECT_EQ(TopScorers(c), expected);
+
+  TCompetition more = c;
+  const auto tie = std::find_if(more.Rounds[0].begin(), more.Rounds[0].end(),
+                                [](const TFixture& f) { return !f.Bye(); });
+  ASSERT_NE(tie, more.Rounds[0].end());
+  tie->Goals.push_back({1, 4, 80});
+  tie->Goals.push_back({1, 4, 85});
+  const auto top = TopScorers(more);
+  ASSERT_FALSE(top.empty());
+  EXPECT_EQ(top[0], (TScorer{tie->Away, 4, 2})) << "most goals first";
+}
+
 TEST_F(SavedCompetitionTest, RecordsTheReaderWouldRefuseAreNotWritten) {
   struct Case {
     const char* what;
