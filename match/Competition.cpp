@@ -14,9 +14,9 @@ namespace {
 
 constexpr uint8_t Magic[4] = {'G', 'V', 'C', 'S'};
 constexpr size_t VersionAt = 4, SimVersionAt = 6, KindAt = 10, TeamsAt = 11, RoundAt = 12, RoundsAt = 13,
-                 SeedStateAt = 14, PitchAt = 22, HalfLengthAt = 38, ButtonsAt = 50, EntriesAt = 51;
+                 SeedStateAt = 14, PitchAt = 22, HalfLengthAt = 38, ButtonsAt = 50, SavedAtAt = 51, EntriesAt = 59;
 constexpr size_t HalfLengthChars = HalfLengthTextSize - 1;
-static_assert(HalfLengthAt + 1 + HalfLengthChars == ButtonsAt);
+static_assert(HalfLengthAt + 1 + HalfLengthChars == ButtonsAt && SavedAtAt + 8 == EntriesAt);
 constexpr uint8_t Joy1AlternativeBit = 1, Joy2AlternativeBit = 2;
 constexpr uint8_t PlayedBit = 1, CompletedBit = 2, GoldenBit = 4, LevelAtLimitBit = 8;
 constexpr size_t FixtureBytes = 1 + 1 + 8 + 1 + 1 + 1 + 1, GoalBytes = 4;
@@ -418,6 +418,7 @@ std::vector<uint8_t> EncodeCompetition(const TCompetition& c) {
   out.insert(out.end(), HalfLengthChars - half.size(), 0);
   out.push_back(static_cast<uint8_t>((c.Options.Joy1Alternative ? Joy1AlternativeBit : 0) |
                                      (c.Options.Joy2Alternative ? Joy2AlternativeBit : 0)));
+  PutField(out, c.SavedAt, 8);
   for (const TCompetitionEntry& e : c.Entries) out.insert(out.end(), {e.Team, e.Controller});
   for (const TCompetitionEntry& e : c.Entries) {
     const auto* at = reinterpret_cast<const uint8_t*>(&e.Record);
@@ -466,6 +467,7 @@ CompetitionFault DecodeCompetition(std::span<const uint8_t> bytes, TCompetition&
   const uint8_t length = head[HalfLengthAt - KindAt];
   const uint8_t* text = head + HalfLengthAt - KindAt + 1;
   const uint8_t buttons = head[ButtonsAt - KindAt];
+  c.SavedAt = GetLittleEndian(head + SavedAtAt - KindAt, 8);
   bool sound = length <= HalfLengthChars &&
                std::all_of(text + std::min<size_t>(length, HalfLengthChars), text + HalfLengthChars,
                            [](uint8_t b) { return b == 0; }) &&
@@ -530,6 +532,33 @@ CompetitionFault ReadCompetition(const std::string& game_name, TCompetition& c) 
   const auto bytes = plat::ReadWholeFile(game_name);
   if (!bytes) return CompetitionFault::Unreadable;
   return DecodeCompetition(*bytes, c);
+}
+
+std::vector<TSavedCompetition> ListSavedCompetitions() {
+  std::vector<TSavedCompetition> list;
+  for (const std::string& name : plat::FindFiles(std::string(CompetitionFolder) + "*.gvc")) {
+    TSavedCompetition e;
+    e.Name = name;
+    e.Fault = ReadCompetition(CompetitionFolder + name, e.Competition);
+    list.push_back(std::move(e));
+  }
+  std::sort(list.begin(), list.end(), [](const TSavedCompetition& a, const TSavedCompetition& b) {
+    const bool ga = a.Fault == CompetitionFault::None, gb = b.Fault == CompetitionFault::None;
+    if (ga != gb) return ga;
+    if (ga && a.Competition.SavedAt != b.Competition.SavedAt) return a.Competition.SavedAt > b.Competition.SavedAt;
+    return a.Name < b.Name;
+  });
+  return list;
+}
+
+std::string SavedCompetitionLine(const TSavedCompetition& saved) {
+  if (saved.Fault != CompetitionFault::None) return saved.Name + ": " + CompetitionFaultText(saved.Fault);
+  const TCompetition& c = saved.Competition;
+  std::string line = std::string(c.Kind == ckLeague ? "League" : "Cup") + " of " +
+                     std::to_string(c.Entries.size()) + " teams, ";
+  if (CompetitionOver(c)) return line + "over";
+  if (c.Kind == ckCup) return line + CupRoundName(c.Round, c.Rounds[c.Round].size());
+  return line + "round " + std::to_string(c.Round + 1) + " of " + std::to_string(c.Rounds.size());
 }
 
 std::string TableText(const std::vector<TTableRow>& table) {

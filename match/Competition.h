@@ -18,7 +18,8 @@
 //   22    i32 pitch, i32 wind, i32 referee, i32 skill
 //   38    u8 length of the half length (0..11), its text, zeros to 11 bytes
 //   50    u8 joystick buttons (bit 0 joystick 1 "1-Pass 2-Kick", bit 1 joystick 2)
-//   51    n times: u8 team set index, u8 controller (ct*)
+//   51    u64 when it was saved, seconds since 1970 (0 unknown)
+//   59    n times: u8 team set index, u8 controller (ct*)
 //   then  n team records as the competition has left them, 771 bytes each
 //   then  r rounds: u8 fixtures f (1..16), then f fixtures: u8 home, u8 away
 //         (255 a bye), u64 seed, u8 flags (bit 0 played, bit 1 reached its
@@ -102,6 +103,9 @@ struct TCompetition {
   // splitmix64 state: the fixtures' seeds (and the cup's draw) come from
   // here in a fixed order, so a continued competition plays as an unbroken one.
   uint64_t SeedState = 0;
+  // When the front end last saved it (seconds since 1970, 0 unknown), for
+  // the list of saved games only: nothing in a match reads it.
+  uint64_t SavedAt = 0;
   bool operator==(const TCompetition&) const = default;
 };
 
@@ -189,6 +193,20 @@ CompetitionFault DecodeCompetition(std::span<const uint8_t> bytes, TCompetition&
 // takes the name.
 bool WriteCompetition(const std::string& game_name, const TCompetition& c);
 CompetitionFault ReadCompetition(const std::string& game_name, TCompetition& c);
+
+// The saved competitions ("saves\*.gvc"), for the list of saved games:
+// the sound ones newest first, then those that cannot be continued (with
+// their fault), by name.
+struct TSavedCompetition {
+  std::string Name;  // the file's name within the folder
+  CompetitionFault Fault = CompetitionFault::None;
+  TCompetition Competition;  // when sound
+};
+std::vector<TSavedCompetition> ListSavedCompetitions();
+// One line of the list: "League of 6 teams, round 3 of 10", "Cup of 8
+// teams, Semi-finals", "Cup of 8 teams, over"; for a file that cannot be
+// continued, its name and why ("old.gvc: cut short").
+std::string SavedCompetitionLine(const TSavedCompetition& saved);
 
 // ---- Reports (grassvane-sim) ----
 std::string TableText(const std::vector<TTableRow>& table);

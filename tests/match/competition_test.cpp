@@ -400,6 +400,7 @@ class SavedCompetitionTest : public CompetitionTest {
     TCompetition c = Make(ckCup, 6, 9);
     c.Entries[1].Controller = ctJoystick2;
     c.Options.Joy2Alternative = true;
+    c.SavedAt = 1797000000;
     c.Entries[0].Record.Squad[5].Suspension = 2;
     for (size_t i = 0; i < c.Rounds[0].size(); ++i)
       RecordFixture(c, i,
@@ -453,6 +454,30 @@ TEST_F(SavedCompetitionTest, TopScorersCountEachPlayersGoalsButNoOwnGoals) {
   EXPECT_EQ(top[0], (TScorer{tie->Away, 4, 2})) << "most goals first";
 }
 
+TEST_F(SavedCompetitionTest, TheListShowsSoundSavesNewestFirstAndSaysWhyOthersCannotContinue) {
+  TempFolder folder("competition");
+  plat::SetDataFolder(folder.path());
+  EXPECT_TRUE(ListSavedCompetitions().empty()) << "no folder yet";
+  TCompetition older = Make(ckLeague, 6, 1), newer = Sample(), done = Sample();
+  older.SavedAt = 100;
+  newer.SavedAt = 300;
+  done.SavedAt = 200;
+  done.Round = static_cast<uint8_t>(done.Rounds.size());
+  for (TFixture& f : done.Rounds.back()) f.Played = true;
+  ASSERT_TRUE(WriteCompetition("saves\\a.gvc", older));
+  ASSERT_TRUE(WriteCompetition("saves\\b.gvc", newer));
+  ASSERT_TRUE(WriteCompetition("saves\\c.gvc", done));
+  folder.Put("saves/0.gvc", "PK", 2);
+  folder.Put("saves/notes.txt", "x", 1);
+  const auto list = ListSavedCompetitions();
+  std::vector<std::string> lines;
+  for (const TSavedCompetition& e : list) lines.push_back(SavedCompetitionLine(e));
+  const std::vector<std::string> expected = {"Cup of 6 teams, Semi-finals", "Cup of 6 teams, over",
+                                             "League of 6 teams, round 1 of 10", "0.gvc: not a saved competition"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(list[0].Competition, newer);
+}
+
 TEST_F(SavedCompetitionTest, RecordsTheReaderWouldRefuseAreNotWritten) {
   struct Case {
     const char* what;
@@ -491,7 +516,7 @@ TEST_F(SavedCompetitionTest, ShortDamagedForeignAndOtherVersionFilesAreRefused) 
   for (size_t n = 0; n < good.size(); ++n) {
     const CompetitionFault f = refused({good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)});
     EXPECT_TRUE(f == CompetitionFault::Short || f == CompetitionFault::Damaged) << n << " bytes";
-    if (n >= 6 && n < 55) { EXPECT_EQ(f, CompetitionFault::Short) << n << " bytes"; }
+    if (n >= 6 && n < 63) { EXPECT_EQ(f, CompetitionFault::Short) << n << " bytes"; }
   }
   // Every byte changed, every bit of it.
   for (size_t i = 0; i < good.size(); ++i)
@@ -526,7 +551,7 @@ TEST_F(SavedCompetitionTest, ShortDamagedForeignAndOtherVersionFilesAreRefused) 
     const char* what;
   };
   const Spoil spoils[] = {{10, 5, "kind"},           {11, 40, "team count"},     {12, 200, "round"},
-                          {38, 12, "half length"},   {50, 4, "joystick bits"},   {52, 0, "controller"},
+                          {38, 12, "half length"},   {50, 4, "joystick bits"},   {60, 0, "controller"},
                           {13, 0, "no rounds"},      {44, 'x', "text past its length"}};
   for (const Spoil& s : spoils) {
     auto bytes = good;
