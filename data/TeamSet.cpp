@@ -104,3 +104,16 @@ void ResetTeamData() {
   TeamSetFile.clear();
   TeamSetTail.clear();
 }
+
+void BenchSuspendedStarters(TTeam& team) {
+  for (int32_t i = 0; i <= LastStarterRow; ++i) {
+    TPlayerEntry& starter = team.Squad[i];
+    if (!Suspended(starter) || starter.Bookings != 0) continue;
+    for (int32_t s = SquadSize - 1; s >= FirstSubstituteRow; --s)
+      if (!Suspended(team.Squad[s])) {
+        std::swap(starter, team.Squad[s]);
+        break;
+      }
+  }
+}
+

@@ -87,6 +87,16 @@ static_assert(offsetof(TTeam, Kit1Shirt) == 25 && offsetof(TTeam, Kit2Second) ==
               offsetof(TTeam, Reserved761) == 761 && offsetof(TTeam, SkillFactor) == 762 &&
               offsetof(TTeam, Reserved763) == 763);
 
+constexpr int32_t LastStarterRow = 10;
+constexpr int32_t FirstSubstituteRow = 11;
+
+// Suspended while the points are 2 or more.
+constexpr bool Suspended(const TPlayerEntry& entry) { return entry.Suspension >= 2; }
+// Before a match: each suspended starter not booked in this match changes
+// places with the last substitute who is not suspended. A suspended starter
+// with nobody to replace him stays where he is.
+void BenchSuspendedStarters(TTeam& team);
+
 constexpr int MaxTeams = 161;
 constexpr int RefereeCount = 16;  // the squad entries of the referee record
 

@@ -146,18 +146,6 @@ void SquadRowEnter(TTacticsState& state, TTeam& team, uint8_t& subs_left) {
   if (subs_left == 0 && SubstituteRow(state.Cursor)) state.Cursor = LastStarterRow;
 }
 
-void BenchSuspendedStarters(TTeam& team) {
-  for (int32_t i = 0; i <= LastStarterRow; ++i) {
-    TPlayerEntry& starter = team.Squad[i];
-    if (!Suspended(starter) || starter.Bookings != 0) continue;
-    for (int32_t s = SquadSize - 1; s >= FirstSubstituteRow; --s)
-      if (!Suspended(team.Squad[s])) {
-        std::swap(starter, team.Squad[s]);
-        break;
-      }
-  }
-}
-
 void LoadTacticsPreview(const TTeam& team) { LoadTeamTactics(team, TacticsPreview); }
 
 int32_t RatingBarWidth(uint8_t rating) { return std::clamp((rating - 50) * 2 / 5, 0, MaxBarWidth); }

@@ -26,15 +26,10 @@ extern TTacticsState TacticsState;
 // Cursor positions, for n tactics names: 0..15 the squad rows (0 the
 // keeper, 1..10 the starters, 11..15 the substitutes), 16..n + 15 the
 // names, n + 16..n + 20 the play styles, n + 21 "Ok".
-constexpr int32_t LastStarterRow = 10;
-constexpr int32_t FirstSubstituteRow = 11;
 constexpr int32_t FirstNamePosition = SquadSize;
 constexpr int32_t NamesPerColumn = 8;
 constexpr int32_t FirstStylePosition(int32_t n) { return n + FirstNamePosition; }
 constexpr int32_t OkPosition(int32_t n) { return n + FirstNamePosition + PlayStyleCount; }
-
-// Suspended while the points are 2 or more.
-constexpr bool Suspended(const TPlayerEntry& entry) { return entry.Suspension >= 2; }
 
 // The play styles as this screen names them, 0..4 (the statistics panel
 // has its own upper-case ones).
@@ -62,10 +57,7 @@ int32_t TacticsLeft(int32_t cursor, int32_t n);
 // one of subs_left, and with none left it does not happen.
 void SquadRowEnter(TTacticsState& state, TTeam& team, uint8_t& subs_left);
 
-// When the screen opens, each suspended starter not booked in this match
-// changes places with the last substitute who is not suspended. A
-// suspended starter with nobody to replace him stays where he is.
-void BenchSuspendedStarters(TTeam& team);
+// When the screen opens, BenchSuspendedStarters (data/TeamSet.h).
 
 // The preview loaded from the team's own tactics name and play style.
 void LoadTacticsPreview(const TTeam& team);

@@ -250,6 +250,9 @@ void PrepareFixture(const TCompetition& c, const TFixture& f) {
   for (uint8_t team : {f.Home, f.Away})
     if (const TCompetitionEntry* e = EntryOf(c, team)) {
       TeamSet[team] = e->Record;
+      // A person's tactics screen does this for his side; the computer's
+      // side must not field a suspended man either.
+      if (e->Controller == ctComputer) BenchSuspendedStarters(TeamSet[team]);
       // A saved competition may name teams past the end of a smaller team set.
       TeamCount = std::max<int32_t>(TeamCount, team + 1);
     }

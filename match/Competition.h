@@ -130,7 +130,8 @@ TMatchOptions FixtureMatchOptions(const TCompetition& c, const TFixture& f);
 // The frame limit of a competition match: past every normal end, so only a
 // golden goal that nobody scores is cut off.
 int64_t CompetitionFrameLimit(const TCompetitionOptions& options);
-// Puts the two teams' records into the team set before a match.
+// Puts the two teams' records into the team set before a match, a
+// computer side's suspended starters benched.
 void PrepareFixture(const TCompetition& c, const TFixture& f);
 // Records a fixture's result and takes the two teams' records back from
 // the team set. The hook for a match a person played through PlayMatch

@@ -354,14 +354,19 @@ TEST_F(CompetitionTest, SuspensionsCarryThroughTheCompetitionsOwnRecords) {
   const uint8_t team = c.Rounds[0][0].Home;
   TCompetitionEntry& e = c.Entries[team];
   ASSERT_EQ(e.Team, team);
-  // Suspended for this match, one booking on top: after it, 1 and what he got.
+  // Suspended for this match, one booking on top: he sits it out on the
+  // bench (the last substitute takes his place) and comes out of it on 1.
   e.Record.Squad[3].Suspension = 3;
+  const std::string name = ShortString(e.Record.Squad[3].Name, sizeof e.Record.Squad[3].Name);
+  const std::string sub = ShortString(e.Record.Squad[15].Name, sizeof e.Record.Squad[15].Name);
   TeamSet[team].Squad[3].Suspension = 0;  // the team set's own copy does not count
   ASSERT_EQ(PlayRound(c), 0);
-  EXPECT_GE(c.Entries[team].Record.Squad[3].Suspension, 1);
-  EXPECT_EQ(c.Entries[team].Record, TeamSet[team]);
+  const TTeam& after = c.Entries[team].Record;
+  EXPECT_EQ(ShortString(after.Squad[3].Name, sizeof after.Squad[3].Name), sub);
+  EXPECT_EQ(ShortString(after.Squad[15].Name, sizeof after.Squad[15].Name), name);
+  EXPECT_EQ(after.Squad[15].Suspension, 1);
+  EXPECT_EQ(after, TeamSet[team]);
 }
-
 TEST_F(CompetitionTest, SavingAfterAnyRoundAndContinuingPlaysAsAnUnbrokenRun) {
   for (const uint8_t kind : {ckLeague, ckCup}) {
     SCOPED_TRACE(kind == ckLeague ? "league" : "cup");
