@@ -12,6 +12,7 @@
 
 const char SimUsage[] =
     "usage: grassvane-sim [options] HOME AWAY\n"
+    "       grassvane-sim [options] --league N | --cup N\n"
     "  HOME, AWAY      team index in the team set, or team name (any case)\n"
     "  --matches N     matches to play (default 1)\n"
     "  --seed S        match i uses seed S + i (default from the clock)\n"
