@@ -286,6 +286,19 @@ TFixtureResult FixtureResultOf(const TMatchReport& report, bool golden) {
   return r;
 }
 
+TFixtureResult FixtureResultOf(const TMatchResult& result, const TGoalLog& goals, bool golden) {
+  TFixtureResult r;
+  r.HomeGoals = result.HomeGoals;
+  r.AwayGoals = result.AwayGoals;
+  r.Completed = result.Completed;
+  r.Golden = golden;
+  for (int32_t k = 0; k < goals.Count; ++k) {
+    const TLoggedGoal& g = goals.Goals[k];
+    r.Goals.push_back({g.Side, g.Squad, static_cast<uint16_t>(std::clamp<int32_t>(g.Minute, 0, UINT16_MAX))});
+  }
+  return r;
+}
+
 int32_t PlayRound(TCompetition& c) {
   if (CompetitionOver(c)) return 0;
   int32_t waiting = 0;

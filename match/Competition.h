@@ -36,6 +36,7 @@
 
 #include "data/TeamSet.h"
 #include "input/Control.h"
+#include "match/GoalLog.h"
 #include "match/SimRunner.h"
 
 constexpr uint8_t ckLeague = 0, ckCup = 1;
@@ -139,6 +140,8 @@ void PrepareFixture(const TCompetition& c, const TFixture& f);
 // round's last result is in, AdvanceRound).
 void RecordFixture(TCompetition& c, size_t fixture, const TFixtureResult& result);
 TFixtureResult FixtureResultOf(const TMatchReport& report, bool golden);
+// The same for a match played on screen, its goals from the match's log.
+TFixtureResult FixtureResultOf(const TMatchResult& result, const TGoalLog& goals, bool golden);
 
 // Every unplayed fixture of the current round without a human side, played
 // headless; then, once the whole round is played, the next round begins (a

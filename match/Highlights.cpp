@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/DebugLog.h"
+#include "match/GoalLog.h"
 #include "match/Match.h"
 #include "match/ReplayFile.h"
 #include "sim/World.h"
@@ -35,10 +36,14 @@ void Keep(TReplayHeader header) {
 
 }  // namespace
 
-void StartHighlightWatch() { Watch = TWatch{}; }
+void StartHighlightWatch() {
+  Watch = TWatch{};
+  MatchGoalLog() = TGoalLog{};
+}
 
 void WatchForGoals() {
   Watch.Minute.Frame();
+  MatchGoalLog().Frame();
   const int32_t goals = Score[0] + Score[1];
   if (goals > Watch.Goals) {
     // A goal before the last one was kept: the last one is kept as it stands.

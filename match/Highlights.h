@@ -10,11 +10,12 @@
 constexpr int32_t HighlightDelay = 180;
 
 // Match set-up: no goal waiting, the goals counted from nil, the minute
-// counted from the kick-off.
+// counted from the kick-off, the match's goal log emptied.
 void StartHighlightWatch();
 // Every match frame, after the ring has recorded it: a goal (the sum of
 // the two scores going up; a change of ends keeps the sum) is kept
-// HighlightDelay frames later, with the match as it was when it went in.
+// HighlightDelay frames later, with the match as it was when it went in;
+// the goal log takes the frame too.
 void WatchForGoals();
 // The match loop has stopped (full time, or the match left early): a goal
 // still waiting is kept now.

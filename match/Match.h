@@ -68,6 +68,7 @@ struct TMatchResult {
   uint8_t HomeGoals, AwayGoals;
   bool TeamSetSaved;  // false when the team set was to be written and could not be
   uint64_t FinalHash = 0;  // the match's state hash once its last frame had run
+  bool Completed = false;  // played to its end, not left through the quit menu
 };
 
 // ---- The match minute ----

@@ -269,7 +269,7 @@ bool PlayMatch(const TMatchOptions& options, TMatchResult& result) {
     completed = RunMatchLoop();
     show.KeepWaitingHighlight();
   }
-  (void)completed;  // an abandoned match is written back all the same
+  result.Completed = completed;  // an abandoned match is written back all the same
   // The match as it ended, before the team set takes what it changed.
   result.FinalHash = MatchStateHash(CurrentMatch);
   NoteMatchEnd(result.FinalHash);

@@ -1,5 +1,7 @@
 #include "match/SimRunner.h"
 
+#include "match/GoalLog.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -7,6 +9,7 @@
 
 #include "data/TeamSet.h"
 #include "match/Competition.h"
+#include "match/GoalLog.h"
 #include "match/Match.h"
 #include "sim/World.h"
 
@@ -86,13 +89,11 @@ int32_t Percent(int64_t part, int64_t whole) {
 // ---- Watching a match frame by frame ----
 struct TWatch {
   TMatchReport* Report;
-  uint8_t LastScore[2] = {0, 0};
-  uint8_t LastGoals[2][SquadSize] = {};
+  TGoalLog Goals;
   uint8_t Bookings[2][SquadSize] = {};  // the most each entry reached
   uint8_t LastPhase = 0xFF;
   int32_t PhaseRun = 0;
   int32_t OffPitchRun[2][11] = {};
-  TMatchMinute Clock;
 };
 
 // Out beyond a line by more than a stride: a taker stands on his line.
@@ -106,7 +107,6 @@ bool OffPitch(const TActor& a) {
 void WatchFrame(void* context) {
   TWatch& w = *static_cast<TWatch*>(context);
   TMatchReport& r = *w.Report;
-  w.Clock.Frame();
   if (GamePhase < SimPhaseCount) {
     if (GamePhase != w.LastPhase) {
       r.PhaseEntries[GamePhase] += 1;
@@ -127,21 +127,19 @@ void WatchFrame(void* context) {
   // The sides change slots at half time; t is home or away throughout.
   for (int t = 0; t < 2; ++t) {
     const int slot = t ^ (HalfNumber & 1);
-    int scorers = 0;
-    for (int i = 0; i < SquadSize; ++i) {
-      const TPlayerEntry& e = MatchTeams[slot].Squad[i];
-      w.Bookings[t][i] = std::max(w.Bookings[t][i], e.Bookings);
-      if (e.MatchGoals != w.LastGoals[t][i]) {
-        r.Goals.push_back({static_cast<uint8_t>(t), i, ShortString(e.Name, sizeof e.Name), w.Clock.Minute()});
-        w.LastGoals[t][i] = e.MatchGoals;
-        scorers += 1;
-      }
+    for (int i = 0; i < SquadSize; ++i)
+      w.Bookings[t][i] = std::max(w.Bookings[t][i], MatchTeams[slot].Squad[i].Bookings);
+  }
+  const int32_t logged = w.Goals.Count;
+  w.Goals.Frame();
+  for (int32_t k = logged; k < w.Goals.Count; ++k) {
+    const TLoggedGoal& g = w.Goals.Goals[k];
+    std::string name;
+    if (g.Squad >= 0) {
+      const TPlayerEntry& e = MatchTeams[g.Side ^ (HalfNumber & 1)].Squad[g.Squad];
+      name = ShortString(e.Name, sizeof e.Name);
     }
-    // A goal nobody of the side is credited with went in off an opponent.
-    const int own = Score[slot] - w.LastScore[t] - scorers;
-    for (int k = 0; k < own; ++k)
-      r.Goals.push_back({static_cast<uint8_t>(t), -1, std::string(), w.Clock.Minute()});
-    w.LastScore[t] = Score[slot];
+    r.Goals.push_back({g.Side, g.Squad, std::move(name), g.Minute});
   }
 }
 
