@@ -7,6 +7,7 @@
 #include "audio/Sound.h"
 #include "base/Counter.h"
 #include "data/TeamSet.h"
+#include "frontend/CompetitionScreens.h"
 #include "engine3d/Scene.h"
 #include "frontend/ControlSetup.h"
 #include "frontend/Options.h"
@@ -50,7 +51,7 @@ namespace {
 constexpr int32_t MainMenuRows = 8;
 constexpr const char* MainMenuTexts[MainMenuRows] = {
     "Single Game", "Competitions", "Load Saved Game", "Replays", "Highlights", "Controls", "Options", "Quit"};
-constexpr int32_t mmSingleGame = 0, mmReplays = 3, mmHighlights = 4, mmControls = 5, mmOptions = 6,
+constexpr int32_t mmSingleGame = 0, mmCompetitions = 1, mmLoadSavedGame = 2, mmReplays = 3, mmHighlights = 4, mmControls = 5, mmOptions = 6,
                   mmQuit = 7;
 constexpr const char* ControlsMenuTexts[4] = {"Redefine Keys 1", "Redefine Keys 2", "Joystick Setup",
                                               "     Exit     "};
@@ -215,8 +216,6 @@ void DrawMainMenu() {
     const bool highlighted = i == MainMenuState.Cursor;
     if (highlighted) DrawPanelBox(56, y, 100, 12, MenuBarColour);
     DrawPanelText(106, y, MainMenuTexts[i], TextStyle(highlighted ? 1 : 0, taCentre));
-    // Not there yet: the row dimmed under a translucent black.
-    if (!MainMenuRowOpen(i)) DrawPanelBox(56, y + 1, 100, 11, -64);
   }
   BlitKeyedClipped(FontPageSlot, PanelX + 54, PanelY + 210, 40, 70, 104, 15);
 }
@@ -257,8 +256,6 @@ int16_t NextOptionValue(int32_t row) { return StepOption(row, 1); }
 int16_t PreviousOptionValue(int32_t row) { return StepOption(row, -1); }
 int16_t NextController(int32_t row) { return StepController(row, 1); }
 int16_t PreviousController(int32_t row) { return StepController(row, -1); }
-
-bool MainMenuRowOpen(int32_t row) { return row == mmSingleGame || row >= mmReplays; }
 
 int16_t MoveTeamMarker(int16_t team, int32_t dx, int32_t dy, int16_t other) {
   if (TeamCount < 2 || !ValidTeam(team)) return team;
@@ -437,10 +434,12 @@ void RunMainMenu(void (*show_title)()) {
     RunMenuFrame(DrawMainMenu);
     MenuUpDown(s);
     if (s.Cursor < 0 || s.Cursor >= MainMenuRows) s.Cursor = 0;
-    if (MenuKey(mkEnter) && MainMenuRowOpen(s.Cursor)) {
+    if (MenuKey(mkEnter)) {
       CloseMenu(DrawMainMenu);
       switch (s.Cursor) {
         case mmSingleGame: SelectControls(); break;
+        case mmCompetitions: CompetitionsMenu(); break;
+        case mmLoadSavedGame: LoadSavedGameMenu(); break;
         case mmReplays: ReplaysMenu(); break;
         case mmHighlights: HighlightsMenu(); break;
         case mmControls: ControlsMenu(); break;

@@ -40,9 +40,5 @@ int16_t PreviousController(int32_t row);
 // Team-selection markers: team t sits in column t div rows, row t mod
 // rows; a move never lands on the other marker's team. dx, dy are -1, 0, 1.
 int16_t MoveTeamMarker(int16_t team, int32_t dx, int32_t dy, int16_t other);
-// Whether a main-menu row opens anything: "Competitions" and "Load Saved
-// Game" are not there yet, shown greyed, and choosing one leaves the main
-// menu as it is.
-bool MainMenuRowOpen(int32_t row);
 // One frame of the team selection's grid, in screen coordinates (tests).
 void DrawSelectTeams();

@@ -19,7 +19,7 @@ constexpr size_t HalfLengthChars = HalfLengthTextSize - 1;
 static_assert(HalfLengthAt + 1 + HalfLengthChars == ButtonsAt && SavedAtAt + 8 == EntriesAt);
 constexpr uint8_t Joy1AlternativeBit = 1, Joy2AlternativeBit = 2;
 constexpr uint8_t PlayedBit = 1, CompletedBit = 2, GoldenBit = 4, LevelAtLimitBit = 8;
-constexpr size_t FixtureBytes = 1 + 1 + 8 + 1 + 1 + 1 + 1, GoalBytes = 4;
+constexpr size_t FixtureBytes = 1 + 1 + 8 + 1 + 1 + 1 + 1, GoalBytes = 20;
 constexpr size_t MaxFixturesInRound = MaxCupTeams / 2;
 constexpr size_t MaxGoals = 255;
 // A save is never larger than this: every team, every round as full as it
@@ -32,11 +32,15 @@ constexpr int64_t GoldenGoalLimitFrames = int64_t{60} * 60 * 20;
 
 uint64_t DrawFrom(uint64_t& state, uint64_t n) { return NextSeedFrom(state) % n; }
 
+}  // namespace
+
 const TCompetitionEntry* EntryOf(const TCompetition& c, uint8_t team) {
   for (const TCompetitionEntry& e : c.Entries)
     if (e.Team == team) return &e;
   return nullptr;
 }
+
+namespace {
 
 TCompetitionEntry* EntryOf(TCompetition& c, uint8_t team) {
   return const_cast<TCompetitionEntry*>(EntryOf(std::as_const(c), team));
@@ -146,15 +150,14 @@ std::string TeamName(uint8_t team) {
   return ShortString(TeamSet[team].Name, sizeof TeamSet[team].Name);
 }
 
-// "Round 1" .. "Semi-final", "Final" by how many ties the round holds.
+}  // namespace
+
 std::string CupRoundName(size_t round, size_t ties) {
   if (ties == 1) return "Final";
   if (ties == 2) return "Semi-finals";
   if (ties == 4) return "Quarter-finals";
   return "Round " + std::to_string(round + 1);
 }
-
-}  // namespace
 
 bool NewCompetition(TCompetition& c, uint8_t kind, std::span<const uint8_t> teams,
                     const TCompetitionOptions& options, uint64_t seed) {
@@ -219,6 +222,18 @@ bool HumanFixture(const TCompetition& c, const TFixture& f) {
   return false;
 }
 
+TCompetitionOptions CompetitionOptionsOf(const TMatchOptions& match) {
+  TCompetitionOptions o;
+  o.Pitch = match.Pitch;
+  o.Wind = match.Wind;
+  o.Referee = match.Referee;
+  o.Skill = match.Skill;
+  o.HalfLength = match.HalfLength;
+  o.Joy1Alternative = match.Joy1Alternative;
+  o.Joy2Alternative = match.Joy2Alternative;
+  return o;
+}
+
 TMatchOptions FixtureMatchOptions(const TCompetition& c, const TFixture& f) {
   TMatchOptions o;
   o.Home = f.Home;
@@ -270,6 +285,11 @@ void RecordFixture(TCompetition& c, size_t fixture, const TFixtureResult& result
   f.LevelAtLimit = c.Kind == ckCup && f.HomeGoals == f.AwayGoals;
   f.Goals.assign(result.Goals.begin(),
                  result.Goals.begin() + static_cast<std::ptrdiff_t>(std::min(result.Goals.size(), MaxGoals)));
+  for (TFixtureGoal& g : f.Goals)
+    if (g.Squad >= 0) {
+      const TTeam& team = TeamSet[g.Side == 0 ? f.Home : f.Away];
+      std::memcpy(g.Name, team.Squad[g.Squad].Name, sizeof g.Name);
+    }
   for (uint8_t team : {f.Home, f.Away})
     if (TCompetitionEntry* e = EntryOf(c, team)) e->Record = TeamSet[team];
 }
@@ -393,14 +413,18 @@ std::vector<TScorer> TopScorers(const TCompetition& c) {
       for (const TFixtureGoal& g : f.Goals) {
         if (g.Squad < 0) continue;
         const uint8_t team = g.Side == 0 ? f.Home : f.Away;
-        auto it = std::find_if(scorers.begin(), scorers.end(),
-                               [&](const TScorer& s) { return s.Team == team && s.Squad == g.Squad; });
-        if (it == scorers.end()) it = scorers.insert(scorers.end(), {team, g.Squad, 0});
+        auto it = std::find_if(scorers.begin(), scorers.end(), [&](const TScorer& s) {
+          return s.Team == team && std::memcmp(s.Name, g.Name, sizeof s.Name) == 0;
+        });
+        if (it == scorers.end()) {
+          it = scorers.insert(scorers.end(), TScorer{.Team = team});
+          std::memcpy(it->Name, g.Name, sizeof it->Name);
+        }
         it->Goals += 1;
       }
   std::sort(scorers.begin(), scorers.end(), [](const TScorer& a, const TScorer& b) {
     if (a.Goals != b.Goals) return a.Goals > b.Goals;
-    return a.Team != b.Team ? a.Team < b.Team : a.Squad < b.Squad;
+    return a.Team != b.Team ? a.Team < b.Team : std::memcmp(a.Name, b.Name, sizeof a.Name) < 0;
   });
   return scorers;
 }
@@ -451,6 +475,7 @@ std::vector<uint8_t> EncodeCompetition(const TCompetition& c) {
       for (const TFixtureGoal& g : f.Goals) {
         out.insert(out.end(), {g.Side, static_cast<uint8_t>(g.Squad)});
         PutField(out, g.Minute, 2);
+        out.insert(out.end(), std::begin(g.Name), std::end(g.Name));
       }
     }
   }
@@ -519,6 +544,7 @@ CompetitionFault DecodeCompetition(std::span<const uint8_t> bytes, TCompetition&
           g.Side = static_cast<uint8_t>(in.Field(1));
           g.Squad = static_cast<int8_t>(in.Field(1));
           g.Minute = static_cast<uint16_t>(in.Field(2));
+          if (const uint8_t* p = in.Take(sizeof g.Name)) std::memcpy(g.Name, p, sizeof g.Name);
         }
       }
       c.Rounds.push_back(std::move(round));

@@ -24,8 +24,9 @@
 //   then  r rounds: u8 fixtures f (1..16), then f fixtures: u8 home, u8 away
 //         (255 a bye), u64 seed, u8 flags (bit 0 played, bit 1 reached its
 //         end, bit 2 golden goal played, bit 3 level at the frame limit),
-//         u8 home goals, u8 away goals, u8 goals g, then g goals of 4 bytes:
-//         u8 side (0 home, 1 away), i8 squad index (-1 own goal), u16 minute
+//         u8 home goals, u8 away goals, u8 goals g, then g goals of 20 bytes:
+//         u8 side (0 home, 1 away), i8 squad index (-1 own goal), u16 minute,
+//         the scorer's 16-byte name field (zeros for an own goal)
 //   end   u32 CRC-32 of everything before it
 #pragma once
 #include <cstdint>
@@ -53,8 +54,11 @@ constexpr int32_t WinPoints = 3, DrawPoints = 1;
 
 struct TFixtureGoal {
   uint8_t Side = 0;     // 0 home, 1 away: the side credited with the goal
-  int8_t Squad = -1;    // the scorer's squad index, -1 an own goal
+  int8_t Squad = -1;    // the scorer's squad index in that match, -1 an own goal
   uint16_t Minute = 0;  // as the match report counts it, kept to 16 bits
+  // The scorer's name field as the fixture was recorded: a person's
+  // tactics screen reorders the squad, so the index alone names nobody later.
+  uint8_t Name[16] = {};
   bool operator==(const TFixtureGoal&) const = default;
 };
 
@@ -87,6 +91,10 @@ struct TCompetitionOptions {
   bool Joy1Alternative = false, Joy2Alternative = false;
   bool operator==(const TCompetitionOptions&) const = default;
 };
+
+// The options part of a match's options (pitch, wind, referee, skill, half
+// length, joystick buttons).
+TCompetitionOptions CompetitionOptionsOf(const TMatchOptions& match);
 
 struct TCompetitionEntry {
   uint8_t Team = 0;                  // team set index
@@ -123,6 +131,12 @@ bool NewCompetition(TCompetition& c, uint8_t kind, std::span<const uint8_t> team
 // home and away alternating as evenly as the method allows. Pairs of
 // positions in the list given, as (home, away).
 std::vector<std::vector<std::pair<uint8_t, uint8_t>>> LeagueSchedule(int32_t teams);
+
+// The entry of a team set index; nullptr when the team takes no part.
+const TCompetitionEntry* EntryOf(const TCompetition& c, uint8_t team);
+// A cup round's name by its count of ties: "Final", "Semi-finals",
+// "Quarter-finals", else "Round k" (k = round + 1).
+std::string CupRoundName(size_t round, size_t ties);
 
 // ---- Playing ----
 // The options a fixture's match is played with (the seed its own, the
@@ -175,12 +189,12 @@ std::vector<TTableRow> LeagueTable(const TCompetition& c);
 // ---- Top scorers ----
 struct TScorer {
   uint8_t Team = 0;  // team set index
-  int8_t Squad = 0;  // squad index
+  uint8_t Name[16] = {};  // the scorer's name field
   int32_t Goals = 0;
   bool operator==(const TScorer&) const = default;
 };
 // Everyone who scored in the competition (own goals not counted), most
-// goals first, then by team index and squad index.
+// goals first, then by team index and name.
 std::vector<TScorer> TopScorers(const TCompetition& c);
 
 // ---- The saved file ----

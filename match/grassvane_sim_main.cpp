@@ -26,12 +26,7 @@ int PlayCompetition(const TSimArgs& a, uint64_t seed) {
   }
   std::vector<uint8_t> teams;
   for (int32_t t = 0; t < size; ++t) teams.push_back(static_cast<uint8_t>(t));
-  TCompetitionOptions options;
-  options.Pitch = a.Pitch;
-  options.Wind = a.Wind;
-  options.Referee = a.Referee;
-  options.Skill = a.Skill;
-  options.HalfLength = a.HalfLength;
+  const TCompetitionOptions options = CompetitionOptionsOf(SimMatchOptions(a, 0, 1, seed).Match);
   TCompetition c;
   if (!NewCompetition(c, a.League ? ckLeague : ckCup, teams, options, seed)) {
     std::fprintf(stderr, "grassvane-sim: no competition of %d teams\n", size);

@@ -249,19 +249,6 @@ TEST_F(MenuScreensTest, TheMainMenuGoesBackToTheTitleAfterTwentyIdleSeconds) {
   EXPECT_EQ(titles, 2);
 }
 
-TEST_F(MenuScreensTest, RowsNotThereYetLeaveTheMainMenuAsItIs) {
-  for (int row = 0; row < 8; ++row) EXPECT_EQ(MainMenuRowOpen(row), row == 0 || row >= 3) << row;
-  // Enter on "Competitions" and "Load Saved Game": the menu stays; then Quit.
-  driver.keys = {{3, VK_DOWN}, {5, VK_RETURN}, {7, VK_DOWN}, {11, VK_RETURN},
-                 {13, VK_UP},  {14, VK_UP},    {15, VK_UP},  {19, VK_RETURN}};
-  RunMainMenu(nullptr);
-  EXPECT_EQ(MainMenuState.Cursor, 7);
-  EXPECT_LT(driver.frame, 60) << "no screen was opened in between";
-  ResetOptions();
-  ASSERT_TRUE(ReadOptions());
-  EXPECT_EQ(MainMenuState.Cursor, 7) << "Quit writes the options";
-}
-
 // The team grid with the shipped names and with names as long and wide as
 // a record holds, at the top of the first column and in the last: every
 // name cut at a whole character short of its column's line or the border.

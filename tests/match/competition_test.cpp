@@ -440,23 +440,34 @@ TEST_F(SavedCompetitionTest, TopScorersCountEachPlayersGoalsButNoOwnGoals) {
   const TCompetition c = Sample();
   // Two ties played, each 2 - 1 with home squad 9 at 12', an own goal for
   // the away side at 40' and home squad 10 at 95'.
+  const auto scorer = [&](uint8_t team, int squad, int32_t goals) {
+    TScorer s{.Team = team, .Goals = goals};
+    std::memcpy(s.Name, EntryOf(c, team)->Record.Squad[squad].Name, sizeof s.Name);
+    return s;
+  };
   std::vector<TScorer> expected;
   for (const TFixture& f : c.Rounds[0])
-    if (!f.Bye()) expected.insert(expected.end(), {{f.Home, 9, 1}, {f.Home, 10, 1}});
+    if (!f.Bye()) expected.insert(expected.end(), {scorer(f.Home, 9, 1), scorer(f.Home, 10, 1)});
   std::sort(expected.begin(), expected.end(), [](const TScorer& a, const TScorer& b) {
-    return a.Team != b.Team ? a.Team < b.Team : a.Squad < b.Squad;
+    return a.Team != b.Team ? a.Team < b.Team : std::memcmp(a.Name, b.Name, sizeof a.Name) < 0;
   });
   EXPECT_EQ(TopScorers(c), expected);
 
+  // The next round a person's tactics screen has put squad 9 at 4 (the team
+  // set holds what the match left): his goals there are still his.
   TCompetition more = c;
-  const auto tie = std::find_if(more.Rounds[0].begin(), more.Rounds[0].end(),
-                                [](const TFixture& f) { return !f.Bye(); });
-  ASSERT_NE(tie, more.Rounds[0].end());
-  tie->Goals.push_back({1, 4, 80});
-  tie->Goals.push_back({1, 4, 85});
+  const TFixture tie = more.Rounds[more.Round][0];
+  const uint8_t home = tie.Home;
+  const bool had_scored =
+      std::any_of(expected.begin(), expected.end(), [&](const TScorer& s) { return s.Team == home; });
+  PrepareFixture(more, tie);
+  std::swap(TeamSet[home].Squad[9], TeamSet[home].Squad[4]);
+  RecordFixture(more, 0, {.HomeGoals = 2, .AwayGoals = 0, .Goals = {{0, 4, 50}, {0, 4, 70}}});
   const auto top = TopScorers(more);
   ASSERT_FALSE(top.empty());
-  EXPECT_EQ(top[0], (TScorer{tie->Away, 4, 2})) << "most goals first";
+  EXPECT_EQ(top[0].Team, home);
+  EXPECT_EQ(top[0].Goals, had_scored ? 3 : 2) << "most goals first, the earlier goal counted with these";
+  EXPECT_EQ(FieldText(top[0].Name), FieldText(EntryOf(c, home)->Record.Squad[9].Name));
 }
 
 TEST_F(SavedCompetitionTest, TheListShowsSoundSavesNewestFirstAndSaysWhyOthersCannotContinue) {
