@@ -1,8 +1,8 @@
 // The menu screens: value stepping and the options' search rules, the
 // control selection that never gives both sides one controller, the team
 // markers, and whole screens driven frame by frame through the key table
-// (Enter and Esc on the options, the main menu's idle return to the title
-// and its rows that are not there yet).
+// (Enter and Esc on the options, the main menu's idle return to the title),
+// and the competition screens' set-up rules and a whole league through them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "base/Counter.h"
 #include "data/TeamSet.h"
+#include "frontend/CompetitionScreens.h"
 #include "frontend/MenuScreens.h"
 #include "frontend/Options.h"
 #include "graphics/Display.h"
@@ -308,3 +309,159 @@ TEST_F(TeamGridTest, LongNamesAreCutShortOfTheColumnLinesAndTheBorder) {
 }
 
 }  // namespace
+
+// ---- Competitions ----
+
+TEST(CompetitionSetupRules, SizesDefaultsResizingAndTheTeamCycle) {
+  EXPECT_EQ(CompetitionSizes(ckCup, 40), (std::vector<int32_t>{8, 16, 32}));
+  EXPECT_EQ(CompetitionSizes(ckCup, 20), (std::vector<int32_t>{8, 16}));
+  EXPECT_TRUE(CompetitionSizes(ckCup, 7).empty());
+  EXPECT_EQ(CompetitionSizes(ckLeague, 6), (std::vector<int32_t>{4, 5, 6}));
+  EXPECT_EQ(CompetitionSizes(ckLeague, 40).back(), MaxLeagueTeams);
+
+  // Person 1 on his last single-game team; the first free teams fill the rest.
+  TCompetitionSetup s = DefaultCompetitionSetup(12, ctJoystick1, 10);
+  EXPECT_EQ(s.Teams, 8);
+  EXPECT_EQ(s.Players[0], ctJoystick1);
+  EXPECT_EQ(s.Players[1], ctNone);
+  EXPECT_EQ(s.Marks, (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 2, 0}));
+  EXPECT_EQ(CompetitionSetupProblem(s), "");
+
+  // Fewer teams: the computer's highest go first, the person's team stays.
+  ResizeCompetitionSetup(s, 4);
+  EXPECT_EQ(s.Marks, (std::vector<uint8_t>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0}));
+  ResizeCompetitionSetup(s, 6);
+  EXPECT_EQ(ChosenTeamCount(s), 6);
+
+  // Enter on a team: in, person 1's (taking it from his old team), out;
+  // person 2 is passed over while he has no device.
+  ASSERT_EQ(s.Marks[4], 1);
+  CycleCompetitionTeam(s, 4);  // it was in: now person 1's
+  EXPECT_EQ(s.Marks[4], 2);
+  EXPECT_EQ(s.Marks[10], 1) << "his old team stays in for the computer";
+  CycleCompetitionTeam(s, 4);
+  EXPECT_EQ(s.Marks[4], 0) << "no person 2: out";
+  CycleCompetitionTeam(s, 4);
+  EXPECT_EQ(s.Marks[4], 1);
+  s.Players[1] = ctKeys2;
+  CycleCompetitionTeam(s, 11);
+  CycleCompetitionTeam(s, 11);
+  CycleCompetitionTeam(s, 11);
+  EXPECT_EQ(s.Marks[11], 3);
+  CycleCompetitionTeam(s, 99);  // off the grid: nothing
+  EXPECT_EQ(ChosenTeamCount(s), 7);
+
+  struct Case {
+    int32_t teams;
+    uint8_t player2;
+    const char* problem;
+  } cases[] = {
+      {7, ctKeys2, ""},
+      {8, ctKeys2, "Choose 1 more"},
+      {6, ctKeys2, "Take 1 out"},
+      {7, ctJoystick1, "The players need two controllers"},
+      {3, ctKeys2, "Choose how many teams"},
+  };
+  for (const Case& c : cases) {
+    TCompetitionSetup t = s;
+    t.Teams = c.teams;
+    t.Players[1] = c.player2;
+    t.Players[0] = ctJoystick1;
+    EXPECT_EQ(CompetitionSetupProblem(t), c.problem) << c.teams;
+  }
+}
+
+TEST_F(MenuScreensTest, ACompetitionPutsThePeoplesTeamsFirstWithTheirDevices) {
+  TCompetitionSetup s = DefaultCompetitionSetup(TeamCount, ctKeys2, 6);
+  s.Players[1] = ctJoystick1;
+  ResizeCompetitionSetup(s, 4);
+  CycleCompetitionTeam(s, 1);
+  CycleCompetitionTeam(s, 1);  // in -> person 1's -> person 2's
+  ASSERT_EQ(s.Marks[1], 3);
+  CycleCompetitionTeam(s, 6);  // person 1 takes his team back
+  ASSERT_EQ(s.Marks[6], 2);
+  TCompetition c;
+  ASSERT_TRUE(MakeCompetition(s, 7, c));
+  ASSERT_EQ(c.Entries.size(), 4u);
+  EXPECT_EQ(c.Entries[0].Team, 6);
+  EXPECT_EQ(c.Entries[0].Controller, ctKeys2);
+  EXPECT_EQ(c.Entries[1].Team, 1);
+  EXPECT_EQ(c.Entries[1].Controller, ctJoystick1);
+  EXPECT_EQ(c.Entries[2].Controller, ctComputer);
+  EXPECT_EQ(c.Options.HalfLength, HalfLengthOption(OptionsState.Choice[opHalfLength]));
+  s.Teams = 5;
+  EXPECT_FALSE(MakeCompetition(s, 7, c)) << "one team short";
+}
+
+TEST_F(MenuScreensTest, FixtureLinesRoundHeadingsAndTheChampions) {
+  TCompetition cup;
+  const uint8_t teams[] = {0, 1, 2, 3, 4, 5, 6, 7};
+  ASSERT_TRUE(NewCompetition(cup, ckCup, teams, {}, 3));
+  EXPECT_EQ(RoundHeading(cup, 0), "QUARTER-FINALS");
+  EXPECT_EQ(RoundHeading(cup, 1), "SEMI-FINALS") << "not drawn yet";
+  EXPECT_EQ(RoundHeading(cup, 2), "FINAL");
+  TFixture f = cup.Rounds[0][0];
+  EXPECT_EQ(FixtureLine(cup, f).Score, "v");
+  f.Played = true, f.Golden = true, f.HomeGoals = 2, f.AwayGoals = 1;
+  const TFixtureLine line = FixtureLine(cup, f);
+  EXPECT_EQ(line.Home, FieldText(TeamSet[f.Home].Name));
+  EXPECT_EQ(line.Score, "2 - 1");
+  EXPECT_EQ(line.Note, "GG");
+  EXPECT_EQ(CompetitionChampion(cup), ByeTeam) << "still being played";
+  while (!CompetitionOver(cup)) PlayRound(cup);
+  EXPECT_EQ(CompetitionChampion(cup), CupWinner(cup));
+
+  TCompetition league;
+  ASSERT_TRUE(NewCompetition(league, ckLeague, std::span(teams, 4), {}, 3));
+  EXPECT_EQ(RoundHeading(league, 2), "ROUND 3 OF 6");
+  while (!CompetitionOver(league)) PlayRound(league);
+  EXPECT_EQ(CompetitionChampion(league), LeagueTable(league)[0].Team);
+}
+
+// The whole way through the screens: a computer league of four set up,
+// every round played from the fixtures screen, left, found in the list of
+// saved games and continued; the team set as it was throughout.
+TEST_F(MenuScreensTest, AComputerLeagueFromTheMainMenuToTheListOfSavedGames) {
+  OptionsState.Choice[opHalfLength] = 1;  // "01:00"
+  std::vector<TTeam> before(TeamSet, TeamSet + TeamCount);
+  driver.keys = {{3, VK_DOWN}, {5, VK_RETURN},                                   // "Competitions"
+                 {30, VK_DOWN}, {32, VK_LEFT}, {34, VK_LEFT}, {36, VK_LEFT}, {38, VK_LEFT},  // 4 teams
+                 {40, VK_DOWN}, {42, VK_LEFT},                                   // player 1: "None"
+                 {44, VK_DOWN}, {46, VK_DOWN}, {48, VK_DOWN}, {55, VK_RETURN}};  // "Start"
+  // Six rounds: "Play Round", then back up from the table's row each time.
+  int f = 100;
+  driver.keys.push_back({f, VK_RETURN});
+  for (int round = 1; round < 6; ++round) {
+    f += 60;
+    driver.keys.push_back({f, VK_UP});
+    driver.keys.push_back({f + 2, VK_RETURN});
+  }
+  // The champions, then "Leave"; "Load Saved Game" and back; "Quit".
+  driver.keys.insert(driver.keys.end(), {{f + 80, VK_ESCAPE},
+                                         {f + 120, VK_DOWN},
+                                         {f + 122, VK_DOWN},
+                                         {f + 124, VK_RETURN},
+                                         {f + 170, VK_DOWN},
+                                         {f + 172, VK_RETURN},
+                                         {f + 220, VK_ESCAPE},
+                                         {f + 260, VK_UP},
+                                         {f + 262, VK_UP},
+                                         {f + 264, VK_UP},
+                                         {f + 266, VK_RETURN}});
+  RunMainMenu(nullptr);
+  EXPECT_EQ(MainMenuState.Cursor, 7) << "left by \"Quit\"";
+
+  const std::vector<TSavedCompetition> saved = ListSavedCompetitions();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].Name, "season001.gvc");
+  ASSERT_EQ(saved[0].Fault, CompetitionFault::None);
+  const TCompetition& c = saved[0].Competition;
+  EXPECT_TRUE(CompetitionOver(c));
+  EXPECT_GT(c.SavedAt, 0u);
+  for (const TTableRow& row : LeagueTable(c)) EXPECT_EQ(row.Played, 6);
+  for (const TCompetitionEntry& e : c.Entries) EXPECT_EQ(e.Controller, ctComputer);
+  EXPECT_EQ(c.Options.HalfLength, "01:00");
+  // The competition's matches changed its own records, never the team set.
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), TeamSet));
+  EXPECT_EQ(TeamCount, static_cast<int32_t>(before.size()));
+}
