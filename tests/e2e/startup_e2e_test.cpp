@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "data/TeamSet.h"
+#include "match/Competition.h"
 #include "match/Match.h"
 #include "match/MatchRecording.h"
 #include "match/ReplayFile.h"
@@ -870,6 +871,93 @@ TEST_F(CommandLineMatch, BadArgumentsAreRefusedWithCode2) {
     EXPECT_NE(r.errors.find(c.said), std::string::npos) << r.errors;
     EXPECT_EQ(r.errors.find("no display"), std::string::npos) << r.errors;
   }
+}
+
+// A season as a person meets it: a league of four with his team (Keys 1)
+// set up from the main menu, his first match played in full, the table,
+// "Save and Leave" and quit; next time "Load Saved Game" continues it with
+// round 2 and its match.
+class CompetitionRun : public FrontEndRun {
+ protected:
+  // Enter ends the match at full time; after it the fixtures screen rests
+  // on the table's row, whose screen Enter does not close, so the presses
+  // that outlast the match change nothing.
+  static void PlayHisMatch(Script& s, int from) {
+    s.Key(from, Enter);                                      // "Play Round"
+    s.Key(from + 50, Enter);                                 // the tactics screen's "Ok"
+    for (int f = from + 2100; f < from + 13800; f += 200) s.Key(f, Enter);
+  }
+  TCompetition Saved() const {
+    TCompetition c;
+    plat::SetDataFolder(data_.path());
+    const CompetitionFault fault = ReadCompetition("saves\\season001.gvc", c);
+    plat::SetDataFolder({});
+    EXPECT_EQ(fault, CompetitionFault::None);
+    return c;
+  }
+};
+
+TEST_F(CompetitionRun, ALeagueOfFourSavedAfterHisFirstMatchAndContinued) {
+  PutMatchData();
+  PutAutoRun(0x91);
+  std::vector<uint8_t> options = Options();
+  ASSERT_EQ(options.size(), 228u);
+  options[104 + 2 * 4] = 1;  // half length "01:00"
+  data_.Put("sys/soccer.opt", options.data(), options.size());
+  const auto teams_before = data_.Get("Team Data/default.tdt");
+
+  Script s;
+  s.Key(10, Space);
+  s.Key(40, Down), s.Key(45, Enter);                                 // "Competitions"
+  s.Key(80, Down);                                                   // "Teams"
+  for (int f : {82, 84, 86, 88}) s.Key(f, Left);                     // 8 -> 4
+  for (int f : {100, 102, 104, 106}) s.Key(f, Down);                 // "Start"
+  s.Key(110, Enter);
+  PlayHisMatch(s, 170);
+  s.Key(14600, Esc);                                                 // the table closed
+  s.Key(14620, Down), s.Key(14622, Down), s.Key(14630, Enter);       // "Save and Leave"
+  s.Key(14700, Up), s.Key(14702, Up), s.Key(14710, Enter);           // "Quit"
+  const fs::path frames = work_.path() / "frames";
+  const RunResult r = RunFrontEnd(s.text, frames, "100,150,14500");
+  ASSERT_TRUE(r.finished) << "killed after the time limit";
+  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  EXPECT_FALSE(fs::exists(data_.path() / "gvdebug.txt")) << Log();
+  EXPECT_EQ(data_.Get("Team Data/default.tdt"), teams_before) << "a season never writes the team set";
+  ExpectFrame(frames, 100, "competition_setup");
+  ExpectFrame(frames, 150, "competition_round1");
+  ExpectFrame(frames, 14500, "competition_table");
+
+  const TCompetition first = Saved();
+  ASSERT_EQ(first.Kind, ckLeague);
+  ASSERT_EQ(first.Entries.size(), 4u);
+  EXPECT_EQ(first.Entries[0].Controller, ctKeys1) << "his team first";
+  EXPECT_EQ(first.Round, 1);
+  for (const TFixture& f : first.Rounds[0]) EXPECT_TRUE(f.Played && f.Completed);
+  for (const TTableRow& row : LeagueTable(first)) EXPECT_EQ(row.Played, 1);
+
+  Script again;
+  again.Key(10, Space);
+  again.Key(40, Down), again.Key(42, Down), again.Key(45, Enter);  // "Load Saved Game"
+  again.Key(80, Enter);                                            // the season, continued
+  PlayHisMatch(again, 140);
+  again.Key(14600, Esc);
+  again.Key(14620, Down), again.Key(14622, Down), again.Key(14630, Enter);  // "Save and Leave"
+  again.Key(14680, Esc);                                                    // the list
+  for (int f : {14720, 14722, 14724}) again.Key(f, Up);                     // "Quit"
+  again.Key(14730, Enter);
+  const fs::path frames2 = work_.path() / "frames2";
+  const RunResult r2 = RunFrontEnd(again.text, frames2, "120");
+  ASSERT_TRUE(r2.finished) << "killed after the time limit";
+  EXPECT_EQ(r2.exit_code, 0) << r2.errors;
+  EXPECT_EQ(r2.errors, "");
+  ExpectFrame(frames2, 120, "competition_round2");
+
+  const TCompetition second = Saved();
+  EXPECT_EQ(second.Round, 2);
+  EXPECT_EQ(second.Rounds[0], first.Rounds[0]) << "round 1 as it was left";
+  for (const TFixture& f : second.Rounds[1]) EXPECT_TRUE(f.Played);
+  for (const TTableRow& row : LeagueTable(second)) EXPECT_EQ(row.Played, 2);
 }
 
 }  // namespace
