@@ -395,11 +395,120 @@ GV_AVX2 inline void Store8(uint32_t* out, int count, __m256i colours) {
   }
 }
 
+// Red and blue blended in the halves of rb, green in the low half of gr
+// (the high half blends the colours' top bytes, which are 0).
+GV_AVX2 inline __m256i JoinGreen8(__m256i rb, __m256i gr) { return _mm256_or_si256(rb, _mm256_slli_epi32(gr, 8)); }
+
+// Bilinear along a span of constant t with s wrapping, the common case of
+// the grass and every screen-aligned copy, without gathers: the two texel
+// rows are blended down once for the whole page width (and kept while the
+// rows and the weight stay the same, as they do for the two triangles of a
+// row), then eight pixels at a time pick their left and right columns out of
+// a window of sixteen blended columns with permutes. Any step of 0 to 2
+// texels a pixel keeps eight pixels' columns inside the window.
+struct BlendedRow {
+  const uint8_t* page;
+  uint64_t generation;
+  uint32_t row0, row1, ft;
+  bool filled;
+  // Past column 255 the columns start again, so a window never wraps.
+  alignas(32) uint32_t columns[kPageSide + 32];
+};
+BlendedRow RowCache;
+
+constexpr int64_t kMaxRowStep = 2 * 65536;
+
+template <bool kClampT>
+GV_AVX2 const uint32_t* BlendRow(const Span& sp, const uint8_t* page) {
+  const int64_t t0 = sp.t - 32768;
+  const auto row = [](int64_t i) { return kClampT ? ClampIndex(i) : WrapIndex(i); };
+  const uint32_t r0 = row(t0 >> 16), r1 = row((t0 >> 16) + 1);
+  const auto ft = static_cast<uint32_t>(t0 >> 8) & 255u;
+  BlendedRow& c = RowCache;
+  if (c.filled && c.page == page && c.generation == TexMem.generation && c.row0 == r0 && c.row1 == r1 &&
+      c.ft == ft)
+    return c.columns;
+  const uint32_t* texels = ExpandedTexels(page);
+  const uint32_t* top = texels + r0 * kExpandedSide;
+  const uint32_t* bottom = texels + r1 * kExpandedSide;
+  const __m256i f = _mm256_set1_epi16(static_cast<int16_t>(ft));
+  const __m256i g = _mm256_set1_epi16(static_cast<int16_t>(256 - ft));
+  for (int k = 0; k < kPageSide; k += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + k));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + k));
+    const __m256i rb = LerpPairs8(RedBlue8(a), RedBlue8(b), g, f);
+    const __m256i gr = LerpPairs8(RedBlue8(_mm256_srli_epi32(a, 8)), RedBlue8(_mm256_srli_epi32(b, 8)), g, f);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(c.columns + k), JoinGreen8(rb, gr));
+  }
+  std::copy_n(c.columns, 32, c.columns + kPageSide);
+  c.page = page;
+  c.generation = TexMem.generation;
+  c.row0 = r0;
+  c.row1 = r1;
+  c.ft = ft;
+  c.filled = true;
+  return c.columns;
+}
+
+// The column of lanes' rel (0..15) out of the window lo (0..7), hi (8..15).
+GV_AVX2 inline __m256i PickColumn8(__m256i lo, __m256i hi, __m256i rel) {
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, rel), _mm256_permutevar8x32_epi32(hi, rel),
+                            _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(7)));
+}
+
+// kShortStep: at most one texel a pixel, so the left columns of eight
+// pixels lie in the window's first eight and the right ones one further on.
+template <bool kClampT, bool kShortStep>
+GV_AVX2 void SampleAffineRowAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
+  const uint32_t* columns = BlendRow<kClampT>(sp, page);
+  const int n = sp.n;
+  const auto ds = static_cast<uint32_t>(sp.ds);
+  // Positions less half a texel, in 32 bits: the page wraps at 2^24.
+  uint32_t p = static_cast<uint32_t>(sp.s) - 32768u;
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(p)),
+                                _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(ds))));
+  const __m256i ds8 = _mm256_set1_epi32(static_cast<int32_t>(ds * 8u));
+  const __m256i one = _mm256_set1_epi32(1);
+  constexpr char z = -128;  // a shuffle index that clears the byte
+  const __m256i to_halves = _mm256_setr_epi8(1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z,  //
+                                             1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z);
+  const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
+  for (int i = 0; i < n; i += 8) {
+    const uint32_t* window = columns + ((p >> 16) & 255u);
+    // Each lane's column counted from the window's first.
+    const __m256i rel =
+        _mm256_srli_epi32(_mm256_sub_epi32(pv, _mm256_set1_epi32(static_cast<int32_t>(p & 0xFFFF0000u))), 16);
+    __m256i left, right;
+    if constexpr (kShortStep) {
+      left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), rel);
+      right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 1)), rel);
+    } else {
+      const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
+      const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8));
+      left = PickColumn8(lo, hi, rel);
+      right = PickColumn8(lo, hi, _mm256_add_epi32(rel, one));
+    }
+    const __m256i fs = _mm256_shuffle_epi8(pv, to_halves), gs = _mm256_sub_epi16(weight_sum, fs);
+    const __m256i rb = LerpPairs8(RedBlue8(left), RedBlue8(right), gs, fs);
+    const __m256i gr =
+        LerpPairs8(RedBlue8(_mm256_srli_epi32(left, 8)), RedBlue8(_mm256_srli_epi32(right, 8)), gs, fs);
+    Store8(out + i, std::min(8, n - i), JoinGreen8(rb, gr));
+    pv = _mm256_add_epi32(pv, ds8);
+    p += ds * 8u;
+  }
+}
+
 // Eight pixels at a time, stepping s and t in 32 bits: exact where the page
 // wraps, which reads only their low bits; where it clamps, while the span's
 // ends (and so every pixel between) lie within 32 bits.
 template <bool kBilinear, bool kClampS, bool kClampT>
 GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
+  if constexpr (kBilinear && !kClampS) {
+    if (sp.dt == 0 && sp.ds >= 0 && sp.ds <= kMaxRowStep)
+      return sp.ds <= 65536 ? SampleAffineRowAvx2<kClampT, true>(sp, page, out)
+                            : SampleAffineRowAvx2<kClampT, false>(sp, page, out);
+  }
   if constexpr (kClampS || kClampT) {
     constexpr int64_t kLow = INT32_MIN + 65536, kHigh = INT32_MAX;
     auto fits = [&sp](int64_t v, int64_t d) {
