@@ -262,7 +262,7 @@ void grTexCombine(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
 
 void grConstantColorValue(uint32_t value) {
   State.constant = value;
-  MarkStateChanged();
+  ConstantChanged();
 }
 
 void guColorCombineFunction(int32_t function) {

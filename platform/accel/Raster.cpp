@@ -50,17 +50,23 @@ double SaneAttr(float f, double limit) {
   return std::clamp(static_cast<double>(f), -limit, limit);
 }
 
-bool ToWork(const GrVertex& g, WorkVertex& w) {
+// The attributes a draw reads; the others are left at 0.
+struct AttrUse {
+  bool rgb, alpha, tex;
+};
+constexpr AttrUse kEveryAttr = {true, true, true};
+
+bool ToWork(const GrVertex& g, WorkVertex& w, AttrUse use) {
   if (!std::isfinite(g.x) || !std::isfinite(g.y)) return false;
   w.x = g.x;
   w.y = g.y;
-  w.v[kR] = SaneAttr(g.r, kColourLimit);
-  w.v[kG] = SaneAttr(g.g, kColourLimit);
-  w.v[kB] = SaneAttr(g.b, kColourLimit);
-  w.v[kA] = SaneAttr(g.a, kColourLimit);
-  w.v[kSow] = SaneAttr(g.tmuvtx[0].sow, kTexLimit);
-  w.v[kTow] = SaneAttr(g.tmuvtx[0].tow, kTexLimit);
-  w.v[kOow] = SaneAttr(g.oow, kTexLimit);
+  w.v[kR] = use.rgb ? SaneAttr(g.r, kColourLimit) : 0.0;
+  w.v[kG] = use.rgb ? SaneAttr(g.g, kColourLimit) : 0.0;
+  w.v[kB] = use.rgb ? SaneAttr(g.b, kColourLimit) : 0.0;
+  w.v[kA] = use.alpha ? SaneAttr(g.a, kColourLimit) : 0.0;
+  w.v[kSow] = use.tex ? SaneAttr(g.tmuvtx[0].sow, kTexLimit) : 0.0;
+  w.v[kTow] = use.tex ? SaneAttr(g.tmuvtx[0].tow, kTexLimit) : 0.0;
+  w.v[kOow] = use.tex ? SaneAttr(g.oow, kTexLimit) : 0.0;
   return true;
 }
 
@@ -72,6 +78,24 @@ int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   const int64_t q = a / b;
   return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// FloorDiv for |a| < 2^52 without an integer division: the double quotient
+// of two exact integers rounds monotonically, so its truncation is the
+// floor or one more, which the remainder puts right. The remainder comes
+// back too.
+inline int64_t FloorDivRem(int64_t a, int64_t b, int64_t& rem) {  // b > 0
+  int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+  int64_t r = a - q * b;
+  if (r < 0) {
+    --q;
+    r += b;
+  } else if (r >= b) {
+    ++q;
+    r -= b;
+  }
+  rem = r;
+  return q;
 }
 
 // floor() for |v| < 2^62 without a library call (the build targets plain
@@ -860,30 +884,20 @@ uint32_t BlendWeight(int32_t factor, uint32_t alpha) {
   }
 }
 
-void ShadeSpan(const Span& sp) {
+const uint8_t* SelectedPage() { return TexMem.source ? TexMem.source : BlankPage; }
+
+SamplerFn SpanSampler(const Span& sp) { return sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine; }
+
+// The stages through scratch rows, for whatever the direct paths below do
+// not cover.
+__attribute__((noinline)) void ShadeSpanStaged(const Span& sp) {
   const int n = sp.n;
   uint32_t tex[kMaxWidth];
   uint32_t rgb[kMaxWidth];
   uint32_t alpha[kMaxWidth];
   uint32_t src[kMaxWidth];
 
-  if (Pipe.need_tex) {
-    const uint8_t* page = TexMem.source ? TexMem.source : BlankPage;
-    const SamplerFn sample = sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine;
-    if (Pipe.direct_texture) {  // opaque, unkeyed decal: texels go straight to the screen
-      sample(sp, page, sp.dst);
-      return;
-    }
-    sample(sp, page, tex);
-  }
-  // Opaque, unkeyed shading or flat colour: straight to the screen too.
-  if (Pipe.direct_colour) {
-    if (Pipe.colour_path == kColourConst)
-      std::fill_n(sp.dst, n, Pipe.colour_const);
-    else
-      Pipe.iterate_rgb(sp, sp.dst);
-    return;
-  }
+  if (Pipe.need_tex) SpanSampler(sp)(sp, SelectedPage(), tex);
   if (Pipe.need_iter_rgb) Pipe.iterate_rgb(sp, rgb);
   if (Pipe.need_iter_alpha) {
     uint32_t a = sp.it[3];
@@ -970,6 +984,20 @@ void ShadeSpan(const Span& sp) {
   }
 }
 
+void ShadeSpan(const Span& sp) {
+  // Opaque, unkeyed decal: texels go straight to the screen.
+  if (Pipe.direct_texture) return SpanSampler(sp)(sp, SelectedPage(), sp.dst);
+  // Opaque, unkeyed shading or flat colour: straight to the screen too.
+  if (Pipe.direct_colour) {
+    if (Pipe.colour_path == kColourConst)
+      std::fill_n(sp.dst, sp.n, Pipe.colour_const);
+    else
+      Pipe.iterate_rgb(sp, sp.dst);
+    return;
+  }
+  ShadeSpanStaged(sp);
+}
+
 void EnsurePipeline() {
   if (!Pipe.valid) BuildPipeline();
 }
@@ -991,12 +1019,10 @@ struct EdgeWalk {
     const int64_t dx = x1 - x0, dy = y1 - y0;  // dy > 0
     denom = 16 * dy;
     // ceil(n / d) = floor((n + d - 1) / d)
+    // Within the guard band every term stays far below 2^52.
     const int64_t n = x0 * dy + (first_yc - y0) * dx - 8 * dy + denom - 1;
-    bound = FloorDiv(n, denom);
-    rem = n - bound * denom;
-    const int64_t step = 16 * dx;
-    step_q = FloorDiv(step, denom);
-    step_r = step - step_q * denom;
+    bound = FloorDivRem(n, denom, rem);
+    step_q = FloorDivRem(16 * dx, denom, step_r);
   }
   void Next() {
     bound += step_q;
@@ -1020,10 +1046,13 @@ void RasterTriangle(const WorkVertex* in[3]) {
   const int64_t area = ax * by - bx * ay;
   if (area == 0) return;
 
-  // Sort by y (then x) into top, middle, bottom.
+  // Sort by y (then x) into top, middle, bottom (the vertices differ, or
+  // the area would be 0, so the order is the same however it is found).
   Snapped sorted[3] = {v[0], v[1], v[2]};
-  std::sort(sorted, sorted + 3,
-            [](const Snapped& p, const Snapped& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+  const auto before = [](const Snapped& p, const Snapped& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; };
+  if (before(sorted[1], sorted[0])) std::swap(sorted[0], sorted[1]);
+  if (before(sorted[2], sorted[1])) std::swap(sorted[1], sorted[2]);
+  if (before(sorted[1], sorted[0])) std::swap(sorted[0], sorted[1]);
   const Snapped& top = sorted[0];
   const Snapped& mid = sorted[1];
   const Snapped& bot = sorted[2];
@@ -1062,7 +1091,7 @@ void RasterTriangle(const WorkVertex* in[3]) {
     if (!affine) make_plane(kOow, 1.0);
   }
 
-  Span sp{};
+  Span sp;  // the fields the pipeline reads are set below
   sp.perspective = !affine;
   constexpr double kStepLimit = 8192.0;
   if (Pipe.need_iter_rgb)
@@ -1194,6 +1223,13 @@ bool ClipSegment(WorkVertex& a, WorkVertex& b) {
 
 void MarkStateChanged() { Pipe.valid = false; }
 
+void ConstantChanged() {
+  // Only the constant colour and alpha a pipeline keeps depend on it.
+  if (!Pipe.valid) return;
+  if (Pipe.colour_path == kColourConst) Pipe.colour_const = CombineColour(PixelInputs{0, 0, 0});
+  if (Pipe.alpha_path == kAlphaConst) Pipe.alpha_const = CombineAlpha(PixelInputs{0, 0, 0});
+}
+
 void UseVectorSpans(bool use) {
   VectorSpans = use;
   MarkStateChanged();
@@ -1201,9 +1237,10 @@ void UseVectorSpans(bool use) {
 
 void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c) {
   if (!Dev.open) return;
-  WorkVertex poly[9];
-  if (!ToWork(a, poly[0]) || !ToWork(b, poly[1]) || !ToWork(c, poly[2])) return;
   EnsurePipeline();
+  const AttrUse use = {Pipe.need_iter_rgb, Pipe.need_iter_alpha, Pipe.need_tex};
+  WorkVertex poly[9];
+  if (!ToWork(a, poly[0], use) || !ToWork(b, poly[1], use) || !ToWork(c, poly[2], use)) return;
   int count = 3;
   if (!InsideGuardBand(poly[0]) || !InsideGuardBand(poly[1]) || !InsideGuardBand(poly[2]))
     count = ClipToGuardBand(poly, count);
@@ -1216,7 +1253,7 @@ void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c) {
 void DrawLine(const GrVertex& ga, const GrVertex& gb) {
   if (!Dev.open) return;
   WorkVertex a, b;
-  if (!ToWork(ga, a) || !ToWork(gb, b)) return;
+  if (!ToWork(ga, a, kEveryAttr) || !ToWork(gb, b, kEveryAttr)) return;
   if (!ClipSegment(a, b)) return;
   EnsurePipeline();
   int64_t ax = Snap(a.x), ay = Snap(a.y), bx = Snap(b.x), by = Snap(b.y);

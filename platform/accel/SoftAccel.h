@@ -81,6 +81,8 @@ inline uint32_t* BackBuffer() { return ColourBuffers[Dev.front ^ 1]; }
 void ResetRenderState();
 // The render state changed; the per-draw pipeline is rebuilt on next use.
 void MarkStateChanged();
+// The constant colour changed, and nothing else.
+void ConstantChanged();
 // Whether span routines may use the processor's vector forms where it has
 // them (on by default; off leaves the portable forms, which draw the same).
 extern bool VectorSpans;
