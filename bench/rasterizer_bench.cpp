@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Random.h"
 #include "bench/BenchAccelerator.h"
 #include "graphics/Glide.h"
 
@@ -109,11 +110,9 @@ void BM_TinyFlatTriangles(benchmark::State& state) {
   Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
                        GV_COMBINE_OTHER_CONSTANT, 0);
   std::vector<GrVertex> vertices;
-  uint32_t seed = 11;
-  auto next = [&seed](int range) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>((seed >> 8) % static_cast<uint32_t>(range)) + 0.3125f;
-  };
+  TRandom random;
+  SeedRandom(random, 11);
+  auto next = [&random](int range) { return static_cast<float>(Random(random, range)) + 0.3125f; };
   for (int i = 0; i < 1000; ++i) {
     const float x = next(630), y = next(470);
     vertices.insert(vertices.end(), {Vertex(x, y, 0, 0), Vertex(x + 4 + next(2), y + 0.5f, 0, 0),
