@@ -282,46 +282,80 @@ void SamplePersp(const Span& sp, const uint8_t* page, uint32_t* out) {
 // or palette starts a new generation, which refreshes a page when it is
 // next sampled.
 constexpr int kExpandedSide = kPageSide + 1;
-constexpr int kExpandedSlots = 8;
-struct ExpandedPage {
-  const uint8_t* source;
-  uint64_t generation;
-  bool filled;
-  uint32_t texels[kExpandedSide * kExpandedSide];
+
+// A few expanded pages of one kind, each filled from its page when first
+// asked for in a generation.
+template <typename Texel, int kSlots, int kRows>
+class ExpandedPages {
+ public:
+  template <typename Fill>
+  const Texel* For(const uint8_t* page, Fill fill) {
+    auto current = [page](const Slot& e) {
+      return e.filled && e.source == page && e.generation == TexMem.generation;
+    };
+    if (current(slots_[last_])) return slots_[last_].texels;
+    for (int k = 0; k < kSlots; ++k)
+      if (current(slots_[k])) {
+        last_ = k;
+        return slots_[k].texels;
+      }
+    // A slot that holds a page of an older generation, else the next in turn.
+    int slot = next_;
+    for (int k = 0; k < kSlots; ++k)
+      if (!slots_[k].filled || slots_[k].generation != TexMem.generation) {
+        slot = k;
+        break;
+      }
+    if (slot == next_) next_ = (next_ + 1) % kSlots;
+    Slot& e = slots_[slot];
+    fill(e.texels);
+    e.source = page;
+    e.generation = TexMem.generation;
+    e.filled = true;
+    last_ = slot;
+    return e.texels;
+  }
+
+ private:
+  struct Slot {
+    const uint8_t* source;
+    uint64_t generation;
+    bool filled;
+    Texel texels[kRows * kExpandedSide];
+  };
+  Slot slots_[kSlots];
+  int last_ = 0, next_ = 0;
 };
-ExpandedPage Expanded[kExpandedSlots];
-int ExpandedLast = 0, ExpandedNext = 0;
+
+ExpandedPages<uint32_t, 8, kExpandedSide> Expanded;
 
 const uint32_t* ExpandedTexels(const uint8_t* page) {
-  auto current = [page](const ExpandedPage& e) {
-    return e.filled && e.source == page && e.generation == TexMem.generation;
-  };
-  if (current(Expanded[ExpandedLast])) return Expanded[ExpandedLast].texels;
-  for (int k = 0; k < kExpandedSlots; ++k)
-    if (current(Expanded[k])) {
-      ExpandedLast = k;
-      return Expanded[k].texels;
+  return Expanded.For(page, [page](uint32_t* texels) {
+    for (int row = 0; row < kExpandedSide; ++row) {
+      const uint8_t* from = page + (row % kPageSide) * kPageSide;
+      uint32_t* to = texels + row * kExpandedSide;
+      for (int col = 0; col < kPageSide; ++col) to[col] = TexMem.palette[from[col]];
+      to[kPageSide] = to[0];
     }
-  // A slot that holds a page of an older generation, else the next in turn.
-  int slot = ExpandedNext;
-  for (int k = 0; k < kExpandedSlots; ++k)
-    if (!Expanded[k].filled || Expanded[k].generation != TexMem.generation) {
-      slot = k;
-      break;
+  });
+}
+
+// The same colours as pairs down the columns, for the wrapping bilinear
+// fetch: entry (row, column) holds the texel and the one below it (row 255
+// the one in row 0), so one 16-byte read at (row, column) brings a pixel's
+// four neighbours: top left, bottom left, top right, bottom right.
+ExpandedPages<uint64_t, 4, kPageSide> Paired;
+
+const uint64_t* PairedTexels(const uint8_t* page) {
+  return Paired.For(page, [page](uint64_t* pairs) {
+    const uint32_t* texels = ExpandedTexels(page);
+    for (int row = 0; row < kPageSide; ++row) {
+      const uint32_t* top = texels + row * kExpandedSide;
+      const uint32_t* bottom = top + kExpandedSide;
+      uint64_t* to = pairs + row * kExpandedSide;
+      for (int col = 0; col < kExpandedSide; ++col) to[col] = top[col] | uint64_t{bottom[col]} << 32;
     }
-  if (slot == ExpandedNext) ExpandedNext = (ExpandedNext + 1) % kExpandedSlots;
-  ExpandedPage& e = Expanded[slot];
-  for (int row = 0; row < kExpandedSide; ++row) {
-    const uint8_t* from = page + (row % kPageSide) * kPageSide;
-    uint32_t* to = e.texels + row * kExpandedSide;
-    for (int col = 0; col < kPageSide; ++col) to[col] = TexMem.palette[from[col]];
-    to[kPageSide] = to[0];
-  }
-  e.source = page;
-  e.generation = TexMem.generation;
-  e.filled = true;
-  ExpandedLast = slot;
-  return e.texels;
+  });
 }
 
 #define GV_AVX2 __attribute__((target("avx2")))
@@ -349,10 +383,69 @@ GV_AVX2 inline __m256i LerpPairs8(__m256i a, __m256i b, __m256i g, __m256i f) {
 
 GV_AVX2 inline __m256i RedBlue8(__m256i c) { return _mm256_and_si256(c, _mm256_set1_epi32(0x00FF00FF)); }
 
+// The bilinear blend of eight pixels' four neighbouring texels, s and t
+// their positions less half a texel (the weights are bits 8..15).
+GV_AVX2 inline __m256i Blend8(__m256i top_left, __m256i top_right, __m256i bottom_left, __m256i bottom_right,
+                              __m256i s, __m256i t) {
+  // Byte 1 of a lane (the weight, bits 8..15 of the position) to both its
+  // halves; byte 1 of a colour (green) to byte 0 or byte 2.
+  constexpr char z = -128;  // a shuffle index that clears the byte
+  const __m256i to_halves = _mm256_setr_epi8(1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z,  //
+                                             1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z);
+  const __m256i to_low = _mm256_setr_epi8(1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z,  //
+                                          1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z);
+  const __m256i to_high = _mm256_setr_epi8(z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z,  //
+                                           z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z);
+  const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
+  const __m256i ft2 = _mm256_shuffle_epi8(t, to_halves), gt2 = _mm256_sub_epi16(weight_sum, ft2);
+  const __m256i fs2 = _mm256_shuffle_epi8(s, to_halves), gs2 = _mm256_sub_epi16(weight_sum, fs2);
+  // Down the columns, then across, as Fetch blends: red and blue of the
+  // left and of the right column, then green of both columns together.
+  const __m256i left_rb = LerpPairs8(RedBlue8(top_left), RedBlue8(bottom_left), gt2, ft2);
+  const __m256i right_rb = LerpPairs8(RedBlue8(top_right), RedBlue8(bottom_right), gt2, ft2);
+  const __m256i top_g =
+      _mm256_or_si256(_mm256_shuffle_epi8(top_left, to_low), _mm256_shuffle_epi8(top_right, to_high));
+  const __m256i bottom_g =
+      _mm256_or_si256(_mm256_shuffle_epi8(bottom_left, to_low), _mm256_shuffle_epi8(bottom_right, to_high));
+  const __m256i columns_g = LerpPairs8(top_g, bottom_g, gt2, ft2);  // left in the low half, right in the high
+  // Across for green: left * (256 - fs) + right * fs in the whole lane.
+  const __m256i across_g = _mm256_madd_epi16(columns_g, _mm256_blend_epi16(gs2, fs2, 0xAA));
+  return _mm256_or_si256(LerpPairs8(left_rb, right_rb, gs2, fs2),
+                         _mm256_and_si256(across_g, _mm256_set1_epi32(0xFF00)));
+}
+
+// The column of lanes' rel (0..15) out of the window lo (0..7), hi (8..15).
+GV_AVX2 inline __m256i PickColumn8(__m256i lo, __m256i hi, __m256i rel) {
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, rel), _mm256_permutevar8x32_epi32(hi, rel),
+                            _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(7)));
+}
+
+// The four neighbours of eight pixels from the paired page, at the pairs'
+// indexes row * 257 + column: a 16-byte read each, turned into one
+// vector of each neighbour.
+GV_AVX2 inline __m256i FetchPairs8(const uint64_t* pairs, __m256i at, __m256i s, __m256i t) {
+  alignas(32) int32_t index[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+  // Pixels k and k + 4 share a vector, each half top left, bottom left,
+  // top right, bottom right.
+  __m256i quads[4];
+  for (int k = 0; k < 4; ++k)
+    quads[k] = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + index[k]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + index[k + 4])), 1);
+  const __m256i left01 = _mm256_unpacklo_epi32(quads[0], quads[1]);
+  const __m256i right01 = _mm256_unpackhi_epi32(quads[0], quads[1]);
+  const __m256i left23 = _mm256_unpacklo_epi32(quads[2], quads[3]);
+  const __m256i right23 = _mm256_unpackhi_epi32(quads[2], quads[3]);
+  return Blend8(_mm256_unpacklo_epi64(left01, left23), _mm256_unpacklo_epi64(right01, right23),
+                _mm256_unpackhi_epi64(left01, left23), _mm256_unpackhi_epi64(right01, right23), s, t);
+}
+
 // Fetch for eight pixels at 16.16 texel positions s and t, of which only
-// the low 32 bits are needed when a direction wraps.
+// the low 32 bits are needed when a direction wraps. A wrapping bilinear
+// fetch reads the paired page, the others the expanded one.
 template <bool kBilinear, bool kClampS, bool kClampT>
-GV_AVX2 inline __m256i Fetch8(const int* texels, __m256i s, __m256i t) {
+GV_AVX2 inline __m256i Fetch8(const int* texels, const uint64_t* pairs, __m256i s, __m256i t) {
   if constexpr (!kBilinear) {
     const __m256i col = TexelIndex8(_mm256_srai_epi32(s, 16), kClampS);
     const __m256i row = TexelIndex8(_mm256_srai_epi32(t, 16), kClampT);
@@ -362,50 +455,25 @@ GV_AVX2 inline __m256i Fetch8(const int* texels, __m256i s, __m256i t) {
     s = _mm256_sub_epi32(s, half);
     t = _mm256_sub_epi32(t, half);
     const __m256i cs = _mm256_srai_epi32(s, 16), ct = _mm256_srai_epi32(t, 16);
-    __m256i top_left, bottom_left, top_right, bottom_right;
     if constexpr (!kClampS && !kClampT) {
-      // The neighbours at fixed offsets, through the repeated row and column.
-      const __m256i at = _mm256_add_epi32(RowOffset8(TexelIndex8(ct, false)), TexelIndex8(cs, false));
-      top_left = _mm256_i32gather_epi32(texels, at, 4);
-      top_right = _mm256_i32gather_epi32(texels + 1, at, 4);
-      bottom_left = _mm256_i32gather_epi32(texels + kExpandedSide, at, 4);
-      bottom_right = _mm256_i32gather_epi32(texels + kExpandedSide + 1, at, 4);
+      return FetchPairs8(pairs, _mm256_add_epi32(RowOffset8(TexelIndex8(ct, false)), TexelIndex8(cs, false)),
+                         s, t);
     } else {
       const __m256i c0 = TexelIndex8(cs, kClampS), c1 = TexelIndex8(_mm256_add_epi32(cs, next), kClampS);
       const __m256i r0 = RowOffset8(TexelIndex8(ct, kClampT));
       const __m256i r1 = RowOffset8(TexelIndex8(_mm256_add_epi32(ct, next), kClampT));
-      top_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c0), 4);
-      top_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c1), 4);
-      bottom_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c0), 4);
-      bottom_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4);
+      return Blend8(_mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c0), 4),
+                    _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c1), 4),
+                    _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c0), 4),
+                    _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4), s, t);
     }
-    // Byte 1 of a lane (the weight, bits 8..15 of the position) to both its
-    // halves; byte 1 of a colour (green) to byte 0 or byte 2.
-    constexpr char z = -128;  // a shuffle index that clears the byte
-    const __m256i to_halves = _mm256_setr_epi8(1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z,  //
-                                               1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z);
-    const __m256i to_low = _mm256_setr_epi8(1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z,  //
-                                            1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z);
-    const __m256i to_high = _mm256_setr_epi8(z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z,  //
-                                             z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z);
-    const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
-    const __m256i ft2 = _mm256_shuffle_epi8(t, to_halves), gt2 = _mm256_sub_epi16(weight_sum, ft2);
-    const __m256i fs2 = _mm256_shuffle_epi8(s, to_halves), gs2 = _mm256_sub_epi16(weight_sum, fs2);
-    // Down the columns, then across, as Fetch blends: red and blue of the
-    // left and of the right column, then green of both columns together.
-    const __m256i left_rb = LerpPairs8(RedBlue8(top_left), RedBlue8(bottom_left), gt2, ft2);
-    const __m256i right_rb = LerpPairs8(RedBlue8(top_right), RedBlue8(bottom_right), gt2, ft2);
-    const __m256i top_g =
-        _mm256_or_si256(_mm256_shuffle_epi8(top_left, to_low), _mm256_shuffle_epi8(top_right, to_high));
-    const __m256i bottom_g =
-        _mm256_or_si256(_mm256_shuffle_epi8(bottom_left, to_low), _mm256_shuffle_epi8(bottom_right, to_high));
-    const __m256i columns_g =
-        LerpPairs8(top_g, bottom_g, gt2, ft2);  // left in the low half, right in the high
-    // Across for green: left * (256 - fs) + right * fs in the whole lane.
-    const __m256i across_g = _mm256_madd_epi16(columns_g, _mm256_blend_epi16(gs2, fs2, 0xAA));
-    return _mm256_or_si256(LerpPairs8(left_rb, right_rb, gs2, fs2),
-                           _mm256_and_si256(across_g, _mm256_set1_epi32(0xFF00)));
   }
+}
+
+// The paired page when Fetch8 reads it.
+template <bool kBilinear, bool kClampS, bool kClampT>
+const uint64_t* PairsFor(const uint8_t* page) {
+  return kBilinear && !kClampS && !kClampT ? PairedTexels(page) : nullptr;
 }
 
 // A group of count (1..8) pixels to out.
@@ -474,12 +542,6 @@ GV_AVX2 const uint32_t* BlendRow(const Span& sp, const uint8_t* page) {
   return c.columns;
 }
 
-// The column of lanes' rel (0..15) out of the window lo (0..7), hi (8..15).
-GV_AVX2 inline __m256i PickColumn8(__m256i lo, __m256i hi, __m256i rel) {
-  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, rel), _mm256_permutevar8x32_epi32(hi, rel),
-                            _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(7)));
-}
-
 // kShortStep: at most one texel a pixel, so the left columns of eight
 // pixels lie in the window's first eight and the right ones one further on.
 template <bool kClampT, bool kShortStep>
@@ -543,6 +605,7 @@ GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out
       return SampleAffine<kBilinear, kClampS, kClampT>(sp, page, out);
   }
   const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
+  const uint64_t* pairs = PairsFor<kBilinear, kClampS, kClampT>(page);
   const auto low = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i s = _mm256_add_epi32(_mm256_set1_epi32(low(sp.s)),
@@ -551,7 +614,7 @@ GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out
                                _mm256_mullo_epi32(lanes, _mm256_set1_epi32(low(sp.dt))));
   const __m256i ds8 = _mm256_set1_epi32(low(sp.ds * 8)), dt8 = _mm256_set1_epi32(low(sp.dt * 8));
   for (int i = 0; i < sp.n; i += 8) {
-    Store8(out + i, std::min(8, sp.n - i), Fetch8<kBilinear, kClampS, kClampT>(texels, s, t));
+    Store8(out + i, std::min(8, sp.n - i), Fetch8<kBilinear, kClampS, kClampT>(texels, pairs, s, t));
     s = _mm256_add_epi32(s, ds8);
     t = _mm256_add_epi32(t, dt8);
   }
@@ -591,6 +654,7 @@ bool SpanInside(const Span& sp) {
 template <bool kBilinear, bool kClampS, bool kClampT>
 GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
   const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
+  const uint64_t* pairs = PairsFor<kBilinear, kClampS, kClampT>(page);
   const bool all_inside = SpanInside(sp);
   const __m256 oow = _mm256_set1_ps(sp.oow), doow = _mm256_set1_ps(sp.doow);
   const __m256 sow = _mm256_set1_ps(sp.sow), dsow = _mm256_set1_ps(sp.dsow);
@@ -600,10 +664,15 @@ GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out)
   // Pixel numbers stay far below 2^24, so stepping them in floats is exact.
   __m256 fi = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256 eight = _mm256_set1_ps(8.0f);
+  // The texel positions first, then the fetches: with the divisions out of
+  // the way the reads of many groups are under way at once.
+  alignas(32) int32_t s_at[kMaxWidth], t_at[kMaxWidth];
+  bool done[kMaxWidth / 8];  // groups whose pixels the scalar form drew
   // The last group may be short: its missing lanes are worked out too (their
   // texels still lie in the page) but not stored.
   for (int i = 0; i < sp.n; i += 8, fi = _mm256_add_ps(fi, eight)) {
     const int count = std::min(8, sp.n - i);
+    done[i / 8] = false;
     const __m256 q = _mm256_add_ps(oow, _mm256_mul_ps(fi, doow));
     const __m256 r = _mm256_div_ps(one, q);
     const __m256 sv = _mm256_mul_ps(_mm256_add_ps(sow, _mm256_mul_ps(fi, dsow)), r);
@@ -617,10 +686,19 @@ GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out)
       if ((_mm256_movemask_ps(inside) & wanted) != wanted) {
         for (int k = i; k < i + count; ++k)
           out[k] = SamplePerspPixel<kBilinear, kClampS, kClampT>(sp, page, k);
+        done[i / 8] = true;
         continue;
       }
     }
-    Store8(out + i, count, Fetch8<kBilinear, kClampS, kClampT>(texels, FloorFixed8(sv), FloorFixed8(tv)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s_at + i), FloorFixed8(sv));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(t_at + i), FloorFixed8(tv));
+  }
+  for (int i = 0; i < sp.n; i += 8) {
+    if (done[i / 8]) continue;
+    Store8(out + i, std::min(8, sp.n - i),
+           Fetch8<kBilinear, kClampS, kClampT>(texels, pairs,
+                                               _mm256_load_si256(reinterpret_cast<const __m256i*>(s_at + i)),
+                                               _mm256_load_si256(reinterpret_cast<const __m256i*>(t_at + i))));
   }
 }
 #endif
