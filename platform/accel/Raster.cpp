@@ -87,13 +87,13 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 inline int64_t FloorDivRem(int64_t a, int64_t b, int64_t& rem) {  // b > 0
   int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
   int64_t r = a - q * b;
-  if (r < 0) {
-    --q;
-    r += b;
-  } else if (r >= b) {
-    ++q;
-    r -= b;
-  }
+  // Without branches: which way it is off follows the data.
+  const int64_t under = r >> 63;  // -1 when r < 0
+  q += under;
+  r += b & under;
+  const int64_t over = ~((r - b) >> 63);  // -1 when r >= b
+  q -= over;
+  r -= b & over;
   rem = r;
   return q;
 }
@@ -143,6 +143,8 @@ struct Span {
 
 using SamplerFn = void (*)(const Span&, const uint8_t* page, uint32_t* out);
 using ColourFn = void (*)(const Span&, uint32_t* out);
+using StagedFn = void (*)(const Span&);
+StagedFn PickStaged();
 
 struct Pipeline {
   bool valid;
@@ -162,6 +164,7 @@ struct Pipeline {
   ColourFn iterate_rgb;
   SamplerFn sampler_affine;
   SamplerFn sampler_persp;
+  StagedFn staged;  // the staged span loop for this processor
 };
 
 Pipeline Pipe;
@@ -948,6 +951,7 @@ void BuildPipeline() {
   p.direct_colour = !p.need_tex && (p.colour_path == kColourConst || p.colour_path == kColourIter) &&
                     p.blend_path == kBlendReplace && !p.chroma;
   p.iterate_rgb = PickIterateRgb();
+  p.staged = PickStaged();
   p.sampler_affine = PickSampler(false, State.bilinear, State.clamp_s, State.clamp_t);
   p.sampler_persp = PickSampler(true, State.bilinear, State.clamp_s, State.clamp_t);
   Pipe = p;
@@ -967,8 +971,9 @@ const uint8_t* SelectedPage() { return TexMem.source ? TexMem.source : BlankPage
 SamplerFn SpanSampler(const Span& sp) { return sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine; }
 
 // The stages through scratch rows, for whatever the direct paths below do
-// not cover.
-__attribute__((noinline)) void ShadeSpanStaged(const Span& sp) {
+// not cover. Its loops are plain enough for the compiler to vectorise, so
+// it is built twice: for the baseline processor and for AVX2.
+__attribute__((always_inline)) inline void ShadeStages(const Span& sp) {
   const int n = sp.n;
   uint32_t tex[kMaxWidth];
   uint32_t rgb[kMaxWidth];
@@ -978,11 +983,9 @@ __attribute__((noinline)) void ShadeSpanStaged(const Span& sp) {
   if (Pipe.need_tex) SpanSampler(sp)(sp, SelectedPage(), tex);
   if (Pipe.need_iter_rgb) Pipe.iterate_rgb(sp, rgb);
   if (Pipe.need_iter_alpha) {
-    uint32_t a = sp.it[3];
-    for (int i = 0; i < n; ++i) {
-      alpha[i] = ClampByte(static_cast<int32_t>(a));
-      a += sp.dit[3];
-    }
+    // Pixel i's alpha is the start plus i steps, wrapping in 32 bits.
+    const uint32_t a = sp.it[3], da = sp.dit[3];
+    for (int i = 0; i < n; ++i) alpha[i] = ClampByte(static_cast<int32_t>(a + static_cast<uint32_t>(i) * da));
   }
 
   // Colour combine.
@@ -1062,6 +1065,19 @@ __attribute__((noinline)) void ShadeSpanStaged(const Span& sp) {
   }
 }
 
+__attribute__((noinline)) void ShadeSpanStaged(const Span& sp) { ShadeStages(sp); }
+
+#if GV_SPAN_AVX2
+__attribute__((noinline)) GV_AVX2 void ShadeSpanStagedAvx2(const Span& sp) { ShadeStages(sp); }
+#endif
+
+StagedFn PickStaged() {
+#if GV_SPAN_AVX2
+  if (HasAvx2() && VectorSpans) return ShadeSpanStagedAvx2;
+#endif
+  return ShadeSpanStaged;
+}
+
 void ShadeSpan(const Span& sp) {
   // Opaque, unkeyed decal: texels go straight to the screen.
   if (Pipe.direct_texture) return SpanSampler(sp)(sp, SelectedPage(), sp.dst);
@@ -1073,7 +1089,7 @@ void ShadeSpan(const Span& sp) {
       Pipe.iterate_rgb(sp, sp.dst);
     return;
   }
-  ShadeSpanStaged(sp);
+  Pipe.staged(sp);
 }
 
 void EnsurePipeline() {

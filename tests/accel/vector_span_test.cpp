@@ -148,6 +148,25 @@ TEST_F(VectorSpans, DrawScreenAlignedRowsAsThePortableForms) {
   ExpectSameInEveryState(ScreenAlignedRows, {kDecal, kDecalTranslucent, kKeyedShaded});
 }
 
+TEST_F(VectorSpans, BlendAndKeyAsThePortableForms) {
+  // Over a textured picture, triangles whose alpha and colour ramp past
+  // both ends of a byte, in each mode that blends or keys.
+  LoadTestPage();
+  for (int mode : {kFlatTranslucent, kDecalTranslucent, kKeyedShaded}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    const std::vector<uint32_t> picture = ExpectSameWithEachForm([mode] {
+      SetMode(kDecal);
+      Floor();
+      SetMode(mode);
+      Glide.grConstantColorValue(0x3060C0);
+      Tri(V(5, 5, 255, 0, 90, -120, 0, 0), V(630, 40, 0, 255, 300, 400, 255, 30), V(60, 470, -80, 128, 5, 200, 40, 255));
+      Tri(V(320, 10, 10, 20, 30, 128, 10, 200), V(639, 300, 250, 240, 230, 0, 250, 60), V(200, 479, 128, 128, 128, 255, 60, 10));
+      EveryShortSpan();
+    });
+    EXPECT_GT(std::set<uint32_t>(picture.begin(), picture.end()).size(), 64u) << "drew next to nothing";
+  }
+}
+
 TEST_F(VectorSpans, FollowNewTexelsAndPalettesAndManyPages) {
   SetMode(kDecal);
   const std::vector<uint8_t> page = TestPage();
