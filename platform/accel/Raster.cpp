@@ -144,7 +144,13 @@ struct Span {
 using SamplerFn = void (*)(const Span&, const uint8_t* page, uint32_t* out);
 using ColourFn = void (*)(const Span&, uint32_t* out);
 using StagedFn = void (*)(const Span&);
-StagedFn PickStaged();
+// The shading loops' portable and vector forms (both the portable ones
+// where the build has no vector forms).
+void ShadeSpanStaged(const Span& sp);
+void ShadeSpanStagedAvx2(const Span& sp);
+void IterateRgb(const Span& sp, uint32_t* out);
+void IterateRgbAvx2(const Span& sp, uint32_t* out);
+bool HasAvx2();
 
 struct Pipeline {
   bool valid;
@@ -764,13 +770,6 @@ GV_AVX2 void IterateRgbAvx2(const Span& sp, uint32_t* out) {
 }
 #endif
 
-ColourFn PickIterateRgb() {
-#if GV_SPAN_AVX2
-  if (HasAvx2() && VectorSpans) return IterateRgbAvx2;
-#endif
-  return IterateRgb;
-}
-
 // The combine units for one pixel, for any state. Texture alpha is 255: the
 // pages are palettised without alpha.
 struct PixelInputs {
@@ -950,8 +949,9 @@ void BuildPipeline() {
   p.direct_texture = p.colour_path == kColourTex && p.blend_path == kBlendReplace && !p.chroma;
   p.direct_colour = !p.need_tex && (p.colour_path == kColourConst || p.colour_path == kColourIter) &&
                     p.blend_path == kBlendReplace && !p.chroma;
-  p.iterate_rgb = PickIterateRgb();
-  p.staged = PickStaged();
+  const bool vector = GV_SPAN_AVX2 && HasAvx2() && VectorSpans;
+  p.iterate_rgb = vector ? IterateRgbAvx2 : IterateRgb;
+  p.staged = vector ? ShadeSpanStagedAvx2 : ShadeSpanStaged;
   p.sampler_affine = PickSampler(false, State.bilinear, State.clamp_s, State.clamp_t);
   p.sampler_persp = PickSampler(true, State.bilinear, State.clamp_s, State.clamp_t);
   Pipe = p;
@@ -1069,14 +1069,11 @@ __attribute__((noinline)) void ShadeSpanStaged(const Span& sp) { ShadeStages(sp)
 
 #if GV_SPAN_AVX2
 __attribute__((noinline)) GV_AVX2 void ShadeSpanStagedAvx2(const Span& sp) { ShadeStages(sp); }
+#else
+bool HasAvx2() { return false; }
+void ShadeSpanStagedAvx2(const Span& sp) { ShadeSpanStaged(sp); }
+void IterateRgbAvx2(const Span& sp, uint32_t* out) { IterateRgb(sp, out); }
 #endif
-
-StagedFn PickStaged() {
-#if GV_SPAN_AVX2
-  if (HasAvx2() && VectorSpans) return ShadeSpanStagedAvx2;
-#endif
-  return ShadeSpanStaged;
-}
 
 void ShadeSpan(const Span& sp) {
   // Opaque, unkeyed decal: texels go straight to the screen.
