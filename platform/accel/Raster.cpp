@@ -732,11 +732,16 @@ SamplerFn PickSampler(bool perspective, bool bilinear, bool clamp_s, bool clamp_
 }
 
 // The iterated colour along the span, each channel kept to a byte.
+// An iterated colour, each 16.16 channel kept to a byte.
+inline uint32_t IteratedColour(uint32_t r, uint32_t g, uint32_t b) {
+  return (ClampByte(static_cast<int32_t>(r)) << 16) | (ClampByte(static_cast<int32_t>(g)) << 8) |
+         ClampByte(static_cast<int32_t>(b));
+}
+
 void IterateRgb(const Span& sp, uint32_t* out) {
   uint32_t r = sp.it[0], g = sp.it[1], b = sp.it[2];
   for (int i = 0; i < sp.n; ++i) {
-    out[i] = (ClampByte(static_cast<int32_t>(r)) << 16) | (ClampByte(static_cast<int32_t>(g)) << 8) |
-             ClampByte(static_cast<int32_t>(b));
+    out[i] = IteratedColour(r, g, b);
     r += sp.dit[0];
     g += sp.dit[1];
     b += sp.dit[2];
@@ -1082,6 +1087,8 @@ void ShadeSpan(const Span& sp) {
   if (Pipe.direct_colour) {
     if (Pipe.colour_path == kColourConst)
       std::fill_n(sp.dst, sp.n, Pipe.colour_const);
+    else if ((sp.dit[0] | sp.dit[1] | sp.dit[2]) == 0)  // shading of one colour (the black backdrop)
+      std::fill_n(sp.dst, sp.n, IteratedColour(sp.it[0], sp.it[1], sp.it[2]));
     else
       Pipe.iterate_rgb(sp, sp.dst);
     return;
