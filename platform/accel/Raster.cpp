@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 // The samplers and the shading ramp have AVX2 forms, chosen at run time
 // where the processor has them.
@@ -1318,6 +1319,50 @@ bool ClipSegment(WorkVertex& a, WorkVertex& b) {
 }
 
 }  // namespace
+
+namespace {
+
+// Most of the shadow is untouched: sixteen markers are tested at a time,
+// and only a group with a written pixel is looked at pixel by pixel.
+inline void FlushWrittenPixels(uint32_t* dst, int first, int end) {
+  for (int k = first; k < end; ++k) {
+    if (LfbShadow[k] == kLfbUnwritten) continue;
+    dst[k] = Rgb555ToXrgb(LfbShadow[k] & 0x7FFF);
+    LfbShadow[k] = kLfbUnwritten;
+  }
+}
+
+void FlushLfbShadowPortable(uint32_t* dst, int count) {
+  constexpr uint64_t kFourUnwritten = 0x8000800080008000ull;
+  for (int i = 0; i < count; i += 16) {
+    uint64_t words[4];
+    std::memcpy(words, &LfbShadow[i], sizeof(words));
+    if (((words[0] ^ kFourUnwritten) | (words[1] ^ kFourUnwritten) | (words[2] ^ kFourUnwritten) |
+         (words[3] ^ kFourUnwritten)) != 0)
+      FlushWrittenPixels(dst, i, i + 16);
+  }
+}
+
+#if GV_SPAN_AVX2
+GV_AVX2 void FlushLfbShadowAvx2(uint32_t* dst, int count) {
+  const __m256i unwritten = _mm256_set1_epi16(static_cast<int16_t>(kLfbUnwritten));
+  for (int i = 0; i < count; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LfbShadow + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LfbShadow + i + 16));
+    const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi16(a, unwritten), _mm256_cmpeq_epi16(b, unwritten));
+    if (_mm256_movemask_epi8(same) != -1) FlushWrittenPixels(dst, i, i + 32);
+  }
+}
+#endif
+
+}  // namespace
+
+void FlushLfbShadow(uint32_t* dst, int count) {
+#if GV_SPAN_AVX2
+  if (HasAvx2() && VectorSpans) return FlushLfbShadowAvx2(dst, count);
+#endif
+  FlushLfbShadowPortable(dst, count);
+}
 
 void MarkStateChanged() { Pipe.valid = false; }
 

@@ -167,6 +167,27 @@ TEST_F(VectorSpans, BlendAndKeyAsThePortableForms) {
   }
 }
 
+TEST_F(VectorSpans, FrameBufferWritesLandAsWithThePortableForm) {
+  ExpectSameWithEachForm([] {
+    GrLfbInfo info{};
+    ASSERT_EQ(LockBackBuffer(info), 1);
+    auto* pixels = static_cast<uint16_t*>(info.lfbPtr);
+    // Both ends of the screen and of groups of sixteen and thirty-two, a
+    // run across several groups, and a value with its top bit set.
+    for (int k : {0, 15, 16, 31, 32, 47, 1000, kWidth * kHeight - 1})
+      pixels[k] = static_cast<uint16_t>((k * 37 + 1) & 0x7FFF);
+    for (int k = 5000; k < 5100; ++k) pixels[k] = 0x7C1F;
+    pixels[7000] = 0xFFFF;
+    Glide.grLfbUnlock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER);
+    // Drawn over, then locked again with nothing written: the drawing stays.
+    SetMode(kFlat);
+    Glide.grConstantColorValue(0x00FF00);
+    Tri(V(0, 0), V(100, 0), V(0, 20));
+    ASSERT_EQ(LockBackBuffer(info), 1);
+    Glide.grLfbUnlock(GV_LFB_WRITE_ONLY, GV_BUFFER_BACKBUFFER);
+  });
+}
+
 TEST_F(VectorSpans, FollowNewTexelsAndPalettesAndManyPages) {
   SetMode(kDecal);
   const std::vector<uint8_t> page = TestPage();
