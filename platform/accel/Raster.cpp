@@ -623,8 +623,25 @@ GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out
   __m256i t = _mm256_add_epi32(_mm256_set1_epi32(low(sp.t)),
                                _mm256_mullo_epi32(lanes, _mm256_set1_epi32(low(sp.dt))));
   const __m256i ds8 = _mm256_set1_epi32(low(sp.ds * 8)), dt8 = _mm256_set1_epi32(low(sp.dt * 8));
-  for (int i = 0; i < sp.n; i += 8) {
-    Store8(out + i, std::min(8, sp.n - i), Fetch8<kBilinear, kClampS, kClampT>(texels, pairs, s, t));
+  // Point sampling along one texel row at most a texel a pixel (the text and
+  // the keyed copies): eight pixels' texels lie in eight columns from the
+  // first one's, picked with a permute where the expanded row holds them.
+  const bool point_row = !kBilinear && !kClampS && sp.dt == 0 && sp.ds >= 0 && sp.ds <= 65536;
+  const int* row = texels + (kClampT ? ClampIndex(sp.t >> 16) : WrapIndex(sp.t >> 16)) * kExpandedSide;
+  auto p = static_cast<uint32_t>(sp.s);  // the first pixel's position, in 32 bits like the lanes
+  const auto dp = static_cast<uint32_t>(sp.ds * 8);
+  for (int i = 0; i < sp.n; i += 8, p += dp) {
+    const uint32_t first = (p >> 16) & 255u;
+    __m256i colours;
+    if (point_row && first + 8 <= kExpandedSide) {
+      const __m256i rel =
+          _mm256_srli_epi32(_mm256_sub_epi32(s, _mm256_set1_epi32(static_cast<int32_t>(p & 0xFFFF0000u))), 16);
+      colours =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first)), rel);
+    } else {
+      colours = Fetch8<kBilinear, kClampS, kClampT>(texels, pairs, s, t);
+    }
+    Store8(out + i, std::min(8, sp.n - i), colours);
     s = _mm256_add_epi32(s, ds8);
     t = _mm256_add_epi32(t, dt8);
   }
