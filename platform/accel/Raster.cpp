@@ -1351,24 +1351,28 @@ inline void FlushWrittenPixels(uint32_t* dst, int first, int end) {
 
 void FlushLfbShadowPortable(uint32_t* dst, int count) {
   constexpr uint64_t kFourUnwritten = 0x8000800080008000ull;
-  for (int i = 0; i < count; i += 16) {
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
     uint64_t words[4];
     std::memcpy(words, &LfbShadow[i], sizeof(words));
     if (((words[0] ^ kFourUnwritten) | (words[1] ^ kFourUnwritten) | (words[2] ^ kFourUnwritten) |
          (words[3] ^ kFourUnwritten)) != 0)
       FlushWrittenPixels(dst, i, i + 16);
   }
+  FlushWrittenPixels(dst, i, count);
 }
 
 #if GV_SPAN_AVX2
 GV_AVX2 void FlushLfbShadowAvx2(uint32_t* dst, int count) {
   const __m256i unwritten = _mm256_set1_epi16(static_cast<int16_t>(kLfbUnwritten));
-  for (int i = 0; i < count; i += 32) {
+  int i = 0;
+  for (; i + 32 <= count; i += 32) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LfbShadow + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LfbShadow + i + 16));
     const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi16(a, unwritten), _mm256_cmpeq_epi16(b, unwritten));
     if (_mm256_movemask_epi8(same) != -1) FlushWrittenPixels(dst, i, i + 32);
   }
+  FlushWrittenPixels(dst, i, count);
 }
 #endif
 

@@ -89,7 +89,7 @@ extern bool VectorSpans;
 void UseVectorSpans(bool use);
 
 // The pixels written into the frame buffer shadow since the lock go to
-// dst (count pixels, a multiple of 32), and their markers back to unwritten.
+// dst (count pixels), and their markers back to unwritten.
 void FlushLfbShadow(uint32_t* dst, int count);
 
 void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c);
