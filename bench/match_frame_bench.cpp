@@ -6,6 +6,12 @@
 // frame is drawn over and over: whole, as the match loop draws it (scene,
 // shadows, overlay, radar, the swap), in its parts to show where the time
 // goes, and in the perspective view the replay viewer uses.
+//
+// The frame budget: the screens a player meets that cost the most, each at
+// both sizes, must each take at most 1 ms of one core (the everyday
+// top-down match frame at 640x480 at most 0.5 ms): BM_MatchFrame (the usual
+// height), BM_MatchFrameZoomed (the closest and the farthest zoom),
+// BM_PausedStatsFrame, BM_MenuOverMatchFrame and BM_PerspectiveReplayFrame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,11 +31,15 @@
 #include "engine3d/Model.h"
 #include "engine3d/Scene.h"
 #include "engine3d/VecMath.h"
+#include "frontend/ControlSetup.h"
+#include "frontend/Menu.h"
 #include "graphics/Display.h"
 #include "graphics/Font.h"
+#include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
 #include "graphics/Images.h"
 #include "graphics/Panels.h"
+#include "input/Keys.h"
 #include "match/FigureSync.h"
 #include "match/Match.h"
 #include "match/MatchResources.h"
@@ -37,6 +47,7 @@
 #include "match/Overlays.h"
 #include "match/Replay.h"
 #include "platform/Files.h"
+#include "platform/Win.h"
 #include "shell/GameBindings.h"
 #include "sim/World.h"
 
@@ -70,12 +81,20 @@ bool OpenMatchDisplay(int32_t width) {
 }
 
 // The game's presentation, except that nothing is drawn or paced on the
-// way to the line-up; there the measurement runs and the match ends.
+// way to the line-up; there the measurement runs and the match ends. A key
+// held on the way (a zoom key) reaches the match's own key handling once a
+// frame, as a held key's repeats do.
 class ToTheLineUp : public GamePresentation {
  public:
-  explicit ToTheLineUp(std::function<void()> measure) : measure_(std::move(measure)) {}
+  ToTheLineUp(std::function<void()> measure, uint8_t held_key)
+      : measure_(std::move(measure)), held_key_(held_key) {}
   void FrameEnd() override {
-    if (++frames_ < LineUpFrame) return;
+    if (++frames_ < LineUpFrame) {
+      if (held_key_ != 0) RecordKeyMessage(held_key_, true, frames_ > 1);
+      return;
+    }
+    if (held_key_ != 0) RecordKeyMessage(held_key_, false, false);
+    ClearKeys();
     measure_();
     QuitMatch = true;
   }
@@ -83,15 +102,17 @@ class ToTheLineUp : public GamePresentation {
 
  private:
   std::function<void()> measure_;
+  uint8_t held_key_;
   int32_t frames_ = 0;
 };
 
-void PlayToTheLineUp(benchmark::State& state, int32_t width, const std::function<void()>& measure) {
+void PlayToTheLineUp(benchmark::State& state, int32_t width, const std::function<void()>& measure,
+                     uint8_t held_key = 0) {
   if (!OpenMatchDisplay(width)) {
     state.SkipWithError("accelerator library or game data not available");
     return;
   }
-  ToTheLineUp show(measure);
+  ToTheLineUp show(measure, held_key);
   BindPresentation(&show);
   SeedRandom(CurrentMatch.Rng, 5);
   TMatchOptions options;
@@ -131,6 +152,61 @@ void BM_MatchFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_MatchFrame)->Arg(640)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// The match frame with the camera as low (Page Up held through the walk-on
+// until it stops) and as high (Page Down) as the keys take it: the grass
+// magnified and the figures large, or the grass shrunk with the whole
+// width of the stadium in view.
+enum : int64_t { kClosest = 1, kFarthest = 2 };
+
+void BM_MatchFrameZoomed(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(0));
+  const uint8_t key = state.range(1) == kClosest ? plat::VK_PRIOR : plat::VK_NEXT;
+  PlayToTheLineUp(
+      state, width,
+      [&] {
+        for (auto _ : state) DrawScene(nullptr);
+        state.counters["zoom"] = ZoomLevel;
+        state.counters["players_in_view"] = PlayersInView();
+        state.counters["faces"] = FaceListCount;
+        ZoomLevel = DefaultZoomLevel();
+        SetZoom(ZoomLevel);
+      },
+      key);
+}
+BENCHMARK(BM_MatchFrameZoomed)
+    ->ArgNames({"width", "zoom"})
+    ->Args({640, kClosest})
+    ->Args({640, kFarthest})
+    ->Args({800, kClosest})
+    ->Args({800, kFarthest})
+    ->Unit(benchmark::kMicrosecond);
+
+// A paused match: the scene with the statistics panel slid fully in.
+void BM_PausedStatsFrame(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(0));
+  PlayToTheLineUp(state, width, [&] {
+    Paused = true;
+    PanelX = ScreenWidth - StatsPanelWidth;
+    for (auto _ : state) DrawScene(DrawStatsPanel);
+    Paused = false;
+  });
+}
+BENCHMARK(BM_PausedStatsFrame)->Arg(640)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// A sliding menu panel at rest over the live match: the one Esc brings up
+// during play ("Continue", "Quit").
+void BM_MenuOverMatchFrame(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(0));
+  PlayToTheLineUp(state, width, [&] {
+    QuitMenuState.Count = 2;
+    QuitMenuState.Cursor = 0;
+    PanelX = ScreenWidth - MenuPanelWidth;
+    PanelY = MenuPanelTop;
+    for (auto _ : state) DrawScene(DrawQuitPanel);
+  });
+}
+BENCHMARK(BM_MenuOverMatchFrame)->Arg(640)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 // Where a frame's time goes: the same drawing as DrawScene, each part
 // timed in place (measured on their own, the parts run faster than in the
@@ -244,7 +320,8 @@ BENCHMARK(BM_PerspectiveMatchFrameParts)->Unit(benchmark::kMicrosecond);
 // at halfway, 9 along the pitch from behind one goal (the heaviest), 8
 // from a corner.
 void BM_PerspectiveReplayFrame(benchmark::State& state) {
-  PlayToTheLineUp(state, 640, [&] {
+  const auto width = static_cast<int32_t>(state.range(1));
+  PlayToTheLineUp(state, width, [&] {
     ReplayView = static_cast<int32_t>(state.range(0));
     PlotBall = true;
     RewindReplay();
@@ -269,6 +346,9 @@ void BM_PerspectiveReplayFrame(benchmark::State& state) {
     PerspectiveMode = false;
   });
 }
-BENCHMARK(BM_PerspectiveReplayFrame)->Arg(3)->Arg(9)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerspectiveReplayFrame)
+    ->ArgNames({"view", "width"})
+    ->ArgsProduct({{3, 9, 8}, {640, 800}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

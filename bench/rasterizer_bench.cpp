@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Random.h"
 #include "bench/BenchAccelerator.h"
 #include "graphics/Glide.h"
 
@@ -100,6 +101,31 @@ void BM_SmallShadedTriangles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_SmallShadedTriangles)->Unit(benchmark::kMicrosecond);
+
+// 1,000 flat triangles of about 8 pixels, each in its own colour, as the
+// figures' faces and shadows of a match frame come: the cost of a triangle
+// rather than of its pixels.
+void BM_TinyFlatTriangles(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Glide.grColorCombine(GV_COMBINE_FUNCTION_SCALE_OTHER, GV_COMBINE_FACTOR_ONE, GV_COMBINE_LOCAL_CONSTANT,
+                       GV_COMBINE_OTHER_CONSTANT, 0);
+  std::vector<GrVertex> vertices;
+  TRandom random;
+  SeedRandom(random, 11);
+  auto next = [&random](int range) { return static_cast<float>(Random(random, range)) + 0.3125f; };
+  for (int i = 0; i < 1000; ++i) {
+    const float x = next(630), y = next(470);
+    vertices.insert(vertices.end(), {Vertex(x, y, 0, 0), Vertex(x + 4 + next(2), y + 0.5f, 0, 0),
+                                     Vertex(x + 1, y + 4 + next(2), 0, 0)});
+  }
+  for (auto _ : state)
+    for (size_t i = 0; i < vertices.size(); i += 3) {
+      Glide.grConstantColorValue(static_cast<uint32_t>(i * 0x010307u) & 0xFFFFFFu);
+      Glide.grDrawTriangle(&vertices[i], &vertices[i + 1], &vertices[i + 2]);
+    }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_TinyFlatTriangles)->Unit(benchmark::kMicrosecond);
 
 // The radar's frame buffer lock: a few dozen dots written, the rest of the
 // screen left alone.

@@ -262,7 +262,7 @@ void grTexCombine(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
 
 void grConstantColorValue(uint32_t value) {
   State.constant = value;
-  MarkStateChanged();
+  ConstantChanged();
 }
 
 void guColorCombineFunction(int32_t function) {
@@ -375,23 +375,7 @@ int32_t grLfbUnlock(int32_t type, int32_t buffer) {
   const int target = buffer == GV_BUFFER_FRONTBUFFER ? Dev.front : Dev.front ^ 1;
   if (target != Dev.lfb_buffer) return 0;
   Dev.lfb_locked = false;
-  uint32_t* dst = ColourBuffers[target];
-  const int count = Dev.width * Dev.height;
-  // Most of the shadow is untouched: test sixteen markers at a time (both
-  // screen sizes are multiples of sixteen pixels).
-  constexpr uint64_t kFourUnwritten = 0x8000800080008000ull;
-  for (int i = 0; i < count; i += 16) {
-    uint64_t words[4];
-    std::memcpy(words, &LfbShadow[i], sizeof(words));
-    if (((words[0] ^ kFourUnwritten) | (words[1] ^ kFourUnwritten) | (words[2] ^ kFourUnwritten) |
-         (words[3] ^ kFourUnwritten)) == 0)
-      continue;
-    for (int k = i; k < i + 16; ++k) {
-      if (LfbShadow[k] == kLfbUnwritten) continue;
-      dst[k] = Rgb555ToXrgb(LfbShadow[k] & 0x7FFF);
-      LfbShadow[k] = kLfbUnwritten;
-    }
-  }
+  FlushLfbShadow(ColourBuffers[target], Dev.width * Dev.height);
   return 1;
 }
 

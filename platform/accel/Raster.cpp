@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 // The samplers and the shading ramp have AVX2 forms, chosen at run time
 // where the processor has them.
@@ -50,17 +51,23 @@ double SaneAttr(float f, double limit) {
   return std::clamp(static_cast<double>(f), -limit, limit);
 }
 
-bool ToWork(const GrVertex& g, WorkVertex& w) {
+// The attributes a draw reads; the others are left at 0.
+struct AttrUse {
+  bool rgb, alpha, tex;
+};
+constexpr AttrUse kEveryAttr = {true, true, true};
+
+bool ToWork(const GrVertex& g, WorkVertex& w, AttrUse use) {
   if (!std::isfinite(g.x) || !std::isfinite(g.y)) return false;
   w.x = g.x;
   w.y = g.y;
-  w.v[kR] = SaneAttr(g.r, kColourLimit);
-  w.v[kG] = SaneAttr(g.g, kColourLimit);
-  w.v[kB] = SaneAttr(g.b, kColourLimit);
-  w.v[kA] = SaneAttr(g.a, kColourLimit);
-  w.v[kSow] = SaneAttr(g.tmuvtx[0].sow, kTexLimit);
-  w.v[kTow] = SaneAttr(g.tmuvtx[0].tow, kTexLimit);
-  w.v[kOow] = SaneAttr(g.oow, kTexLimit);
+  w.v[kR] = use.rgb ? SaneAttr(g.r, kColourLimit) : 0.0;
+  w.v[kG] = use.rgb ? SaneAttr(g.g, kColourLimit) : 0.0;
+  w.v[kB] = use.rgb ? SaneAttr(g.b, kColourLimit) : 0.0;
+  w.v[kA] = use.alpha ? SaneAttr(g.a, kColourLimit) : 0.0;
+  w.v[kSow] = use.tex ? SaneAttr(g.tmuvtx[0].sow, kTexLimit) : 0.0;
+  w.v[kTow] = use.tex ? SaneAttr(g.tmuvtx[0].tow, kTexLimit) : 0.0;
+  w.v[kOow] = use.tex ? SaneAttr(g.oow, kTexLimit) : 0.0;
   return true;
 }
 
@@ -72,6 +79,24 @@ int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   const int64_t q = a / b;
   return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// FloorDiv for |a| < 2^52 without an integer division: the double quotient
+// of two exact integers rounds monotonically, so its truncation is the
+// floor or one more, which the remainder puts right. The remainder comes
+// back too.
+inline int64_t FloorDivRem(int64_t a, int64_t b, int64_t& rem) {  // b > 0
+  int64_t q = static_cast<int64_t>(static_cast<double>(a) / static_cast<double>(b));
+  int64_t r = a - q * b;
+  // Without branches: which way it is off follows the data.
+  const int64_t under = r >> 63;  // -1 when r < 0
+  q += under;
+  r += b & under;
+  const int64_t over = ~((r - b) >> 63);  // -1 when r >= b
+  q -= over;
+  r -= b & over;
+  rem = r;
+  return q;
 }
 
 // floor() for |v| < 2^62 without a library call (the build targets plain
@@ -119,6 +144,14 @@ struct Span {
 
 using SamplerFn = void (*)(const Span&, const uint8_t* page, uint32_t* out);
 using ColourFn = void (*)(const Span&, uint32_t* out);
+using StagedFn = void (*)(const Span&);
+// The shading loops' portable and vector forms (both the portable ones
+// where the build has no vector forms).
+void ShadeSpanStaged(const Span& sp);
+void ShadeSpanStagedAvx2(const Span& sp);
+void IterateRgb(const Span& sp, uint32_t* out);
+void IterateRgbAvx2(const Span& sp, uint32_t* out);
+bool HasAvx2();
 
 struct Pipeline {
   bool valid;
@@ -138,6 +171,7 @@ struct Pipeline {
   ColourFn iterate_rgb;
   SamplerFn sampler_affine;
   SamplerFn sampler_persp;
+  StagedFn staged;  // the staged span loop for this processor
 };
 
 Pipeline Pipe;
@@ -258,46 +292,80 @@ void SamplePersp(const Span& sp, const uint8_t* page, uint32_t* out) {
 // or palette starts a new generation, which refreshes a page when it is
 // next sampled.
 constexpr int kExpandedSide = kPageSide + 1;
-constexpr int kExpandedSlots = 8;
-struct ExpandedPage {
-  const uint8_t* source;
-  uint64_t generation;
-  bool filled;
-  uint32_t texels[kExpandedSide * kExpandedSide];
+
+// A few expanded pages of one kind, each filled from its page when first
+// asked for in a generation.
+template <typename Texel, int kSlots, int kRows>
+class ExpandedPages {
+ public:
+  template <typename Fill>
+  const Texel* For(const uint8_t* page, Fill fill) {
+    auto current = [page](const Slot& e) {
+      return e.filled && e.source == page && e.generation == TexMem.generation;
+    };
+    if (current(slots_[last_])) return slots_[last_].texels;
+    for (int k = 0; k < kSlots; ++k)
+      if (current(slots_[k])) {
+        last_ = k;
+        return slots_[k].texels;
+      }
+    // A slot that holds a page of an older generation, else the next in turn.
+    int slot = next_;
+    for (int k = 0; k < kSlots; ++k)
+      if (!slots_[k].filled || slots_[k].generation != TexMem.generation) {
+        slot = k;
+        break;
+      }
+    if (slot == next_) next_ = (next_ + 1) % kSlots;
+    Slot& e = slots_[slot];
+    fill(e.texels);
+    e.source = page;
+    e.generation = TexMem.generation;
+    e.filled = true;
+    last_ = slot;
+    return e.texels;
+  }
+
+ private:
+  struct Slot {
+    const uint8_t* source;
+    uint64_t generation;
+    bool filled;
+    Texel texels[kRows * kExpandedSide];
+  };
+  Slot slots_[kSlots];
+  int last_ = 0, next_ = 0;
 };
-ExpandedPage Expanded[kExpandedSlots];
-int ExpandedLast = 0, ExpandedNext = 0;
+
+ExpandedPages<uint32_t, 8, kExpandedSide> Expanded;
 
 const uint32_t* ExpandedTexels(const uint8_t* page) {
-  auto current = [page](const ExpandedPage& e) {
-    return e.filled && e.source == page && e.generation == TexMem.generation;
-  };
-  if (current(Expanded[ExpandedLast])) return Expanded[ExpandedLast].texels;
-  for (int k = 0; k < kExpandedSlots; ++k)
-    if (current(Expanded[k])) {
-      ExpandedLast = k;
-      return Expanded[k].texels;
+  return Expanded.For(page, [page](uint32_t* texels) {
+    for (int row = 0; row < kExpandedSide; ++row) {
+      const uint8_t* from = page + (row % kPageSide) * kPageSide;
+      uint32_t* to = texels + row * kExpandedSide;
+      for (int col = 0; col < kPageSide; ++col) to[col] = TexMem.palette[from[col]];
+      to[kPageSide] = to[0];
     }
-  // A slot that holds a page of an older generation, else the next in turn.
-  int slot = ExpandedNext;
-  for (int k = 0; k < kExpandedSlots; ++k)
-    if (!Expanded[k].filled || Expanded[k].generation != TexMem.generation) {
-      slot = k;
-      break;
+  });
+}
+
+// The same colours as pairs down the columns, for the wrapping bilinear
+// fetch: entry (row, column) holds the texel and the one below it (row 255
+// the one in row 0), so one 16-byte read at (row, column) brings a pixel's
+// four neighbours: top left, bottom left, top right, bottom right.
+ExpandedPages<uint64_t, 4, kPageSide> Paired;
+
+const uint64_t* PairedTexels(const uint8_t* page) {
+  return Paired.For(page, [page](uint64_t* pairs) {
+    const uint32_t* texels = ExpandedTexels(page);
+    for (int row = 0; row < kPageSide; ++row) {
+      const uint32_t* top = texels + row * kExpandedSide;
+      const uint32_t* bottom = top + kExpandedSide;
+      uint64_t* to = pairs + row * kExpandedSide;
+      for (int col = 0; col < kExpandedSide; ++col) to[col] = top[col] | uint64_t{bottom[col]} << 32;
     }
-  if (slot == ExpandedNext) ExpandedNext = (ExpandedNext + 1) % kExpandedSlots;
-  ExpandedPage& e = Expanded[slot];
-  for (int row = 0; row < kExpandedSide; ++row) {
-    const uint8_t* from = page + (row % kPageSide) * kPageSide;
-    uint32_t* to = e.texels + row * kExpandedSide;
-    for (int col = 0; col < kPageSide; ++col) to[col] = TexMem.palette[from[col]];
-    to[kPageSide] = to[0];
-  }
-  e.source = page;
-  e.generation = TexMem.generation;
-  e.filled = true;
-  ExpandedLast = slot;
-  return e.texels;
+  });
 }
 
 #define GV_AVX2 __attribute__((target("avx2")))
@@ -325,10 +393,69 @@ GV_AVX2 inline __m256i LerpPairs8(__m256i a, __m256i b, __m256i g, __m256i f) {
 
 GV_AVX2 inline __m256i RedBlue8(__m256i c) { return _mm256_and_si256(c, _mm256_set1_epi32(0x00FF00FF)); }
 
+// The bilinear blend of eight pixels' four neighbouring texels, s and t
+// their positions less half a texel (the weights are bits 8..15).
+GV_AVX2 inline __m256i Blend8(__m256i top_left, __m256i top_right, __m256i bottom_left, __m256i bottom_right,
+                              __m256i s, __m256i t) {
+  // Byte 1 of a lane (the weight, bits 8..15 of the position) to both its
+  // halves; byte 1 of a colour (green) to byte 0 or byte 2.
+  constexpr char z = -128;  // a shuffle index that clears the byte
+  const __m256i to_halves = _mm256_setr_epi8(1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z,  //
+                                             1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z);
+  const __m256i to_low = _mm256_setr_epi8(1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z,  //
+                                          1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z);
+  const __m256i to_high = _mm256_setr_epi8(z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z,  //
+                                           z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z);
+  const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
+  const __m256i ft2 = _mm256_shuffle_epi8(t, to_halves), gt2 = _mm256_sub_epi16(weight_sum, ft2);
+  const __m256i fs2 = _mm256_shuffle_epi8(s, to_halves), gs2 = _mm256_sub_epi16(weight_sum, fs2);
+  // Down the columns, then across, as Fetch blends: red and blue of the
+  // left and of the right column, then green of both columns together.
+  const __m256i left_rb = LerpPairs8(RedBlue8(top_left), RedBlue8(bottom_left), gt2, ft2);
+  const __m256i right_rb = LerpPairs8(RedBlue8(top_right), RedBlue8(bottom_right), gt2, ft2);
+  const __m256i top_g =
+      _mm256_or_si256(_mm256_shuffle_epi8(top_left, to_low), _mm256_shuffle_epi8(top_right, to_high));
+  const __m256i bottom_g =
+      _mm256_or_si256(_mm256_shuffle_epi8(bottom_left, to_low), _mm256_shuffle_epi8(bottom_right, to_high));
+  const __m256i columns_g = LerpPairs8(top_g, bottom_g, gt2, ft2);  // left in the low half, right in the high
+  // Across for green: left * (256 - fs) + right * fs in the whole lane.
+  const __m256i across_g = _mm256_madd_epi16(columns_g, _mm256_blend_epi16(gs2, fs2, 0xAA));
+  return _mm256_or_si256(LerpPairs8(left_rb, right_rb, gs2, fs2),
+                         _mm256_and_si256(across_g, _mm256_set1_epi32(0xFF00)));
+}
+
+// The column of lanes' rel (0..15) out of the window lo (0..7), hi (8..15).
+GV_AVX2 inline __m256i PickColumn8(__m256i lo, __m256i hi, __m256i rel) {
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, rel), _mm256_permutevar8x32_epi32(hi, rel),
+                            _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(7)));
+}
+
+// The four neighbours of eight pixels from the paired page, at the pairs'
+// indexes row * 257 + column: a 16-byte read each, turned into one
+// vector of each neighbour.
+GV_AVX2 inline __m256i FetchPairs8(const uint64_t* pairs, __m256i at, __m256i s, __m256i t) {
+  alignas(32) int32_t index[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+  // Pixels k and k + 4 share a vector, each half top left, bottom left,
+  // top right, bottom right.
+  __m256i quads[4];
+  for (int k = 0; k < 4; ++k)
+    quads[k] = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + index[k]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + index[k + 4])), 1);
+  const __m256i left01 = _mm256_unpacklo_epi32(quads[0], quads[1]);
+  const __m256i right01 = _mm256_unpackhi_epi32(quads[0], quads[1]);
+  const __m256i left23 = _mm256_unpacklo_epi32(quads[2], quads[3]);
+  const __m256i right23 = _mm256_unpackhi_epi32(quads[2], quads[3]);
+  return Blend8(_mm256_unpacklo_epi64(left01, left23), _mm256_unpacklo_epi64(right01, right23),
+                _mm256_unpackhi_epi64(left01, left23), _mm256_unpackhi_epi64(right01, right23), s, t);
+}
+
 // Fetch for eight pixels at 16.16 texel positions s and t, of which only
-// the low 32 bits are needed when a direction wraps.
+// the low 32 bits are needed when a direction wraps. A wrapping bilinear
+// fetch reads the paired page, the others the expanded one.
 template <bool kBilinear, bool kClampS, bool kClampT>
-GV_AVX2 inline __m256i Fetch8(const int* texels, __m256i s, __m256i t) {
+GV_AVX2 inline __m256i Fetch8(const int* texels, const uint64_t* pairs, __m256i s, __m256i t) {
   if constexpr (!kBilinear) {
     const __m256i col = TexelIndex8(_mm256_srai_epi32(s, 16), kClampS);
     const __m256i row = TexelIndex8(_mm256_srai_epi32(t, 16), kClampT);
@@ -338,50 +465,25 @@ GV_AVX2 inline __m256i Fetch8(const int* texels, __m256i s, __m256i t) {
     s = _mm256_sub_epi32(s, half);
     t = _mm256_sub_epi32(t, half);
     const __m256i cs = _mm256_srai_epi32(s, 16), ct = _mm256_srai_epi32(t, 16);
-    __m256i top_left, bottom_left, top_right, bottom_right;
     if constexpr (!kClampS && !kClampT) {
-      // The neighbours at fixed offsets, through the repeated row and column.
-      const __m256i at = _mm256_add_epi32(RowOffset8(TexelIndex8(ct, false)), TexelIndex8(cs, false));
-      top_left = _mm256_i32gather_epi32(texels, at, 4);
-      top_right = _mm256_i32gather_epi32(texels + 1, at, 4);
-      bottom_left = _mm256_i32gather_epi32(texels + kExpandedSide, at, 4);
-      bottom_right = _mm256_i32gather_epi32(texels + kExpandedSide + 1, at, 4);
+      return FetchPairs8(pairs, _mm256_add_epi32(RowOffset8(TexelIndex8(ct, false)), TexelIndex8(cs, false)),
+                         s, t);
     } else {
       const __m256i c0 = TexelIndex8(cs, kClampS), c1 = TexelIndex8(_mm256_add_epi32(cs, next), kClampS);
       const __m256i r0 = RowOffset8(TexelIndex8(ct, kClampT));
       const __m256i r1 = RowOffset8(TexelIndex8(_mm256_add_epi32(ct, next), kClampT));
-      top_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c0), 4);
-      top_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c1), 4);
-      bottom_left = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c0), 4);
-      bottom_right = _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4);
+      return Blend8(_mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c0), 4),
+                    _mm256_i32gather_epi32(texels, _mm256_add_epi32(r0, c1), 4),
+                    _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c0), 4),
+                    _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4), s, t);
     }
-    // Byte 1 of a lane (the weight, bits 8..15 of the position) to both its
-    // halves; byte 1 of a colour (green) to byte 0 or byte 2.
-    constexpr char z = -128;  // a shuffle index that clears the byte
-    const __m256i to_halves = _mm256_setr_epi8(1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z,  //
-                                               1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z);
-    const __m256i to_low = _mm256_setr_epi8(1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z,  //
-                                            1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z, z, z);
-    const __m256i to_high = _mm256_setr_epi8(z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z,  //
-                                             z, z, 1, z, z, z, 5, z, z, z, 9, z, z, z, 13, z);
-    const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
-    const __m256i ft2 = _mm256_shuffle_epi8(t, to_halves), gt2 = _mm256_sub_epi16(weight_sum, ft2);
-    const __m256i fs2 = _mm256_shuffle_epi8(s, to_halves), gs2 = _mm256_sub_epi16(weight_sum, fs2);
-    // Down the columns, then across, as Fetch blends: red and blue of the
-    // left and of the right column, then green of both columns together.
-    const __m256i left_rb = LerpPairs8(RedBlue8(top_left), RedBlue8(bottom_left), gt2, ft2);
-    const __m256i right_rb = LerpPairs8(RedBlue8(top_right), RedBlue8(bottom_right), gt2, ft2);
-    const __m256i top_g =
-        _mm256_or_si256(_mm256_shuffle_epi8(top_left, to_low), _mm256_shuffle_epi8(top_right, to_high));
-    const __m256i bottom_g =
-        _mm256_or_si256(_mm256_shuffle_epi8(bottom_left, to_low), _mm256_shuffle_epi8(bottom_right, to_high));
-    const __m256i columns_g =
-        LerpPairs8(top_g, bottom_g, gt2, ft2);  // left in the low half, right in the high
-    // Across for green: left * (256 - fs) + right * fs in the whole lane.
-    const __m256i across_g = _mm256_madd_epi16(columns_g, _mm256_blend_epi16(gs2, fs2, 0xAA));
-    return _mm256_or_si256(LerpPairs8(left_rb, right_rb, gs2, fs2),
-                           _mm256_and_si256(across_g, _mm256_set1_epi32(0xFF00)));
   }
+}
+
+// The paired page when Fetch8 reads it.
+template <bool kBilinear, bool kClampS, bool kClampT>
+const uint64_t* PairsFor(const uint8_t* page) {
+  return kBilinear && !kClampS && !kClampT ? PairedTexels(page) : nullptr;
 }
 
 // A group of count (1..8) pixels to out.
@@ -395,11 +497,114 @@ GV_AVX2 inline void Store8(uint32_t* out, int count, __m256i colours) {
   }
 }
 
+// Red and blue blended in the halves of rb, green in the low half of gr
+// (the high half blends the colours' top bytes, which are 0).
+GV_AVX2 inline __m256i JoinGreen8(__m256i rb, __m256i gr) { return _mm256_or_si256(rb, _mm256_slli_epi32(gr, 8)); }
+
+// Bilinear along a span of constant t with s wrapping, the common case of
+// the grass and every screen-aligned copy, without gathers: the two texel
+// rows are blended down once for the whole page width (and kept while the
+// rows and the weight stay the same, as they do for the two triangles of a
+// row), then eight pixels at a time pick their left and right columns out of
+// a window of sixteen blended columns with permutes. Any step of 0 to 2
+// texels a pixel keeps eight pixels' columns inside the window.
+struct BlendedRow {
+  const uint8_t* page;
+  uint64_t generation;
+  uint32_t row0, row1, ft;
+  bool filled;
+  // Past column 255 the columns start again, so a window never wraps.
+  alignas(32) uint32_t columns[kPageSide + 32];
+};
+BlendedRow RowCache;
+
+constexpr int64_t kMaxRowStep = 2 * 65536;
+
+template <bool kClampT>
+GV_AVX2 const uint32_t* BlendRow(const Span& sp, const uint8_t* page) {
+  const int64_t t0 = sp.t - 32768;
+  const auto row = [](int64_t i) { return kClampT ? ClampIndex(i) : WrapIndex(i); };
+  const uint32_t r0 = row(t0 >> 16), r1 = row((t0 >> 16) + 1);
+  const auto ft = static_cast<uint32_t>(t0 >> 8) & 255u;
+  BlendedRow& c = RowCache;
+  if (c.filled && c.page == page && c.generation == TexMem.generation && c.row0 == r0 && c.row1 == r1 &&
+      c.ft == ft)
+    return c.columns;
+  const uint32_t* texels = ExpandedTexels(page);
+  const uint32_t* top = texels + r0 * kExpandedSide;
+  const uint32_t* bottom = texels + r1 * kExpandedSide;
+  const __m256i f = _mm256_set1_epi16(static_cast<int16_t>(ft));
+  const __m256i g = _mm256_set1_epi16(static_cast<int16_t>(256 - ft));
+  for (int k = 0; k < kPageSide; k += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + k));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + k));
+    const __m256i rb = LerpPairs8(RedBlue8(a), RedBlue8(b), g, f);
+    const __m256i gr = LerpPairs8(RedBlue8(_mm256_srli_epi32(a, 8)), RedBlue8(_mm256_srli_epi32(b, 8)), g, f);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(c.columns + k), JoinGreen8(rb, gr));
+  }
+  std::copy_n(c.columns, 32, c.columns + kPageSide);
+  c.page = page;
+  c.generation = TexMem.generation;
+  c.row0 = r0;
+  c.row1 = r1;
+  c.ft = ft;
+  c.filled = true;
+  return c.columns;
+}
+
+// kShortStep: at most one texel a pixel, so the left columns of eight
+// pixels lie in the window's first eight and the right ones one further on.
+template <bool kClampT, bool kShortStep>
+GV_AVX2 void SampleAffineRowAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
+  const uint32_t* columns = BlendRow<kClampT>(sp, page);
+  const int n = sp.n;
+  const auto ds = static_cast<uint32_t>(sp.ds);
+  // Positions less half a texel, in 32 bits: the page wraps at 2^24.
+  uint32_t p = static_cast<uint32_t>(sp.s) - 32768u;
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(p)),
+                                _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(ds))));
+  const __m256i ds8 = _mm256_set1_epi32(static_cast<int32_t>(ds * 8u));
+  const __m256i one = _mm256_set1_epi32(1);
+  constexpr char z = -128;  // a shuffle index that clears the byte
+  const __m256i to_halves = _mm256_setr_epi8(1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z,  //
+                                             1, z, 1, z, 5, z, 5, z, 9, z, 9, z, 13, z, 13, z);
+  const __m256i weight_sum = _mm256_set1_epi32(0x01000100);
+  for (int i = 0; i < n; i += 8) {
+    const uint32_t* window = columns + ((p >> 16) & 255u);
+    // Each lane's column counted from the window's first.
+    const __m256i rel =
+        _mm256_srli_epi32(_mm256_sub_epi32(pv, _mm256_set1_epi32(static_cast<int32_t>(p & 0xFFFF0000u))), 16);
+    __m256i left, right;
+    if constexpr (kShortStep) {
+      left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), rel);
+      right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 1)), rel);
+    } else {
+      const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
+      const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8));
+      left = PickColumn8(lo, hi, rel);
+      right = PickColumn8(lo, hi, _mm256_add_epi32(rel, one));
+    }
+    const __m256i fs = _mm256_shuffle_epi8(pv, to_halves), gs = _mm256_sub_epi16(weight_sum, fs);
+    const __m256i rb = LerpPairs8(RedBlue8(left), RedBlue8(right), gs, fs);
+    const __m256i gr =
+        LerpPairs8(RedBlue8(_mm256_srli_epi32(left, 8)), RedBlue8(_mm256_srli_epi32(right, 8)), gs, fs);
+    Store8(out + i, std::min(8, n - i), JoinGreen8(rb, gr));
+    pv = _mm256_add_epi32(pv, ds8);
+    p += ds * 8u;
+  }
+}
+
 // Eight pixels at a time, stepping s and t in 32 bits: exact where the page
 // wraps, which reads only their low bits; where it clamps, while the span's
 // ends (and so every pixel between) lie within 32 bits.
 template <bool kBilinear, bool kClampS, bool kClampT>
 GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
+  if constexpr (kBilinear && !kClampS) {
+    if (sp.dt == 0 && sp.ds >= 0 && sp.ds <= kMaxRowStep)
+      return sp.ds <= 65536 ? SampleAffineRowAvx2<kClampT, true>(sp, page, out)
+                            : SampleAffineRowAvx2<kClampT, false>(sp, page, out);
+  }
   if constexpr (kClampS || kClampT) {
     constexpr int64_t kLow = INT32_MIN + 65536, kHigh = INT32_MAX;
     auto fits = [&sp](int64_t v, int64_t d) {
@@ -410,6 +615,7 @@ GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out
       return SampleAffine<kBilinear, kClampS, kClampT>(sp, page, out);
   }
   const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
+  const uint64_t* pairs = PairsFor<kBilinear, kClampS, kClampT>(page);
   const auto low = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i s = _mm256_add_epi32(_mm256_set1_epi32(low(sp.s)),
@@ -417,8 +623,25 @@ GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out
   __m256i t = _mm256_add_epi32(_mm256_set1_epi32(low(sp.t)),
                                _mm256_mullo_epi32(lanes, _mm256_set1_epi32(low(sp.dt))));
   const __m256i ds8 = _mm256_set1_epi32(low(sp.ds * 8)), dt8 = _mm256_set1_epi32(low(sp.dt * 8));
-  for (int i = 0; i < sp.n; i += 8) {
-    Store8(out + i, std::min(8, sp.n - i), Fetch8<kBilinear, kClampS, kClampT>(texels, s, t));
+  // Point sampling along one texel row at most a texel a pixel (the text and
+  // the keyed copies): eight pixels' texels lie in eight columns from the
+  // first one's, picked with a permute where the expanded row holds them.
+  const bool point_row = !kBilinear && !kClampS && sp.dt == 0 && sp.ds >= 0 && sp.ds <= 65536;
+  const int* row = texels + (kClampT ? ClampIndex(sp.t >> 16) : WrapIndex(sp.t >> 16)) * kExpandedSide;
+  auto p = static_cast<uint32_t>(sp.s);  // the first pixel's position, in 32 bits like the lanes
+  const auto dp = static_cast<uint32_t>(sp.ds * 8);
+  for (int i = 0; i < sp.n; i += 8, p += dp) {
+    const uint32_t first = (p >> 16) & 255u;
+    __m256i colours;
+    if (point_row && first + 8 <= kExpandedSide) {
+      const __m256i rel =
+          _mm256_srli_epi32(_mm256_sub_epi32(s, _mm256_set1_epi32(static_cast<int32_t>(p & 0xFFFF0000u))), 16);
+      colours =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first)), rel);
+    } else {
+      colours = Fetch8<kBilinear, kClampS, kClampT>(texels, pairs, s, t);
+    }
+    Store8(out + i, std::min(8, sp.n - i), colours);
     s = _mm256_add_epi32(s, ds8);
     t = _mm256_add_epi32(t, dt8);
   }
@@ -458,6 +681,7 @@ bool SpanInside(const Span& sp) {
 template <bool kBilinear, bool kClampS, bool kClampT>
 GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
   const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
+  const uint64_t* pairs = PairsFor<kBilinear, kClampS, kClampT>(page);
   const bool all_inside = SpanInside(sp);
   const __m256 oow = _mm256_set1_ps(sp.oow), doow = _mm256_set1_ps(sp.doow);
   const __m256 sow = _mm256_set1_ps(sp.sow), dsow = _mm256_set1_ps(sp.dsow);
@@ -467,10 +691,15 @@ GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out)
   // Pixel numbers stay far below 2^24, so stepping them in floats is exact.
   __m256 fi = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256 eight = _mm256_set1_ps(8.0f);
+  // The texel positions first, then the fetches: with the divisions out of
+  // the way the reads of many groups are under way at once.
+  alignas(32) int32_t s_at[kMaxWidth], t_at[kMaxWidth];
+  bool done[kMaxWidth / 8];  // groups whose pixels the scalar form drew
   // The last group may be short: its missing lanes are worked out too (their
   // texels still lie in the page) but not stored.
   for (int i = 0; i < sp.n; i += 8, fi = _mm256_add_ps(fi, eight)) {
     const int count = std::min(8, sp.n - i);
+    done[i / 8] = false;
     const __m256 q = _mm256_add_ps(oow, _mm256_mul_ps(fi, doow));
     const __m256 r = _mm256_div_ps(one, q);
     const __m256 sv = _mm256_mul_ps(_mm256_add_ps(sow, _mm256_mul_ps(fi, dsow)), r);
@@ -484,10 +713,19 @@ GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out)
       if ((_mm256_movemask_ps(inside) & wanted) != wanted) {
         for (int k = i; k < i + count; ++k)
           out[k] = SamplePerspPixel<kBilinear, kClampS, kClampT>(sp, page, k);
+        done[i / 8] = true;
         continue;
       }
     }
-    Store8(out + i, count, Fetch8<kBilinear, kClampS, kClampT>(texels, FloorFixed8(sv), FloorFixed8(tv)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s_at + i), FloorFixed8(sv));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(t_at + i), FloorFixed8(tv));
+  }
+  for (int i = 0; i < sp.n; i += 8) {
+    if (done[i / 8]) continue;
+    Store8(out + i, std::min(8, sp.n - i),
+           Fetch8<kBilinear, kClampS, kClampT>(texels, pairs,
+                                               _mm256_load_si256(reinterpret_cast<const __m256i*>(s_at + i)),
+                                               _mm256_load_si256(reinterpret_cast<const __m256i*>(t_at + i))));
   }
 }
 #endif
@@ -512,11 +750,16 @@ SamplerFn PickSampler(bool perspective, bool bilinear, bool clamp_s, bool clamp_
 }
 
 // The iterated colour along the span, each channel kept to a byte.
+// An iterated colour, each 16.16 channel kept to a byte.
+inline uint32_t IteratedColour(uint32_t r, uint32_t g, uint32_t b) {
+  return (ClampByte(static_cast<int32_t>(r)) << 16) | (ClampByte(static_cast<int32_t>(g)) << 8) |
+         ClampByte(static_cast<int32_t>(b));
+}
+
 void IterateRgb(const Span& sp, uint32_t* out) {
   uint32_t r = sp.it[0], g = sp.it[1], b = sp.it[2];
   for (int i = 0; i < sp.n; ++i) {
-    out[i] = (ClampByte(static_cast<int32_t>(r)) << 16) | (ClampByte(static_cast<int32_t>(g)) << 8) |
-             ClampByte(static_cast<int32_t>(b));
+    out[i] = IteratedColour(r, g, b);
     r += sp.dit[0];
     g += sp.dit[1];
     b += sp.dit[2];
@@ -549,13 +792,6 @@ GV_AVX2 void IterateRgbAvx2(const Span& sp, uint32_t* out) {
   }
 }
 #endif
-
-ColourFn PickIterateRgb() {
-#if GV_SPAN_AVX2
-  if (HasAvx2() && VectorSpans) return IterateRgbAvx2;
-#endif
-  return IterateRgb;
-}
 
 // The combine units for one pixel, for any state. Texture alpha is 255: the
 // pages are palettised without alpha.
@@ -736,7 +972,9 @@ void BuildPipeline() {
   p.direct_texture = p.colour_path == kColourTex && p.blend_path == kBlendReplace && !p.chroma;
   p.direct_colour = !p.need_tex && (p.colour_path == kColourConst || p.colour_path == kColourIter) &&
                     p.blend_path == kBlendReplace && !p.chroma;
-  p.iterate_rgb = PickIterateRgb();
+  const bool vector = GV_SPAN_AVX2 && HasAvx2() && VectorSpans;
+  p.iterate_rgb = vector ? IterateRgbAvx2 : IterateRgb;
+  p.staged = vector ? ShadeSpanStagedAvx2 : ShadeSpanStaged;
   p.sampler_affine = PickSampler(false, State.bilinear, State.clamp_s, State.clamp_t);
   p.sampler_persp = PickSampler(true, State.bilinear, State.clamp_s, State.clamp_t);
   Pipe = p;
@@ -751,37 +989,26 @@ uint32_t BlendWeight(int32_t factor, uint32_t alpha) {
   }
 }
 
-void ShadeSpan(const Span& sp) {
+const uint8_t* SelectedPage() { return TexMem.source ? TexMem.source : BlankPage; }
+
+SamplerFn SpanSampler(const Span& sp) { return sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine; }
+
+// The stages through scratch rows, for whatever the direct paths below do
+// not cover. Its loops are plain enough for the compiler to vectorise, so
+// it is built twice: for the baseline processor and for AVX2.
+__attribute__((always_inline)) inline void ShadeStages(const Span& sp) {
   const int n = sp.n;
   uint32_t tex[kMaxWidth];
   uint32_t rgb[kMaxWidth];
   uint32_t alpha[kMaxWidth];
   uint32_t src[kMaxWidth];
 
-  if (Pipe.need_tex) {
-    const uint8_t* page = TexMem.source ? TexMem.source : BlankPage;
-    const SamplerFn sample = sp.perspective ? Pipe.sampler_persp : Pipe.sampler_affine;
-    if (Pipe.direct_texture) {  // opaque, unkeyed decal: texels go straight to the screen
-      sample(sp, page, sp.dst);
-      return;
-    }
-    sample(sp, page, tex);
-  }
-  // Opaque, unkeyed shading or flat colour: straight to the screen too.
-  if (Pipe.direct_colour) {
-    if (Pipe.colour_path == kColourConst)
-      std::fill_n(sp.dst, n, Pipe.colour_const);
-    else
-      Pipe.iterate_rgb(sp, sp.dst);
-    return;
-  }
+  if (Pipe.need_tex) SpanSampler(sp)(sp, SelectedPage(), tex);
   if (Pipe.need_iter_rgb) Pipe.iterate_rgb(sp, rgb);
   if (Pipe.need_iter_alpha) {
-    uint32_t a = sp.it[3];
-    for (int i = 0; i < n; ++i) {
-      alpha[i] = ClampByte(static_cast<int32_t>(a));
-      a += sp.dit[3];
-    }
+    // Pixel i's alpha is the start plus i steps, wrapping in 32 bits.
+    const uint32_t a = sp.it[3], da = sp.dit[3];
+    for (int i = 0; i < n; ++i) alpha[i] = ClampByte(static_cast<int32_t>(a + static_cast<uint32_t>(i) * da));
   }
 
   // Colour combine.
@@ -861,6 +1088,32 @@ void ShadeSpan(const Span& sp) {
   }
 }
 
+__attribute__((noinline)) void ShadeSpanStaged(const Span& sp) { ShadeStages(sp); }
+
+#if GV_SPAN_AVX2
+__attribute__((noinline)) GV_AVX2 void ShadeSpanStagedAvx2(const Span& sp) { ShadeStages(sp); }
+#else
+bool HasAvx2() { return false; }
+void ShadeSpanStagedAvx2(const Span& sp) { ShadeSpanStaged(sp); }
+void IterateRgbAvx2(const Span& sp, uint32_t* out) { IterateRgb(sp, out); }
+#endif
+
+void ShadeSpan(const Span& sp) {
+  // Opaque, unkeyed decal: texels go straight to the screen.
+  if (Pipe.direct_texture) return SpanSampler(sp)(sp, SelectedPage(), sp.dst);
+  // Opaque, unkeyed shading or flat colour: straight to the screen too.
+  if (Pipe.direct_colour) {
+    if (Pipe.colour_path == kColourConst)
+      std::fill_n(sp.dst, sp.n, Pipe.colour_const);
+    else if ((sp.dit[0] | sp.dit[1] | sp.dit[2]) == 0)  // shading of one colour (the black backdrop)
+      std::fill_n(sp.dst, sp.n, IteratedColour(sp.it[0], sp.it[1], sp.it[2]));
+    else
+      Pipe.iterate_rgb(sp, sp.dst);
+    return;
+  }
+  Pipe.staged(sp);
+}
+
 void EnsurePipeline() {
   if (!Pipe.valid) BuildPipeline();
 }
@@ -882,12 +1135,10 @@ struct EdgeWalk {
     const int64_t dx = x1 - x0, dy = y1 - y0;  // dy > 0
     denom = 16 * dy;
     // ceil(n / d) = floor((n + d - 1) / d)
+    // Within the guard band every term stays far below 2^52.
     const int64_t n = x0 * dy + (first_yc - y0) * dx - 8 * dy + denom - 1;
-    bound = FloorDiv(n, denom);
-    rem = n - bound * denom;
-    const int64_t step = 16 * dx;
-    step_q = FloorDiv(step, denom);
-    step_r = step - step_q * denom;
+    bound = FloorDivRem(n, denom, rem);
+    step_q = FloorDivRem(16 * dx, denom, step_r);
   }
   void Next() {
     bound += step_q;
@@ -911,10 +1162,13 @@ void RasterTriangle(const WorkVertex* in[3]) {
   const int64_t area = ax * by - bx * ay;
   if (area == 0) return;
 
-  // Sort by y (then x) into top, middle, bottom.
+  // Sort by y (then x) into top, middle, bottom (the vertices differ, or
+  // the area would be 0, so the order is the same however it is found).
   Snapped sorted[3] = {v[0], v[1], v[2]};
-  std::sort(sorted, sorted + 3,
-            [](const Snapped& p, const Snapped& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+  const auto before = [](const Snapped& p, const Snapped& q) { return p.y != q.y ? p.y < q.y : p.x < q.x; };
+  if (before(sorted[1], sorted[0])) std::swap(sorted[0], sorted[1]);
+  if (before(sorted[2], sorted[1])) std::swap(sorted[1], sorted[2]);
+  if (before(sorted[1], sorted[0])) std::swap(sorted[0], sorted[1]);
   const Snapped& top = sorted[0];
   const Snapped& mid = sorted[1];
   const Snapped& bot = sorted[2];
@@ -953,7 +1207,7 @@ void RasterTriangle(const WorkVertex* in[3]) {
     if (!affine) make_plane(kOow, 1.0);
   }
 
-  Span sp{};
+  Span sp;  // the fields the pipeline reads are set below
   sp.perspective = !affine;
   constexpr double kStepLimit = 8192.0;
   if (Pipe.need_iter_rgb)
@@ -1083,7 +1337,62 @@ bool ClipSegment(WorkVertex& a, WorkVertex& b) {
 
 }  // namespace
 
+namespace {
+
+// Most of the shadow is untouched: sixteen markers are tested at a time,
+// and only a group with a written pixel is looked at pixel by pixel.
+inline void FlushWrittenPixels(uint32_t* dst, int first, int end) {
+  for (int k = first; k < end; ++k) {
+    if (LfbShadow[k] == kLfbUnwritten) continue;
+    dst[k] = Rgb555ToXrgb(LfbShadow[k] & 0x7FFF);
+    LfbShadow[k] = kLfbUnwritten;
+  }
+}
+
+void FlushLfbShadowPortable(uint32_t* dst, int count) {
+  constexpr uint64_t kFourUnwritten = 0x8000800080008000ull;
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    uint64_t words[4];
+    std::memcpy(words, &LfbShadow[i], sizeof(words));
+    if (((words[0] ^ kFourUnwritten) | (words[1] ^ kFourUnwritten) | (words[2] ^ kFourUnwritten) |
+         (words[3] ^ kFourUnwritten)) != 0)
+      FlushWrittenPixels(dst, i, i + 16);
+  }
+  FlushWrittenPixels(dst, i, count);
+}
+
+#if GV_SPAN_AVX2
+GV_AVX2 void FlushLfbShadowAvx2(uint32_t* dst, int count) {
+  const __m256i unwritten = _mm256_set1_epi16(static_cast<int16_t>(kLfbUnwritten));
+  int i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LfbShadow + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LfbShadow + i + 16));
+    const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi16(a, unwritten), _mm256_cmpeq_epi16(b, unwritten));
+    if (_mm256_movemask_epi8(same) != -1) FlushWrittenPixels(dst, i, i + 32);
+  }
+  FlushWrittenPixels(dst, i, count);
+}
+#endif
+
+}  // namespace
+
+void FlushLfbShadow(uint32_t* dst, int count) {
+#if GV_SPAN_AVX2
+  if (HasAvx2() && VectorSpans) return FlushLfbShadowAvx2(dst, count);
+#endif
+  FlushLfbShadowPortable(dst, count);
+}
+
 void MarkStateChanged() { Pipe.valid = false; }
+
+void ConstantChanged() {
+  // Only the constant colour and alpha a pipeline keeps depend on it.
+  if (!Pipe.valid) return;
+  if (Pipe.colour_path == kColourConst) Pipe.colour_const = CombineColour(PixelInputs{0, 0, 0});
+  if (Pipe.alpha_path == kAlphaConst) Pipe.alpha_const = CombineAlpha(PixelInputs{0, 0, 0});
+}
 
 void UseVectorSpans(bool use) {
   VectorSpans = use;
@@ -1092,9 +1401,10 @@ void UseVectorSpans(bool use) {
 
 void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c) {
   if (!Dev.open) return;
-  WorkVertex poly[9];
-  if (!ToWork(a, poly[0]) || !ToWork(b, poly[1]) || !ToWork(c, poly[2])) return;
   EnsurePipeline();
+  const AttrUse use = {Pipe.need_iter_rgb, Pipe.need_iter_alpha, Pipe.need_tex};
+  WorkVertex poly[9];
+  if (!ToWork(a, poly[0], use) || !ToWork(b, poly[1], use) || !ToWork(c, poly[2], use)) return;
   int count = 3;
   if (!InsideGuardBand(poly[0]) || !InsideGuardBand(poly[1]) || !InsideGuardBand(poly[2]))
     count = ClipToGuardBand(poly, count);
@@ -1107,7 +1417,7 @@ void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c) {
 void DrawLine(const GrVertex& ga, const GrVertex& gb) {
   if (!Dev.open) return;
   WorkVertex a, b;
-  if (!ToWork(ga, a) || !ToWork(gb, b)) return;
+  if (!ToWork(ga, a, kEveryAttr) || !ToWork(gb, b, kEveryAttr)) return;
   if (!ClipSegment(a, b)) return;
   EnsurePipeline();
   int64_t ax = Snap(a.x), ay = Snap(a.y), bx = Snap(b.x), by = Snap(b.y);

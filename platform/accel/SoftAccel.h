@@ -81,10 +81,16 @@ inline uint32_t* BackBuffer() { return ColourBuffers[Dev.front ^ 1]; }
 void ResetRenderState();
 // The render state changed; the per-draw pipeline is rebuilt on next use.
 void MarkStateChanged();
+// The constant colour changed, and nothing else.
+void ConstantChanged();
 // Whether span routines may use the processor's vector forms where it has
 // them (on by default; off leaves the portable forms, which draw the same).
 extern bool VectorSpans;
 void UseVectorSpans(bool use);
+
+// The pixels written into the frame buffer shadow since the lock go to
+// dst (count pixels), and their markers back to unwritten.
+void FlushLfbShadow(uint32_t* dst, int count);
 
 void DrawTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c);
 void DrawLine(const GrVertex& a, const GrVertex& b);

@@ -225,6 +225,22 @@ TEST_F(AccelTest, TriangleOverTheRightEdgeDoesNotWrapIntoTheNextRow) {
       EXPECT_EQ(pixels[y * kWidth + x], y == 100 && x >= 600 ? 0xFFFFFFu : 0u) << x << "," << y;
 }
 
+TEST_F(AccelTest, ShadingOfOneColourFillsItsPixelsWithThatColourKeptToBytes) {
+  // Every corner the same colour, red past 255 and green below 0: each
+  // channel is kept to a byte, as along a ramp.
+  Glide.grBufferClear(0x000000, 0, 0xFFFF);
+  SetMode(kGouraud);
+  Tri(V(10, 10, 300, -5, 77), V(200, 20, 300, -5, 77), V(50, 150, 300, -5, 77));
+  const std::vector<uint32_t> pixels = Read();
+  int filled = 0;
+  for (uint32_t p : pixels) {
+    if (p == 0) continue;
+    EXPECT_EQ(p, 0xFF004Du);
+    ++filled;
+  }
+  EXPECT_GT(filled, 10000);
+}
+
 TEST_F(AccelTest, LinesFarOutsideDrawOnlyTheirVisiblePart) {
   Glide.grBufferClear(0x000000, 0, 0xFFFF);
   SetMode(kFlat);
