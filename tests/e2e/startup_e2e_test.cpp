@@ -217,7 +217,8 @@ TEST_F(GameEndToEnd, EveryRunAppendsALineOnItsPaceToTheFrameStatsFile) {
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   // The virtual clock's counter ticks in nanoseconds.
   const std::regex line(R"(paced (\d+), drawn (\d+), (\d+\.\d{3}) s, (\d+\.\d{3}) paced/s, )"
-                        R"(TicksPerMs 1000000, FramePeriod 16666667\n)");
+                        R"(TicksPerMs 1000000, FramePeriod 16666667, starts \d+\.\d{3} ms apart, )"
+                        R"(spread \d+\.\d{3} ms, off 1/60 s by \d+\.\d{2} ms \(median\) \d+\.\d{2} ms \(99%\)\n)");
   int lines = 0;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
     ++lines;
