@@ -62,9 +62,7 @@ void PaceFrame(bool match_view, OverlayProc overlay) {
       Shell().DrawMatchView(nullptr);
     }
     // A 60 Hz retrace-locked swap already paces full-rate drawing.
-    if (HalfRateDrawing || MonitorRate != 60 || SlowMotion)
-      while (ReadCounter() < NextFrameTime - RenderTime) {
-      }
+    if (HalfRateDrawing || MonitorRate != 60 || SlowMotion) WaitForCounter(NextFrameTime - RenderTime);
     SkipRun = 0;
   } else if (++SkipRun >= MaxSkipRun) {
     ResyncFrameClock();
