@@ -57,7 +57,7 @@ struct RunResult {
 // environment given names.
 RunResult RunGame(const fs::path& program, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment, const fs::path& error_file,
-                  std::chrono::seconds time_limit) {
+                  std::chrono::seconds time_limit, const fs::path& output_file = "/dev/null") {
   std::vector<std::string> env_text;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -79,7 +79,7 @@ RunResult RunGame(const fs::path& program, const std::vector<std::string>& argum
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
   RunResult result;
   const int spawned = posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv.data(), env.data());
@@ -861,7 +861,8 @@ TEST_F(CommandLineMatch, BadArgumentsAreRefusedWithCode2) {
       {{"--match", "0"}, "--match needs two teams"},
       {{"--match", "0", "1", "--home", "mouse"}, "--home wants keys1, keys2, joy1, joy2 or computer"},
       {{"--then", "title"}, "--then belongs to --match"},
-      {{"--replay"}, "unknown option --replay"},
+      {{"--replay"}, "grassvane: unknown option --replay (grassvane --help lists the options)\n"},
+      {{"-h"}, "grassvane: unknown option -h (grassvane --help lists the options)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
@@ -870,7 +871,35 @@ TEST_F(CommandLineMatch, BadArgumentsAreRefusedWithCode2) {
     EXPECT_EQ(r.exit_code, 2) << r.errors;
     EXPECT_NE(r.errors.find(c.said), std::string::npos) << r.errors;
     EXPECT_EQ(r.errors.find("no display"), std::string::npos) << r.errors;
+    // One line, not the whole usage.
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
   }
+}
+
+// Printed and done before anything opens: no display, no driver asked for
+// (getting as far as the display would end with status 1 and say so) and
+// an empty data folder.
+TEST_F(CommandLineMatch, HelpAndVersionNeedNoDisplay) {
+  const fs::path out = work_.path() / "stdout.txt";
+  const auto run = [&](const std::string& argument) {
+    const RunResult r = RunGame(fs::path(GV_GAME_DIR) / "grassvane", {argument},
+                                {"GRASSVANE_DATA=" + data_.path().string()}, work_.path() / "stderr.txt",
+                                ChildTimeLimit, out);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string usage = run("--help");
+  EXPECT_EQ(usage.rfind("usage: grassvane [800]", 0), 0u) << usage;
+  // Every option the game takes.
+  for (const char* option : {"800", "--match HOME AWAY", "--home CONTROL", "--away CONTROL", "--then title",
+                             "--record FILE", "--playback FILE", "--help", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  const std::regex version(R"(grassvane \d+\.\d+\.\d+ \(match simulation \d+\)\n)");
+  const std::string said = run("--version");
+  EXPECT_TRUE(std::regex_match(said, version)) << said;
 }
 
 }  // namespace
