@@ -47,7 +47,7 @@ extern TFrameStats FrameStats;
 // spread (standard deviation) of the gaps between frame starts and how far
 // they are from 1/60 s in the middle and at the 99th percentile, e.g.
 // "paced 3600, drawn 3598, 60.000 s, 59.983 paced/s, TicksPerMs 2450000, FramePeriod 40833333,
-// starts 16.667 ms apart, spread 0.012 ms, off 1/60 s by 0.010 ms (median) 0.030 ms (99%)".
+// starts 16.667 ms apart, spread 0.012 ms, off 1/60 s by 0.01 ms (median) 0.03 ms (99%)".
 std::string FrameStatsLine();
 
 // The display's refresh in Hz, timed over one retrace-locked swap (0 when
