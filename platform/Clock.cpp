@@ -106,7 +106,14 @@ void WaitUntil(int64_t deadline, const TWaitClock& clock, TSleepMargin& margin) 
       // counts as none).
       const int64_t late =
           std::max<int64_t>(std::llround(static_cast<double>(woke - now) * ns_per_tick) - asleep, 0);
-      margin.Ns = std::clamp(std::max(margin.Ns - margin.Ns / 64, 2 * late), MinSleepMargin, MaxSleepMargin);
+      // A quarter of the way towards twice the lateness, so one sleep held
+      // up by a busy machine does not keep the wait reading the clock for
+      // long; easing back slowly while sleeps come back on time.
+      const int64_t wanted = std::min(2 * late, MaxSleepMargin);
+      if (wanted >= margin.Ns)
+        margin.Ns += (wanted - margin.Ns + 3) / 4;
+      else
+        margin.Ns = std::max({wanted, margin.Ns - margin.Ns / 64, MinSleepMargin});
       now = woke;
     }
   }

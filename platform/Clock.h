@@ -32,13 +32,16 @@ struct TWaitClock {
   void (*Sleep)(int64_t nanoseconds);
 };
 // How long before a deadline a sleeping wait wakes, learnt from how late
-// its sleeps came back: twice the latest lateness at once, easing back by
-// a sixty-fourth a sleep, within MinSleepMargin..MaxSleepMargin.
+// its sleeps came back: a quarter of the way towards twice a sleep's
+// lateness when that is more, else a sixty-fourth less (not below it),
+// always within
+// MinSleepMargin..MaxSleepMargin (more would cost a busy machine more of a
+// core than it wins back in exactness).
 struct TSleepMargin {
   int64_t Ns = 1'000'000;
 };
 constexpr int64_t MinSleepMargin = 250'000;
-constexpr int64_t MaxSleepMargin = 4'000'000;
+constexpr int64_t MaxSleepMargin = 2'000'000;
 // Waits until the clock reads at least deadline: sleeps until the margin
 // before it, then reads the clock for the rest, so the wait ends as
 // exactly as a busy wait without keeping a core busy the whole time. A

@@ -190,18 +190,21 @@ TEST_F(SleepingWait, WakesEarlierAfterLateSleepsAndEasesBack) {
     return FakeWaitClock::Now - deadline;
   };
   EXPECT_LT(wait(600'000), 1'000) << "woken within the first margin";
-  // The read after a sleep is part of its lateness.
-  constexpr int64_t grown = 2 * (600'000 + 1'000);
-  EXPECT_EQ(margin.Ns, grown) << "twice the lateness";
+  // A quarter of the way to twice the lateness; the read after a sleep is
+  // part of its lateness.
+  constexpr int64_t grown = 1'050'500;  // 1 ms + (2 x 0.601 ms - 1 ms) / 4
+  EXPECT_EQ(margin.Ns, grown);
   wait(0);
   EXPECT_EQ(FakeWaitClock::Sleeps.at(0), 16'000'000 - grown);
   EXPECT_EQ(margin.Ns, grown - grown / 64) << "a sixty-fourth less";
   for (int i = 0; i < 200; ++i) wait(0);
   EXPECT_EQ(margin.Ns, MinSleepMargin);
   // A sleep coming back later than the slot itself (a busy machine) makes
-  // that frame late; the margin grows to its most, not beyond.
+  // that frame late; the margin grows by a quarter of the way to its most.
   EXPECT_GT(wait(20'000'000), 0);
-  EXPECT_EQ(margin.Ns, MaxSleepMargin);
+  EXPECT_EQ(margin.Ns, 687'500);  // 0.25 ms + (2 ms - 0.25 ms) / 4
+  for (int i = 0; i < 60; ++i) wait(20'000'000);
+  EXPECT_EQ(margin.Ns, MaxSleepMargin) << "and no further";
 }
 
 }  // namespace
