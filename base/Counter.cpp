@@ -89,6 +89,13 @@ int64_t ReadCounter() {
   return UseCpuCounter ? RateSources.Counter() : RateSources.Clock();
 }
 
+void WaitForCounter(int64_t until) {
+  static plat::TSleepMargin margin;
+  // A stand-in counter does not move with real time: sleeping would not bring it on.
+  const double rate = CounterSource ? 0.0 : CounterRate;
+  plat::WaitUntil(until, {ReadCounter, rate, plat::SleepNanoseconds}, margin);
+}
+
 int32_t ClockMs() { return Wrap32(RoundedDiv(ReadCounter(), std::max<int64_t>(TicksPerMs, 1))); }
 
 std::optional<double> TimeCounterRate(const TRateSources& sources) {

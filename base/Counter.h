@@ -24,6 +24,10 @@ struct TRateSources {
 extern TRateSources RateSources;
 
 int64_t ReadCounter();
+// Waits until ReadCounter reaches until: asleep for most of the time when
+// the counter is a real one of known rate, reading it for the rest
+// (plat::WaitUntil). A stand-in counter (CounterSource) is only read.
+void WaitForCounter(int64_t until);
 // Milliseconds from an arbitrary origin; wraps at 32 bits.
 int32_t ClockMs();
 // Counter ticks per second (a whole number). With the time-stamp counter

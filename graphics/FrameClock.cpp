@@ -31,6 +31,22 @@ void NoteFrame(bool drawn) {
   if (drawn) ++FrameStats.Drawn;
 }
 
+// The next frame starts when this one's wait ends.
+void NoteFrameStart() {
+  const int64_t real = plat::RealNanoseconds();
+  TFrameStats& s = FrameStats;
+  if (s.StartNs != 0) {
+    const double gap = static_cast<double>(real - s.StartNs);
+    ++s.Gaps;
+    const double step = gap - s.GapMean;
+    s.GapMean += step / static_cast<double>(s.Gaps);
+    s.GapSquares += step * (gap - s.GapMean);
+    const int64_t off = std::abs(real - s.StartNs - 50'000'000 / 3) / 10'000;
+    ++s.GapOff[static_cast<size_t>(std::min<int64_t>(off, s.GapOff.size() - 1))];
+  }
+  s.StartNs = real;
+}
+
 void PaceFrame(bool match_view, OverlayProc overlay) {
   FrameCount = Wrap32(int64_t{FrameCount} + 1);
   const int64_t now = ReadCounter();
@@ -46,19 +62,29 @@ void PaceFrame(bool match_view, OverlayProc overlay) {
       Shell().DrawMatchView(nullptr);
     }
     // A 60 Hz retrace-locked swap already paces full-rate drawing.
-    if (HalfRateDrawing || MonitorRate != 60 || SlowMotion)
-      while (ReadCounter() < NextFrameTime - RenderTime) {
-      }
+    if (HalfRateDrawing || MonitorRate != 60 || SlowMotion) WaitForCounter(NextFrameTime - RenderTime);
     SkipRun = 0;
   } else if (++SkipRun >= MaxSkipRun) {
     ResyncFrameClock();
     RenderTime = 0;
     SkipRun = 0;
   }
+  NoteFrameStart();
   if (match_view && PanelShown && PanelX > ScreenWidth - StatsPanelWidth)
     PanelX = std::max(PanelX - PanelSlideIn, ScreenWidth - StatsPanelWidth);
   NextFrameTime += FramePeriod;
   PumpMessages();
+}
+
+// The gap's distance from 1/60 s below which the given share of gaps lie, in ms.
+double GapOffPercentile(double share) {
+  const TFrameStats& s = FrameStats;
+  int64_t below = 0;
+  for (size_t i = 0; i < s.GapOff.size(); ++i) {
+    below += s.GapOff[i];
+    if (static_cast<double>(below) >= share * static_cast<double>(s.Gaps)) return static_cast<double>(i + 1) / 100;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -84,7 +110,10 @@ void SetupFrameClock() {
   ResyncFrameClock();
 }
 
-void ResyncFrameClock() { NextFrameTime = ReadCounter() + FramePeriod; }
+void ResyncFrameClock() {
+  NextFrameTime = ReadCounter() + FramePeriod;
+  FrameStats.StartNs = 0;
+}
 
 void RunMatchFrame() { PaceFrame(true, nullptr); }
 
@@ -94,11 +123,15 @@ std::string FrameStatsLine() {
   const double seconds = static_cast<double>(FrameStats.LastNs - FrameStats.FirstNs) / 1e9;
   // Frames per second over the intervals between the first and the last.
   const double rate = seconds > 0 ? static_cast<double>(FrameStats.Paced - 1) / seconds : 0.0;
-  char line[200];
+  const TFrameStats& s = FrameStats;
+  const double spread = s.Gaps > 1 ? std::sqrt(s.GapSquares / static_cast<double>(s.Gaps - 1)) : 0.0;
+  char line[260];
   std::snprintf(line, sizeof line,
                 "paced %" PRId64 ", drawn %" PRId64 ", %.3f s, %.3f paced/s, TicksPerMs %" PRId64
-                ", FramePeriod %" PRId64,
-                FrameStats.Paced, FrameStats.Drawn, seconds, rate, TicksPerMs, FramePeriod);
+                ", FramePeriod %" PRId64
+                ", starts %.3f ms apart, spread %.3f ms, off 1/60 s by %.2f ms (median) %.2f ms (99%%)",
+                s.Paced, s.Drawn, seconds, rate, TicksPerMs, FramePeriod, s.GapMean / 1e6, spread / 1e6,
+                GapOffPercentile(0.5), GapOffPercentile(0.99));
   return line;
 }
 

@@ -3,6 +3,7 @@
 // viewer and the menus. Logic runs once per frame; drawing is skipped when
 // there is no time left in the frame's 1/60 s slot.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -30,10 +31,23 @@ struct TFrameStats {
   int64_t Drawn = 0;
   int64_t FirstNs = 0;  // the real monotonic clock at the first paced frame
   int64_t LastNs = 0;   // and at the last
+  // When the frame after the last paced one began (the end of its wait),
+  // 0 after a re-based clock: a pause between frames is no gap of pacing.
+  int64_t StartNs = 0;
+  // The gaps between the starts of successive frames (Welford's running
+  // mean and sum of squared deviations, in nanoseconds).
+  int64_t Gaps = 0;
+  double GapMean = 0;
+  double GapSquares = 0;
+  // How far each gap is from 1/60 s, in steps of 10 us (the last: 20 ms or more).
+  std::array<int32_t, 2001> GapOff{};
 };
 extern TFrameStats FrameStats;
-// One line on FrameStats with the counter rate and frame period, e.g.
-// "paced 3600, drawn 3598, 60.000 s, 59.983 paced/s, TicksPerMs 2450000, FramePeriod 40833333".
+// One line on FrameStats with the counter rate and frame period, then the
+// spread (standard deviation) of the gaps between frame starts and how far
+// they are from 1/60 s in the middle and at the 99th percentile, e.g.
+// "paced 3600, drawn 3598, 60.000 s, 59.983 paced/s, TicksPerMs 2450000, FramePeriod 40833333,
+// starts 16.667 ms apart, spread 0.012 ms, off 1/60 s by 0.01 ms (median) 0.03 ms (99%)".
 std::string FrameStatsLine();
 
 // The display's refresh in Hz, timed over one retrace-locked swap (0 when

@@ -2,8 +2,12 @@
 // measured counter rate comes out at 1e9 just as the monotonic clock's.
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <ctime>
+#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
@@ -79,6 +83,42 @@ int64_t RealNanoseconds() {
 }
 
 int64_t QueryPerformanceFrequency() { return 1'000'000'000; }
+
+void SleepNanoseconds(int64_t nanoseconds) {
+  if (nanoseconds <= 0) return;
+  if (VirtualClockEnabled()) {
+    detail::AdvanceVirtualClock(nanoseconds);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+}
+
+void WaitUntil(int64_t deadline, const TWaitClock& clock, TSleepMargin& margin) {
+  int64_t now = clock.Read();
+  if (clock.TicksPerSecond > 0 && !VirtualClockEnabled() && now < deadline) {
+    const double ns_per_tick = 1e9 / clock.TicksPerSecond;
+    const double left = static_cast<double>(deadline - now) * ns_per_tick;
+    if (left > static_cast<double>(margin.Ns)) {
+      const int64_t asleep = std::llround(left) - margin.Ns;
+      clock.Sleep(asleep);
+      const int64_t woke = clock.Read();
+      // How much later than asked the sleep came back (a sleep cut short
+      // counts as none).
+      const int64_t late =
+          std::max<int64_t>(std::llround(static_cast<double>(woke - now) * ns_per_tick) - asleep, 0);
+      // A quarter of the way towards twice the lateness, so one sleep held
+      // up by a busy machine does not keep the wait reading the clock for
+      // long; easing back slowly while sleeps come back on time.
+      const int64_t wanted = std::min(2 * late, MaxSleepMargin);
+      if (wanted >= margin.Ns)
+        margin.Ns += (wanted - margin.Ns + 3) / 4;
+      else
+        margin.Ns = std::max({wanted, margin.Ns - margin.Ns / 64, MinSleepMargin});
+      now = woke;
+    }
+  }
+  while (now < deadline) now = clock.Read();
+}
 
 int64_t UtcSeconds() {
   if (VirtualClockEnabled())

@@ -26,6 +26,7 @@ struct HostState {
   bool vsync = false;
   bool fullscreen = false;
   int64_t last_retrace = 0;  // when the last retrace-locked present returned, 0 for none
+  TSleepMargin retrace_margin;
 };
 
 HostState g;
@@ -44,10 +45,44 @@ int64_t RefreshPeriod() {
 void WaitForRetrace() {
   const int64_t now = RealNanoseconds();
   const int64_t deadline = detail::RetraceDeadline(g.last_retrace, now, RefreshPeriod());
-  if (deadline - now > 2'000'000) SDL_Delay(static_cast<Uint32>((deadline - now) / 1'000'000 - 1));
-  while (RealNanoseconds() < deadline) {
-  }
+  WaitUntil(deadline, {RealNanoseconds, 1e9, SleepNanoseconds}, g.retrace_margin);
   g.last_retrace = std::max(deadline, now);
+}
+
+// The renderer is OpenGL drawn by the processor (Mesa's llvmpipe and its
+// kin, as on a machine or a virtual display without a graphics card).
+bool SoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+      std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+  const auto* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
+  if (name == nullptr) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (std::strstr(name, software) != nullptr) return true;
+  return false;
+}
+
+// A renderer for the window. OpenGL drawn by the processor spends several
+// milliseconds of a core a frame, across its threads, to show one texture;
+// SDL's own software renderer copies the picture straight to the window for
+// a fraction of that. A renderer the player names (SDL_RENDER_DRIVER) is
+// left alone.
+SDL_Renderer* MakeRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && SoftwareOpenGl(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  if (renderer == nullptr) {
+    // Else SDL puts the window's own surface on an OpenGL texture again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return renderer;
 }
 
 bool StartWindowed() {
@@ -115,8 +150,7 @@ bool OpenHost(void*, int width, int height) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // The renderer before full screen: an OpenGL one makes the window again
   // at its windowed place and size, which would undo the display's.
-  g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED);
-  if (g.renderer == nullptr) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
+  g.renderer = MakeRenderer(g.window);
   if (g.renderer == nullptr || !MakeTexture(width, height)) {
     const std::string why = SDL_GetError();
     CloseHost(nullptr);

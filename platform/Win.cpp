@@ -3,7 +3,9 @@
 // pump reads, with the asynchronous key state kept here as they arrive.
 #include "platform/Win.h"
 
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -221,6 +223,31 @@ bool RealInputPossible() { return detail::VideoAvailable() && !detail::DummyVide
 // thread keeps its own.
 thread_local std::optional<int> StartNice;
 
+// While the game plays it sleeps through most of each frame and must wake
+// for its slot on time. Linux (6.12 on) lets a thread ask for short turns
+// on the processor, and a thread with a short turn is let on at once when
+// it wakes rather than a few milliseconds later on a busy machine; other
+// kernels take the request and ignore it. The policy stays as it was.
+constexpr uint64_t PlaySliceNs = 200'000;
+
+void RequestSlice(int nice, uint64_t slice_ns) {
+#ifdef SYS_sched_setattr
+  struct SchedAttr {
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+  };
+  constexpr uint64_t SCHED_FLAG_KEEP_POLICY = 0x08;
+  SchedAttr attr{sizeof(SchedAttr), SCHED_OTHER, SCHED_FLAG_KEEP_POLICY, nice, 0, slice_ns, 0, 0};
+  (void)syscall(SYS_sched_setattr, 0, &attr, 0u);
+#else
+  (void)nice;
+  (void)slice_ns;
+#endif
+}
+
 void ApplyNice() {
   const auto self = static_cast<id_t>(gettid());
   if (!StartNice) {
@@ -231,6 +258,10 @@ void ApplyNice() {
   // Raising priority needs privileges and may fail.
   const int nice = std::clamp(*StartNice + g.class_nice + g.thread_nice, -20, 19);
   (void)setpriority(PRIO_PROCESS, self, nice);
+  // The nice the thread has now, raised or not, so the request changes only the turn.
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) RequestSlice(now, g.class_nice + g.thread_nice < 0 ? PlaySliceNs : 0);
 }
 
 }  // namespace
@@ -351,7 +382,7 @@ void Sleep(uint32_t ms) {
   if (ms == 0)
     std::this_thread::yield();
   else
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    SleepNanoseconds(int64_t{ms} * 1'000'000);
 }
 
 void MessageBox(const std::string& text, const std::string& caption) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "input/Control.h"
+#include "match/MatchRecording.h"
 
 const char GameUsage[] =
     "usage: grassvane [800] [--match HOME AWAY [--home CONTROL] [--away CONTROL] [--then title|quit]]\n"
     "                 [--record FILE] [--playback FILE]\n"
+    "       grassvane --help | --version\n"
     "  800             play at 800x600 (it must come first); anything else: 640x480\n"
     "  --match HOME AWAY\n"
     "                  start straight into a match between two teams of the team set,\n"
@@ -19,7 +22,12 @@ const char GameUsage[] =
     "  --record FILE   keep the whole-match recording of the match played (the last one)\n"
     "  --playback FILE show a recorded match: Page Up/Down and Home the views, F7 slow\n"
     "                  motion, F8 the ball's trail, F1 pause, F5 the instant replay, Esc ends it\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "  --version       the game's version\n";
+
+std::string GameVersionText() {
+  return std::string("grassvane ") + GV_VERSION + " (match simulation " + std::to_string(MatchSimVersion) + ")";
+}
 
 std::optional<uint8_t> ParseController(const std::string& text) {
   std::string t = text;
@@ -36,8 +44,14 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
   TCommandLine line;
   line.Arguments = args;
   // The display size is the first argument; only the options below are ours.
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // A second --match would quietly drop the controllers given for the first.
+    if (a.rfind("--", 0) == 0 && a != "--help" && a != "--version" && !given.insert(a).second) {
+      error = a + " is given twice";
+      return std::nullopt;
+    }
     const auto value = [&](const char* what) -> std::optional<std::string> {
       if (i + 1 >= args.size()) {
         error = a + " needs " + what;
@@ -47,6 +61,8 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
     };
     if (a == "--help") {
       line.Help = true;
+    } else if (a == "--version") {
+      line.Version = true;
     } else if (a == "--match") {
       if (i + 2 >= args.size()) {
         error = "--match needs two teams: HOME AWAY";
@@ -88,11 +104,11 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
         return std::nullopt;
       }
       (a == "--record" ? line.Record : line.Playback) = *v;
-    } else if (a.rfind("--", 0) == 0) {
+    } else if (a.size() > 1 && a[0] == '-') {
       error = "unknown option " + a;
       return std::nullopt;
     } else if (i != 0) {
-      error = "unexpected argument \"" + a + "\"";
+      error = a == "800" ? "800 (the display size) must come first" : "unexpected argument \"" + a + "\"";
       return std::nullopt;
     }
   }

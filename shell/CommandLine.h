@@ -20,12 +20,17 @@ struct TCommandLine {
   std::string Record;    // a file to keep the whole-match recording of each match played in
   std::string Playback;  // a whole-match recording to show instead of the menus
   bool Help = false;
+  bool Version = false;
 };
 
 extern const char GameUsage[];
+// "grassvane 1.0.0 (match simulation 1)": the game's version and that of the
+// simulation its recordings need.
+std::string GameVersionText();
 
 // The arguments after the program name. Nothing, and a one-line message in
-// error, for a bad one.
+// error, for a bad one. Only the first argument may be the display size;
+// every other word beginning with "-" is one of the options below.
 std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 // "keys1", "keys2", "joy1", "joy2" or "computer" (any case) as a controller type.
 std::optional<uint8_t> ParseController(const std::string& text);

@@ -26,11 +26,16 @@ int main(int argc, char** argv) {
   std::string error;
   const auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!line) {
-    std::fprintf(stderr, "grassvane: %s\n%s", error.c_str(), GameUsage);
+    std::fprintf(stderr, "grassvane: %s (grassvane --help lists the options)\n", error.c_str());
     return 2;
   }
+  // Neither opens the display nor the sound.
   if (line->Help) {
     std::fputs(GameUsage, stdout);
+    return 0;
+  }
+  if (line->Version) {
+    std::printf("%s\n", GameVersionText().c_str());
     return 0;
   }
   if (const auto automation_error = plat::StartAutomation()) {

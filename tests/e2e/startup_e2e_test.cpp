@@ -58,7 +58,7 @@ struct RunResult {
 // environment given names.
 RunResult RunGame(const fs::path& program, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment, const fs::path& error_file,
-                  std::chrono::seconds time_limit) {
+                  std::chrono::seconds time_limit, const fs::path& output_file = "/dev/null") {
   std::vector<std::string> env_text;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -80,7 +80,7 @@ RunResult RunGame(const fs::path& program, const std::vector<std::string>& argum
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
   RunResult result;
   const int spawned = posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv.data(), env.data());
@@ -218,7 +218,8 @@ TEST_F(GameEndToEnd, EveryRunAppendsALineOnItsPaceToTheFrameStatsFile) {
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   // The virtual clock's counter ticks in nanoseconds.
   const std::regex line(R"(paced (\d+), drawn (\d+), (\d+\.\d{3}) s, (\d+\.\d{3}) paced/s, )"
-                        R"(TicksPerMs 1000000, FramePeriod 16666667\n)");
+                        R"(TicksPerMs 1000000, FramePeriod 16666667, starts \d+\.\d{3} ms apart, )"
+                        R"(spread \d+\.\d{3} ms, off 1/60 s by \d+\.\d{2} ms \(median\) \d+\.\d{2} ms \(99%\)\n)");
   int lines = 0;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
     ++lines;
@@ -861,7 +862,8 @@ TEST_F(CommandLineMatch, BadArgumentsAreRefusedWithCode2) {
       {{"--match", "0"}, "--match needs two teams"},
       {{"--match", "0", "1", "--home", "mouse"}, "--home wants keys1, keys2, joy1, joy2 or computer"},
       {{"--then", "title"}, "--then belongs to --match"},
-      {{"--replay"}, "unknown option --replay"},
+      {{"--replay"}, "grassvane: unknown option --replay (grassvane --help lists the options)\n"},
+      {{"-h"}, "grassvane: unknown option -h (grassvane --help lists the options)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
@@ -870,6 +872,8 @@ TEST_F(CommandLineMatch, BadArgumentsAreRefusedWithCode2) {
     EXPECT_EQ(r.exit_code, 2) << r.errors;
     EXPECT_NE(r.errors.find(c.said), std::string::npos) << r.errors;
     EXPECT_EQ(r.errors.find("no display"), std::string::npos) << r.errors;
+    // One line, not the whole usage.
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
   }
 }
 
@@ -958,6 +962,32 @@ TEST_F(CompetitionRun, ALeagueOfFourSavedAfterHisFirstMatchAndContinued) {
   EXPECT_EQ(second.Rounds[0], first.Rounds[0]) << "round 1 as it was left";
   for (const TFixture& f : second.Rounds[1]) EXPECT_TRUE(f.Played);
   for (const TTableRow& row : LeagueTable(second)) EXPECT_EQ(row.Played, 2);
+}
+
+// Printed and done before anything opens: no display, no driver asked for
+// (getting as far as the display would end with status 1 and say so) and
+// an empty data folder.
+TEST_F(CommandLineMatch, HelpAndVersionNeedNoDisplay) {
+  const fs::path out = work_.path() / "stdout.txt";
+  const auto run = [&](const std::string& argument) {
+    const RunResult r = RunGame(fs::path(GV_GAME_DIR) / "grassvane", {argument},
+                                {"GRASSVANE_DATA=" + data_.path().string()}, work_.path() / "stderr.txt",
+                                ChildTimeLimit, out);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string usage = run("--help");
+  EXPECT_EQ(usage.rfind("usage: grassvane [800]", 0), 0u) << usage;
+  // Every option the game takes.
+  for (const char* option : {"800", "--match HOME AWAY", "--home CONTROL", "--away CONTROL", "--then title",
+                             "--record FILE", "--playback FILE", "--help", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  const std::regex version(R"(grassvane \d+\.\d+\.\d+ \(match simulation \d+\)\n)");
+  const std::string said = run("--version");
+  EXPECT_TRUE(std::regex_match(said, version)) << said;
 }
 
 }  // namespace

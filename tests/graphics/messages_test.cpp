@@ -3,9 +3,11 @@
 // priority around play.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -258,6 +260,35 @@ TEST_F(ShellMessages, NormalPriorityIsTheOneTheProgramStartedWith) {
     EXPECT_EQ(normal, std::vector<int>(3, start));
     for (int nice : playing) EXPECT_LE(nice, start) << "play is never below normal";
   }
+}
+
+// The turn on the processor the kernel gives the calling thread (0 where
+// it cannot say).
+uint64_t OwnSlice() {
+  struct {
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+  } attr{};
+  if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0u) != 0) return 0;
+  return attr.runtime;
+}
+
+TEST_F(ShellMessages, PlayAsksForShortTurnsAndNormalGivesThemBack) {
+  std::thread match_runner([] {
+    const uint64_t before = OwnSlice();
+    for (int match = 0; match < 2; ++match) {
+      SetPlayPriority();
+      const uint64_t playing = OwnSlice();
+      // Kernels before 6.12 keep no turn of a thread's own.
+      EXPECT_TRUE(playing == before || playing == 200'000) << playing;
+      SetNormalPriority();
+      EXPECT_EQ(OwnSlice(), before);
+    }
+  });
+  match_runner.join();
 }
 
 }  // namespace

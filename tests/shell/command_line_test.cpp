@@ -30,6 +30,19 @@ TEST(CommandLine, GoodAndBadLines) {
       {{"--match", "0", "1", "--then", "menu"}, "--then wants title or quit"},
       {{"--match", "0", "1", "extra"}, "unexpected argument \"extra\""},
       {{"--fullscreen"}, "unknown option --fullscreen"},
+      // Only the first argument is the display size, whatever it says; a
+      // word like an option anywhere is one.
+      {{"640"}, nullptr},
+      {{"-"}, nullptr},
+      {{"-h"}, "unknown option -h"},
+      {{"800", "-v"}, "unknown option -v"},
+      {{"--record=a.gvm"}, "unknown option --record=a.gvm"},
+      {{"--match", "0", "1", "800"}, "800 (the display size) must come first"},
+      {{"--version"}, nullptr},
+      {{"--help", "--version", "--help"}, nullptr},
+      {{"--match", "0", "1", "--home", "keys1", "--match", "2", "3"}, "--match is given twice"},
+      {{"--match", "0", "1", "--away", "keys1", "--away", "joy1"}, "--away is given twice"},
+      {{"--record", "a.gvm", "--record", "b.gvm"}, "--record is given twice"},
       {{"--match", "0", "1", "--record", "a.gvm"}, nullptr},
       {{"--playback", "a.gvm"}, nullptr},
       {{"--record"}, "--record needs a file"},
@@ -56,6 +69,10 @@ TEST(CommandLine, GoodAndBadLines) {
   EXPECT_FALSE(line->Match->HomeController);
   EXPECT_EQ(line->Match->AwayController, ctComputer);
   EXPECT_FALSE(line->Match->ThenTitle);
+  const auto asked = ParseCommandLine({"--version"}, error);
+  ASSERT_TRUE(asked);
+  EXPECT_TRUE(asked->Version);
+  EXPECT_FALSE(asked->Help);
   const auto recorded = ParseCommandLine({"--record", "x/m.gvm", "--playback", "y.gvm"}, error);
   ASSERT_TRUE(recorded) << error;
   EXPECT_EQ(recorded->Record, "x/m.gvm");
