@@ -73,5 +73,8 @@ std::string DefaultGlideLibrary() {
     if (slash) folder.assign(path, slash == path ? 1 : static_cast<size_t>(slash - path));
   }
   if (folder.back() != '/') folder += '/';
-  return folder + "libgvglide.so";
+  // Beside the game in its build folder; installed, in PREFIX/lib/grassvane.
+  const std::string beside = folder + "libgvglide.so";
+  const std::string installed = folder + "../lib/grassvane/libgvglide.so";
+  return access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0 ? installed : beside;
 }

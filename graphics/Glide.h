@@ -26,7 +26,8 @@ bool LoadGlide(const std::string& library_path);
 void FreeGlide();
 // Every entry point of the table is filled.
 bool GlideComplete();
-// "libgvglide.so" in the folder of the running executable.
+// "libgvglide.so" in the folder of the running executable, or in
+// ../lib/grassvane from it when the game is installed.
 std::string DefaultGlideLibrary();
 
 // Fills every pointer of Glide by name through lookup (null = missing).

@@ -28,7 +28,7 @@ const char SimUsage[] =
     "  --home WHO      who plays the home side: computer (default) or stand-in,\n"
     "                  a plain stand-in for a person at key set 1\n"
     "  --away WHO      the same for the away side (stand-in at key set 2)\n"
-    "  --data DIR      data folder (default beside the executable)\n"
+    "  --data DIR      data folder (default the game's own)\n"
     "  --playback FILE play a whole-match recording instead (no HOME AWAY):\n"
     "                  the result and the final state hash\n"
     "  --league N      play a whole league of the team set's first N teams (4..20,\n"

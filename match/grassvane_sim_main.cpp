@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
     std::fputs(SimUsage, stdout);
     return 0;
   }
-  plat::SetDataFolder(a.DataFolder.empty() ? plat::ExecutableFolder() : std::filesystem::path(a.DataFolder));
+  // By default the game's own data: beside the program, or installed, the
+  // player's folder with the shipped data behind it.
+  if (!a.DataFolder.empty()) plat::SetDataFolder(a.DataFolder);
   // Read once; a headless match never writes the team set back.
   if (!LoadTeamSet("Team Data\\default.tdt") || !LoadReferees("sys\\referee.dat")) {
     std::fprintf(stderr, "grassvane-sim: no team set or referee file in %s\n",

@@ -21,6 +21,7 @@ namespace {
 
 struct FilesState {
   fs::path data_folder;         // empty: the default
+  std::optional<fs::path> shipped_folder;  // nothing: the default
   long write_fault_after = -1;  // test hook: replace-writes fail after this many bytes
 };
 FilesState g_files;
@@ -199,28 +200,72 @@ fs::path ExecutableFolder() {
   return exe.parent_path();
 }
 
+namespace {
+
+bool HoldsGameData(const fs::path& folder) { return Exists(folder / "gfx"); }
+
+fs::path InstalledDataFolder() { return (ExecutableFolder().parent_path() / "share" / "grassvane").lexically_normal(); }
+
+// Installed: the program in PREFIX/bin with no data beside it, the shipped
+// data in PREFIX/share/grassvane. A copy run from its build folder has the
+// data beside it and keeps to that folder alone.
+bool RunsInstalled() {
+  if (!g_files.data_folder.empty()) return false;
+  if (const char* env = std::getenv("GRASSVANE_DATA"); env && *env) return false;
+  static const bool installed = !HoldsGameData(ExecutableFolder()) && HoldsGameData(InstalledDataFolder());
+  return installed;
+}
+
+}  // namespace
+
+fs::path UserDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+    return fs::path(xdg) / "grassvane";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : "/") / ".local" / "share" / "grassvane";
+}
+
 fs::path DataFolder() {
   if (!g_files.data_folder.empty()) return g_files.data_folder;
   if (const char* env = std::getenv("GRASSVANE_DATA"); env && *env) return Absolute(env);
+  if (RunsInstalled()) return UserDataFolder();
   return ExecutableFolder();
+}
+
+fs::path ShippedDataFolder() {
+  if (g_files.shipped_folder) return *g_files.shipped_folder;
+  return RunsInstalled() ? InstalledDataFolder() : fs::path();
 }
 
 void SetDataFolder(const fs::path& folder) {
   g_files.data_folder = folder.empty() ? fs::path() : Absolute(folder);
+  g_files.shipped_folder.reset();
 }
 
-std::optional<fs::path> ResolveExisting(const std::string& game_name) {
-  const auto parts = SplitGameName(game_name);
-  if (!parts) return std::nullopt;
-  const fs::path root = DataFolder();
+void SetShippedDataFolder(const fs::path& folder) { g_files.shipped_folder = Absolute(folder); }
+
+namespace {
+
+std::optional<fs::path> ResolveIn(const fs::path& root, const std::vector<std::string>& parts) {
   fs::path current = root;
-  for (const std::string& part : *parts) {
+  for (const std::string& part : parts) {
     const auto match = MatchComponent(current, part);
     if (!match) return std::nullopt;
     current /= *match;
   }
   if (!Exists(current) || !StaysInside(root, current)) return std::nullopt;
   return current;
+}
+
+}  // namespace
+
+std::optional<fs::path> ResolveExisting(const std::string& game_name) {
+  const auto parts = SplitGameName(game_name);
+  if (!parts) return std::nullopt;
+  if (auto found = ResolveIn(DataFolder(), *parts)) return found;
+  // The player's own copy comes first; the shipped data stands behind it.
+  if (const fs::path shipped = ShippedDataFolder(); !shipped.empty()) return ResolveIn(shipped, *parts);
+  return std::nullopt;
 }
 
 std::optional<fs::path> ResolveForWrite(const std::string& game_name) {
@@ -373,8 +418,21 @@ bool AppendFile(const std::string& game_name, const void* data, size_t size) {
   return ok;
 }
 
+bool CopyShippedFile(const std::string& game_name) {
+  const auto parts = SplitGameName(game_name);
+  if (!parts) return false;
+  if (ResolveIn(DataFolder(), *parts)) return true;
+  const fs::path shipped = ShippedDataFolder();
+  const auto from = shipped.empty() ? std::nullopt : ResolveIn(shipped, *parts);
+  if (!from) return false;
+  const auto bytes = ReadWholeFile(game_name);
+  return bytes && WriteFileReplacing(game_name, bytes->data(), bytes->size());
+}
+
 bool DeleteGameFile(const std::string& game_name) {
-  const auto path = ResolveExisting(game_name);
+  // Only the player's own files: the shipped data is never touched.
+  const auto parts = SplitGameName(game_name);
+  const auto path = parts ? ResolveIn(DataFolder(), *parts) : std::nullopt;
   if (!path) return false;
   struct stat st;
   // Folders are not files: the game deletes files only.
@@ -389,28 +447,29 @@ std::vector<std::string> FindFiles(const std::string& game_pattern) {
   const std::string& pattern = parts->back();
   // "*.*" means every file on the system this game comes from, dotless ones too.
   const std::string effective = pattern == "*.*" ? "*" : pattern;
+  const std::vector<std::string> folder_parts(parts->begin(), parts->end() - 1);
 
-  std::string folder_name;
-  for (size_t i = 0; i + 1 < parts->size(); ++i) folder_name += (*parts)[i] + "/";
-  fs::path folder = DataFolder();
-  if (!folder_name.empty()) {
-    const auto resolved = ResolveExisting(folder_name);
-    if (!resolved) return found;
-    folder = *resolved;
+  // The player's folder, then the shipped data behind it; a name in both is
+  // listed once.
+  for (const fs::path& root : {DataFolder(), ShippedDataFolder()}) {
+    if (root.empty()) continue;
+    const auto folder = folder_parts.empty() ? std::optional<fs::path>(root) : ResolveIn(root, folder_parts);
+    if (!folder) continue;
+    DIR* dir = ::opendir(folder->c_str());
+    if (!dir) continue;
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (!WildcardMatch(effective, name)) continue;
+      const fs::path full = *folder / name;
+      std::error_code ec;
+      if (!fs::is_regular_file(full, ec) || !StaysInside(root, full)) continue;
+      if (std::any_of(found.begin(), found.end(), [&](const std::string& f) { return SameIgnoringCase(f, name); }))
+        continue;
+      found.push_back(name);
+    }
+    ::closedir(dir);
   }
-  const fs::path root = DataFolder();
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return found;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (!WildcardMatch(effective, name)) continue;
-    const fs::path full = folder / name;
-    std::error_code ec;
-    if (!fs::is_regular_file(full, ec) || !StaysInside(root, full)) continue;
-    found.push_back(name);
-  }
-  ::closedir(dir);
   return found;
 }
 

@@ -15,17 +15,32 @@
 namespace plat {
 
 // The folder the game's data is read from and written to: the folder given
-// to SetDataFolder, else $GRASSVANE_DATA, else the executable's folder.
-// Always absolute. SetDataFolder({}) goes back to the default.
+// to SetDataFolder, else $GRASSVANE_DATA, else the executable's folder; or,
+// for an installed game (PREFIX/bin with the data in PREFIX/share/grassvane),
+// the player's data folder. Always absolute. SetDataFolder({}) goes back to
+// the default.
 std::filesystem::path DataFolder();
 void SetDataFolder(const std::filesystem::path& folder);
+// The player's data folder: $XDG_DATA_HOME/grassvane, else
+// ~/.local/share/grassvane.
+std::filesystem::path UserDataFolder();
+// The shipped data behind the data folder, read when the data folder has no
+// file of a name and never written: PREFIX/share/grassvane for an installed
+// game, else none (empty). SetDataFolder forgets one set here (tests).
+std::filesystem::path ShippedDataFolder();
+void SetShippedDataFolder(const std::filesystem::path& folder);
+// The shipped data's file of that name copied into the data folder when the
+// data folder has none yet (a player's first start); true when the data
+// folder has it now.
+bool CopyShippedFile(const std::string& game_name);
 // The folder of the running executable.
 std::filesystem::path ExecutableFolder();
 
 // Symbolic links are followed as long as where they lead stays inside the
 // data folder; a link leading out of it (or nowhere) resolves to nothing.
 
-// The existing file or folder a game name refers to.
+// The existing file or folder a game name refers to: in the data folder,
+// else in the shipped data.
 std::optional<std::filesystem::path> ResolveExisting(const std::string& game_name);
 // Where a file of that name is, or would be created: existing folders are
 // matched case-insensitively, the missing rest is taken as written.
@@ -47,12 +62,14 @@ bool WriteFileReplacing(const std::string& game_name, const void* data, size_t s
 void RemoveReplaceLeftovers(const std::string& game_name);
 // Appends bytes (text logs); creates the file (and missing folders) when missing.
 bool AppendFile(const std::string& game_name, const void* data, size_t size);
-// Deletes a file (a link itself, not what it names); false for folders.
+// Deletes a file of the data folder (a link itself, not what it names);
+// false for folders and for the shipped data's files.
 bool DeleteGameFile(const std::string& game_name);
 
 // Files matching a pattern with "*" and "?" in its last component
 // ("tactics\*.tac", "replays\highlight*.gvr"), case-insensitively, in the
-// order the file system lists them. Returns the file names only, of regular
+// order the file system lists them, the data folder's first, then the
+// shipped data's not already listed. Returns the file names only, of regular
 // files (folders are not listed); "*.*" matches every name.
 std::vector<std::string> FindFiles(const std::string& game_pattern);
 

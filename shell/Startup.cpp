@@ -27,7 +27,6 @@ std::string FirstArgument;
 namespace {
 
 constexpr const char* RefereeFile = "sys\\referee.dat";
-constexpr const char* TeamSetName = "Team Data\\default.tdt";
 
 // A start-up failure: the message box with the pointer shown for it.
 void StartupMessage(const std::string& text) {

@@ -11,6 +11,8 @@ extern uint32_t SavedAutoRun;
 extern std::string FirstArgument;
 
 // Where the autorun policy lives and its value while the program runs.
+// The team set the game loads and writes back after every match.
+constexpr const char* TeamSetName = "Team Data\\default.tdt";
 constexpr const char* PolicyKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
 constexpr const char* AutoRunValue = "NoDriveTypeAutoRun";
 constexpr uint32_t AutoRunOff = 255;

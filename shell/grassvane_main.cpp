@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Random.h"
+#include "frontend/Options.h"
 #include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
 #include "match/Match.h"
@@ -82,6 +83,12 @@ int main(int argc, char** argv) {
   std::filesystem::path frame_stats;
   if (const char* path = std::getenv("GRASSVANE_FRAME_STATS"); path && *path)
     frame_stats = std::filesystem::absolute(path, ignored);
+  // Installed, the player's own folder is made on the first start with the
+  // shipped team set and options, his to change from then on.
+  if (!plat::ShippedDataFolder().empty()) {
+    std::filesystem::create_directories(plat::DataFolder(), ignored);
+    for (const char* name : {TeamSetName, OptionsFile}) plat::CopyShippedFile(name);
+  }
   // Relative names (the debug log) land in the data folder.
   std::filesystem::current_path(plat::DataFolder(), ignored);
   // A missing library is found out when the display opens.

@@ -324,6 +324,65 @@ TEST_F(FilesTest, DataFolderComesFromTheEnvironmentUnlessSet) {
   EXPECT_EQ(plat::DataFolder(), root_);
 }
 
+// An installed game: the player's folder first, the shipped data behind
+// it, read but never written or deleted.
+TEST_F(FilesTest, TheShippedDataStandsBehindThePlayersFolder) {
+  const fs::path shipped = root_ / "shipped", mine = root_ / "mine";
+  Put("shipped/Team Data/default.tdt", "shipped teams");
+  Put("shipped/sys/soccer.opt", "shipped options");
+  Put("shipped/tactics/433.tac", "a");
+  Put("shipped/tactics/442.tac", "b");
+  Put("shipped/gfx/title.gfx", "title");
+  Put("mine/tactics/MINE.tac", "c");
+  Put("mine/tactics/433.TAC", "his own 433");
+  plat::SetDataFolder(mine);
+  plat::SetShippedDataFolder(shipped);
+  EXPECT_EQ(plat::ShippedDataFolder(), shipped);
+
+  EXPECT_EQ(plat::ResolveExisting("gfx\\TITLE.GFX"), shipped / "gfx/title.gfx") << "read from behind";
+  EXPECT_EQ(plat::ResolveExisting("tactics\\433.tac"), mine / "tactics/433.TAC") << "his own comes first";
+  EXPECT_FALSE(plat::ResolveExisting("gfx\\none.gfx"));
+  std::vector<std::string> tactics = plat::FindFiles("tactics\\*.tac");
+  std::sort(tactics.begin(), tactics.end());
+  EXPECT_EQ(tactics, (std::vector<std::string>{"433.TAC", "442.tac", "MINE.tac"})) << "one of each name";
+
+  // First start: the player's copies made once, never over his own.
+  EXPECT_TRUE(plat::CopyShippedFile("Team Data\\default.tdt"));
+  EXPECT_EQ(Get(mine / "Team Data/default.tdt"), "shipped teams");
+  ASSERT_TRUE(plat::WriteFileReplacing("Team Data\\default.tdt", "his teams", 9));
+  EXPECT_TRUE(plat::CopyShippedFile("Team Data\\default.tdt"));
+  EXPECT_EQ(Get(mine / "Team Data/default.tdt"), "his teams");
+  EXPECT_FALSE(plat::CopyShippedFile("sys\\none.dat"));
+
+  // Writes and deletes keep to his folder.
+  ASSERT_TRUE(plat::WriteFileReplacing("sys\\soccer.opt", "his options", 11));
+  EXPECT_EQ(Get(mine / "sys/soccer.opt"), "his options");
+  EXPECT_EQ(Get(shipped / "sys/soccer.opt"), "shipped options");
+  EXPECT_FALSE(plat::DeleteGameFile("gfx\\title.gfx"));
+  EXPECT_TRUE(fs::exists(shipped / "gfx/title.gfx"));
+  EXPECT_TRUE(plat::DeleteGameFile("tactics\\433.tac"));
+  EXPECT_EQ(plat::ResolveExisting("tactics\\433.tac"), shipped / "tactics/433.tac") << "the shipped one again";
+
+  plat::SetDataFolder(root_);
+  EXPECT_TRUE(plat::ShippedDataFolder().empty()) << "a folder of its own has nothing behind it";
+}
+
+TEST_F(FilesTest, ThePlayersFolderFollowsTheDesktopsRules) {
+  const char* old_xdg = std::getenv("XDG_DATA_HOME");
+  const std::string keep_xdg = old_xdg ? old_xdg : "";
+  ::setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+  EXPECT_EQ(plat::UserDataFolder(), root_ / "xdg" / "grassvane");
+  ::setenv("XDG_DATA_HOME", "relative/not/used", 1);
+  const char* home = std::getenv("HOME");
+  if (home) {
+    EXPECT_EQ(plat::UserDataFolder(), fs::path(home) / ".local/share/grassvane");
+  }
+  if (old_xdg)
+    ::setenv("XDG_DATA_HOME", keep_xdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(FilesTest, ConfigFolderFollowsTheEnvironmentAndIsCreated) {
   const char* saved = std::getenv("GRASSVANE_CONFIG_DIR");
   const std::string keep = saved ? saved : "";

@@ -18,8 +18,12 @@ struct Options {
 void WriteDataFile(const Options& options, const std::string& relative, const std::vector<uint8_t>& bytes,
                    bool player_file = false);
 
-// Pictures, texture pages, palette and font: "gfx".
+// Pictures, texture pages, palette and font: "gfx"; and the desktop's
+// icon, "grassvane.png".
 void MakeGraphics(const Options& options);
+// The icon's pixels (0xRRGGBB, kIconSize square).
+constexpr int kIconSize = 64;
+std::vector<uint32_t> MakeIcon();
 // Sounds and title music: "Audio".
 void MakeAudio(const Options& options);
 // Team set, referees, first-run options: "Team Data", "sys".

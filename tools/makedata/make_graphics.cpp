@@ -1,8 +1,11 @@
 // The game's pictures and texture pages, drawn procedurally in one palette.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <stdexcept>
 #include <string_view>
 
+#include "platform/Png.h"
 #include "tools/makedata/MakeData.h"
 #include "tools/makedata/gfx_draw.h"
 #include "tools/makedata/gfx_files.h"
@@ -662,6 +665,28 @@ std::vector<GfxFile> BuildGraphicsFiles() {
 
 void MakeGraphics(const Options& options) {
   for (const auto& file : BuildGraphicsFiles()) WriteDataFile(options, file.name, file.bytes);
+  const std::vector<uint32_t> icon = MakeIcon();
+  std::filesystem::create_directories(options.root);
+  if (!plat::WritePng((options.root / "grassvane.png").string(), icon.data(), kIconSize, kIconSize))
+    throw std::runtime_error("cannot write " + (options.root / "grassvane.png").string());
+}
+
+std::vector<uint32_t> MakeIcon() {
+  // The desktop's icon: a ball on a tile of striped pitch.
+  Canvas c(kIconSize, kIconSize);
+  for (int stripe = 0; stripe < 8; ++stripe)
+    c.FillRect(stripe * 8, 0, stripe * 8 + 8, kIconSize,
+               FromIndex(static_cast<uint8_t>(pal::kGrassFirst + (stripe % 2 ? 14 : 20))));
+  c.FillRect(0, 31, kIconSize, 33, Colour{235, 242, 235});
+  DrawBall(c, 32, 32, 24, 14);
+  std::vector<uint32_t> xrgb(static_cast<size_t>(kIconSize) * kIconSize);
+  const auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0) + 0.5); };
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x) {
+      const Colour& p = c.At(x, y);
+      xrgb[static_cast<size_t>(y) * kIconSize + x] = byte(p.r) << 16 | byte(p.g) << 8 | byte(p.b);
+    }
+  return xrgb;
 }
 
 }  // namespace makedata
