@@ -65,7 +65,11 @@ TEST(InstalledGame, RunsFromItsPrefixWithThePlayersFilesInHisOwnFolder) {
   std::ofstream(script) << "10 keydown 0x20\n11 keyup 0x20\n40 keydown 0x26\n41 keyup 0x26\n"
                            "45 keydown 0x0D\n46 keyup 0x0D\n";
   fs::create_directories(home);
-  const std::string env = "env -i PATH=/usr/bin:/bin HOME='" + home.string() +
+  // A sanitizer build's own settings go through; nothing else of ours does.
+  std::string sanitizers;
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) sanitizers += std::string(name) + "='" + value + "' ";
+  const std::string env = "env -i " + sanitizers + "PATH=/usr/bin:/bin HOME='" + home.string() +
                           "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GRASSVANE_VIRTUAL_CLOCK=1 "
                           "GRASSVANE_WINDOWED=1 GRASSVANE_CONFIG_DIR='" +
                           (work.path() / "config").string() + "' GRASSVANE_SCRIPT='" + script.string() + "' ";
