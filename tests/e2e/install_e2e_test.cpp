@@ -85,18 +85,27 @@ TEST(InstalledGame, RunsFromItsPrefixWithThePlayersFilesInHisOwnFolder) {
   EXPECT_FALSE(fs::exists(mine / "gfx")) << "the shipped data is read where it is";
   EXPECT_EQ(Listing(prefix), installed) << "nothing under the prefix was written";
 
-  // His team set is his from then on: a later start keeps it.
-  std::ofstream(mine / "Team Data/default.tdt", std::ios::binary | std::ios::app) << "";
-  const std::string his = Text(mine / "Team Data/default.tdt");
+  // His team set is his from then on, as an older build left it (here with
+  // his first team renamed): an update's start keeps it and plays it.
+  std::string his = Text(mine / "Team Data/default.tdt");
+  ASSERT_GT(his.size(), 25u);
+  const std::string renamed = "Oldtown Rovers";
+  his[0] = static_cast<char>(renamed.size());  // the name is a counted string
+  his.replace(1, renamed.size(), renamed);
+  his.replace(1 + renamed.size(), 24 - renamed.size(), 24 - renamed.size(), '\0');
+  std::ofstream(mine / "Team Data/default.tdt", std::ios::binary | std::ios::trunc) << his;
   EXPECT_EQ(Shell(env + "'" + (prefix / "bin/grassvane").string() + "' 2> '" + errors.string() + "'"), 0)
       << Text(errors);
   EXPECT_EQ(Text(mine / "Team Data/default.tdt"), his);
 
-  // grassvane-sim reads the shipped data from the same prefix.
-  EXPECT_EQ(Shell(env + "'" + (prefix / "bin/grassvane-sim").string() + "' --seed 3 0 1 > '" +
-                  (work.path() / "sim.txt").string() + "' 2>&1"),
+  // grassvane-sim plays from the same prefix with the player's team set.
+  const fs::path sim = work.path() / "sim.txt";
+  EXPECT_EQ(Shell(env + "'" + (prefix / "bin/grassvane-sim").string() + "' --seed 3 0 1 > '" + sim.string() +
+                  "' 2>&1"),
             0)
-      << Text(work.path() / "sim.txt");
+      << Text(sim);
+  EXPECT_NE(Text(sim).find(renamed), std::string::npos) << Text(sim);
+  EXPECT_EQ(Listing(prefix), installed);
 }
 
 }  // namespace
