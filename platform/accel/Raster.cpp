@@ -76,12 +76,7 @@ int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
   return (a % b != 0 && a > 0) ? q + 1 : q;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  const int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-// FloorDiv for |a| < 2^52 without an integer division: the double quotient
+// floor(a / b) for |a| < 2^52 without an integer division: the double quotient
 // of two exact integers rounds monotonically, so its truncation is the
 // floor or one more, which the remainder puts right. The remainder comes
 // back too.
@@ -1442,8 +1437,17 @@ void DrawLine(const GrVertex& ga, const GrVertex& gb) {
   int count = 0;
   int64_t run_start = 0;
   uint32_t* back = BackBuffer();
-  for (int64_t i = first; i < end; ++i) {
-    const int64_t minor = FloorDiv(minor0 * dmajor + (i * 16 + 8 - major0) * dminor, 16 * dmajor);
+  // Pixel i's minor pixel is floor((minor0 * dmajor + (16i + 8 - major0) *
+  // dminor) / (16 * dmajor)), walked as a quotient and remainder.
+  const int64_t denom = 16 * dmajor;
+  int64_t rem = 0, step_r = 0;
+  int64_t minor = FloorDivRem(minor0 * dmajor + (first * 16 + 8 - major0) * dminor, denom, rem);
+  const int64_t step_q = FloorDivRem(16 * dminor, denom, step_r);
+  for (int64_t i = first; i < end; ++i, minor += step_q, rem += step_r) {
+    if (rem >= denom) {
+      rem -= denom;
+      ++minor;
+    }
     if (minor < 0 || minor >= minor_limit) continue;
     if (count == 0) run_start = i;
     const int64_t px = x_major ? i : minor, py = x_major ? minor : i;
