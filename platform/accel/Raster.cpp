@@ -76,12 +76,7 @@ int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
   return (a % b != 0 && a > 0) ? q + 1 : q;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  const int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-// FloorDiv for |a| < 2^52 without an integer division: the double quotient
+// floor(a / b) for |a| < 2^52 without an integer division: the double quotient
 // of two exact integers rounds monotonically, so its truncation is the
 // floor or one more, which the remainder puts right. The remainder comes
 // back too.
@@ -350,24 +345,6 @@ const uint32_t* ExpandedTexels(const uint8_t* page) {
   });
 }
 
-// The same colours as pairs down the columns, for the wrapping bilinear
-// fetch: entry (row, column) holds the texel and the one below it (row 255
-// the one in row 0), so one 16-byte read at (row, column) brings a pixel's
-// four neighbours: top left, bottom left, top right, bottom right.
-ExpandedPages<uint64_t, 4, kPageSide> Paired;
-
-const uint64_t* PairedTexels(const uint8_t* page) {
-  return Paired.For(page, [page](uint64_t* pairs) {
-    const uint32_t* texels = ExpandedTexels(page);
-    for (int row = 0; row < kPageSide; ++row) {
-      const uint32_t* top = texels + row * kExpandedSide;
-      const uint32_t* bottom = top + kExpandedSide;
-      uint64_t* to = pairs + row * kExpandedSide;
-      for (int col = 0; col < kExpandedSide; ++col) to[col] = top[col] | uint64_t{bottom[col]} << 32;
-    }
-  });
-}
-
 #define GV_AVX2 __attribute__((target("avx2")))
 
 bool HasAvx2() {
@@ -430,32 +407,34 @@ GV_AVX2 inline __m256i PickColumn8(__m256i lo, __m256i hi, __m256i rel) {
                             _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(7)));
 }
 
-// The four neighbours of eight pixels from the paired page, at the pairs'
-// indexes row * 257 + column: a 16-byte read each, turned into one
-// vector of each neighbour.
-GV_AVX2 inline __m256i FetchPairs8(const uint64_t* pairs, __m256i at, __m256i s, __m256i t) {
+// The four neighbours of eight pixels from the expanded page, at row * 257
+// + column: an 8-byte read in the texel's row and one in the row below
+// each, turned into one vector of each neighbour. Plain reads rather than
+// gathers, and the expanded page rather than a larger one, so the page stays
+// in the core's own cache.
+GV_AVX2 inline __m256i FetchQuads8(const int* texels, __m256i at, __m256i s, __m256i t) {
   alignas(32) int32_t index[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
-  // Pixels k and k + 4 share a vector, each half top left, bottom left,
-  // top right, bottom right.
+  const auto quad = [texels](int32_t i) {  // top left, top right, bottom left, bottom right
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i + kExpandedSide)));
+  };
+  // Pixels k and k + 4 share a vector.
   __m256i quads[4];
   for (int k = 0; k < 4; ++k)
-    quads[k] = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + index[k]))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + index[k + 4])), 1);
-  const __m256i left01 = _mm256_unpacklo_epi32(quads[0], quads[1]);
-  const __m256i right01 = _mm256_unpackhi_epi32(quads[0], quads[1]);
-  const __m256i left23 = _mm256_unpacklo_epi32(quads[2], quads[3]);
-  const __m256i right23 = _mm256_unpackhi_epi32(quads[2], quads[3]);
-  return Blend8(_mm256_unpacklo_epi64(left01, left23), _mm256_unpacklo_epi64(right01, right23),
-                _mm256_unpackhi_epi64(left01, left23), _mm256_unpackhi_epi64(right01, right23), s, t);
+    quads[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(quad(index[k])), quad(index[k + 4]), 1);
+  const __m256i top01 = _mm256_unpacklo_epi32(quads[0], quads[1]);
+  const __m256i bottom01 = _mm256_unpackhi_epi32(quads[0], quads[1]);
+  const __m256i top23 = _mm256_unpacklo_epi32(quads[2], quads[3]);
+  const __m256i bottom23 = _mm256_unpackhi_epi32(quads[2], quads[3]);
+  return Blend8(_mm256_unpacklo_epi64(top01, top23), _mm256_unpackhi_epi64(top01, top23),
+                _mm256_unpacklo_epi64(bottom01, bottom23), _mm256_unpackhi_epi64(bottom01, bottom23), s, t);
 }
 
 // Fetch for eight pixels at 16.16 texel positions s and t, of which only
-// the low 32 bits are needed when a direction wraps. A wrapping bilinear
-// fetch reads the paired page, the others the expanded one.
+// the low 32 bits are needed when a direction wraps.
 template <bool kBilinear, bool kClampS, bool kClampT>
-GV_AVX2 inline __m256i Fetch8(const int* texels, const uint64_t* pairs, __m256i s, __m256i t) {
+GV_AVX2 inline __m256i Fetch8(const int* texels, __m256i s, __m256i t) {
   if constexpr (!kBilinear) {
     const __m256i col = TexelIndex8(_mm256_srai_epi32(s, 16), kClampS);
     const __m256i row = TexelIndex8(_mm256_srai_epi32(t, 16), kClampT);
@@ -466,7 +445,7 @@ GV_AVX2 inline __m256i Fetch8(const int* texels, const uint64_t* pairs, __m256i 
     t = _mm256_sub_epi32(t, half);
     const __m256i cs = _mm256_srai_epi32(s, 16), ct = _mm256_srai_epi32(t, 16);
     if constexpr (!kClampS && !kClampT) {
-      return FetchPairs8(pairs, _mm256_add_epi32(RowOffset8(TexelIndex8(ct, false)), TexelIndex8(cs, false)),
+      return FetchQuads8(texels, _mm256_add_epi32(RowOffset8(TexelIndex8(ct, false)), TexelIndex8(cs, false)),
                          s, t);
     } else {
       const __m256i c0 = TexelIndex8(cs, kClampS), c1 = TexelIndex8(_mm256_add_epi32(cs, next), kClampS);
@@ -478,12 +457,6 @@ GV_AVX2 inline __m256i Fetch8(const int* texels, const uint64_t* pairs, __m256i 
                     _mm256_i32gather_epi32(texels, _mm256_add_epi32(r1, c1), 4), s, t);
     }
   }
-}
-
-// The paired page when Fetch8 reads it.
-template <bool kBilinear, bool kClampS, bool kClampT>
-const uint64_t* PairsFor(const uint8_t* page) {
-  return kBilinear && !kClampS && !kClampT ? PairedTexels(page) : nullptr;
 }
 
 // A group of count (1..8) pixels to out.
@@ -503,16 +476,20 @@ GV_AVX2 inline __m256i JoinGreen8(__m256i rb, __m256i gr) { return _mm256_or_si2
 
 // Bilinear along a span of constant t with s wrapping, the common case of
 // the grass and every screen-aligned copy, without gathers: the two texel
-// rows are blended down once for the whole page width (and kept while the
-// rows and the weight stay the same, as they do for the two triangles of a
-// row), then eight pixels at a time pick their left and right columns out of
-// a window of sixteen blended columns with permutes. Any step of 0 to 2
-// texels a pixel keeps eight pixels' columns inside the window.
+// rows are blended down once (and kept while the rows and the weight stay
+// the same), then eight pixels at a time pick their left and right columns
+// out of a window of sixteen blended columns with permutes. Any step of 0 to
+// 2 texels a pixel keeps eight pixels' columns inside the window.
+//
+// Only the groups of eight columns a span reads are blended: a row of the
+// grass is drawn as parts of two triangles, one after the other, and a
+// magnified row reads few of the page's columns.
+constexpr int kColumnGroups = kPageSide / 8;
 struct BlendedRow {
   const uint8_t* page;
   uint64_t generation;
   uint32_t row0, row1, ft;
-  bool filled;
+  uint32_t groups;  // bit g: columns 8g..8g+7 are blended
   // Past column 255 the columns start again, so a window never wraps.
   alignas(32) uint32_t columns[kPageSide + 32];
 };
@@ -520,35 +497,53 @@ BlendedRow RowCache;
 
 constexpr int64_t kMaxRowStep = 2 * 65536;
 
+// The groups of columns a span of n pixels from position p (16.16, less
+// half a texel) stepping ds reads: from its first pixel's column to sixteen
+// past its last group's first pixel, wrapping round the page.
+uint32_t GroupsRead(uint32_t p, int64_t ds, int n) {
+  const int64_t reach = (static_cast<int64_t>(p & 0xFFFFu) + ds * 8 * ((n - 1) / 8)) >> 16;
+  const int64_t last = reach + 16;  // columns past the first, at most
+  if (last >= kPageSide - 16) return ~0u;  // (keeps the run below 32 groups)
+  const uint32_t first_group = (p >> 16 & 255u) / 8;
+  const auto count = static_cast<uint32_t>((((p >> 16) & 7u) + last) / 8 + 1);
+  const uint32_t run = (1u << count) - 1;  // count <= 31
+  return run << first_group | run >> (kColumnGroups - first_group) % kColumnGroups;
+}
+
 template <bool kClampT>
-GV_AVX2 const uint32_t* BlendRow(const Span& sp, const uint8_t* page) {
+GV_AVX2 const uint32_t* BlendRow(const Span& sp, const uint8_t* page, uint32_t wanted) {
   const int64_t t0 = sp.t - 32768;
   const auto row = [](int64_t i) { return kClampT ? ClampIndex(i) : WrapIndex(i); };
   const uint32_t r0 = row(t0 >> 16), r1 = row((t0 >> 16) + 1);
   const auto ft = static_cast<uint32_t>(t0 >> 8) & 255u;
   BlendedRow& c = RowCache;
-  if (c.filled && c.page == page && c.generation == TexMem.generation && c.row0 == r0 && c.row1 == r1 &&
-      c.ft == ft)
-    return c.columns;
+  if (!(c.page == page && c.generation == TexMem.generation && c.row0 == r0 && c.row1 == r1 && c.ft == ft)) {
+    c.page = page;
+    c.generation = TexMem.generation;
+    c.row0 = r0;
+    c.row1 = r1;
+    c.ft = ft;
+    c.groups = 0;
+  }
+  const uint32_t missing = wanted & ~c.groups;
+  if (missing == 0) return c.columns;
   const uint32_t* texels = ExpandedTexels(page);
   const uint32_t* top = texels + r0 * kExpandedSide;
   const uint32_t* bottom = texels + r1 * kExpandedSide;
   const __m256i f = _mm256_set1_epi16(static_cast<int16_t>(ft));
   const __m256i g = _mm256_set1_epi16(static_cast<int16_t>(256 - ft));
-  for (int k = 0; k < kPageSide; k += 8) {
+  for (int group = 0; group < kColumnGroups; ++group) {
+    if ((missing >> group & 1u) == 0) continue;
+    const int k = 8 * group;
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + k));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + k));
     const __m256i rb = LerpPairs8(RedBlue8(a), RedBlue8(b), g, f);
     const __m256i gr = LerpPairs8(RedBlue8(_mm256_srli_epi32(a, 8)), RedBlue8(_mm256_srli_epi32(b, 8)), g, f);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(c.columns + k), JoinGreen8(rb, gr));
+    const __m256i blended = JoinGreen8(rb, gr);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(c.columns + k), blended);
+    if (group < 4) _mm256_store_si256(reinterpret_cast<__m256i*>(c.columns + kPageSide + k), blended);
   }
-  std::copy_n(c.columns, 32, c.columns + kPageSide);
-  c.page = page;
-  c.generation = TexMem.generation;
-  c.row0 = r0;
-  c.row1 = r1;
-  c.ft = ft;
-  c.filled = true;
+  c.groups |= missing;
   return c.columns;
 }
 
@@ -556,11 +551,11 @@ GV_AVX2 const uint32_t* BlendRow(const Span& sp, const uint8_t* page) {
 // pixels lie in the window's first eight and the right ones one further on.
 template <bool kClampT, bool kShortStep>
 GV_AVX2 void SampleAffineRowAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
-  const uint32_t* columns = BlendRow<kClampT>(sp, page);
   const int n = sp.n;
   const auto ds = static_cast<uint32_t>(sp.ds);
   // Positions less half a texel, in 32 bits: the page wraps at 2^24.
   uint32_t p = static_cast<uint32_t>(sp.s) - 32768u;
+  const uint32_t* columns = BlendRow<kClampT>(sp, page, GroupsRead(p, sp.ds, n));
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(p)),
                                 _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(ds))));
@@ -615,7 +610,6 @@ GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out
       return SampleAffine<kBilinear, kClampS, kClampT>(sp, page, out);
   }
   const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
-  const uint64_t* pairs = PairsFor<kBilinear, kClampS, kClampT>(page);
   const auto low = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i s = _mm256_add_epi32(_mm256_set1_epi32(low(sp.s)),
@@ -639,7 +633,7 @@ GV_AVX2 void SampleAffineAvx2(const Span& sp, const uint8_t* page, uint32_t* out
       colours =
           _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first)), rel);
     } else {
-      colours = Fetch8<kBilinear, kClampS, kClampT>(texels, pairs, s, t);
+      colours = Fetch8<kBilinear, kClampS, kClampT>(texels, s, t);
     }
     Store8(out + i, std::min(8, sp.n - i), colours);
     s = _mm256_add_epi32(s, ds8);
@@ -681,7 +675,6 @@ bool SpanInside(const Span& sp) {
 template <bool kBilinear, bool kClampS, bool kClampT>
 GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out) {
   const int* texels = reinterpret_cast<const int*>(ExpandedTexels(page));
-  const uint64_t* pairs = PairsFor<kBilinear, kClampS, kClampT>(page);
   const bool all_inside = SpanInside(sp);
   const __m256 oow = _mm256_set1_ps(sp.oow), doow = _mm256_set1_ps(sp.doow);
   const __m256 sow = _mm256_set1_ps(sp.sow), dsow = _mm256_set1_ps(sp.dsow);
@@ -723,8 +716,7 @@ GV_AVX2 void SamplePerspAvx2(const Span& sp, const uint8_t* page, uint32_t* out)
   for (int i = 0; i < sp.n; i += 8) {
     if (done[i / 8]) continue;
     Store8(out + i, std::min(8, sp.n - i),
-           Fetch8<kBilinear, kClampS, kClampT>(texels, pairs,
-                                               _mm256_load_si256(reinterpret_cast<const __m256i*>(s_at + i)),
+           Fetch8<kBilinear, kClampS, kClampT>(texels, _mm256_load_si256(reinterpret_cast<const __m256i*>(s_at + i)),
                                                _mm256_load_si256(reinterpret_cast<const __m256i*>(t_at + i))));
   }
 }
@@ -1445,8 +1437,17 @@ void DrawLine(const GrVertex& ga, const GrVertex& gb) {
   int count = 0;
   int64_t run_start = 0;
   uint32_t* back = BackBuffer();
-  for (int64_t i = first; i < end; ++i) {
-    const int64_t minor = FloorDiv(minor0 * dmajor + (i * 16 + 8 - major0) * dminor, 16 * dmajor);
+  // Pixel i's minor pixel is floor((minor0 * dmajor + (16i + 8 - major0) *
+  // dminor) / (16 * dmajor)), walked as a quotient and remainder.
+  const int64_t denom = 16 * dmajor;
+  int64_t rem = 0, step_r = 0;
+  int64_t minor = FloorDivRem(minor0 * dmajor + (first * 16 + 8 - major0) * dminor, denom, rem);
+  const int64_t step_q = FloorDivRem(16 * dminor, denom, step_r);
+  for (int64_t i = first; i < end; ++i, minor += step_q, rem += step_r) {
+    if (rem >= denom) {
+      rem -= denom;
+      ++minor;
+    }
     if (minor < 0 || minor >= minor_limit) continue;
     if (count == 0) run_start = i;
     const int64_t px = x_major ? i : minor, py = x_major ? minor : i;
