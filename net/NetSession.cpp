@@ -128,10 +128,14 @@ bool TNetSession::Frame(const TControlInput& local, uint32_t now_ms) {
   if (State == NetState::Playing) ConfirmAndRollBack();
   if (State == NetState::Playing && EndFrame == 0) {
     // Too far ahead of what is confirmed, or of what the other side holds
-    // of ours: wait for it.
+    // of ours: wait for it. A side that keeps running ahead of the other
+    // gives up a frame now and then, so the two share the rollbacks.
     const bool ahead = Present >= Confirmed + MaxRollbackFrames || LocalScheduled - RemoteAcked >= Ring - 1;
+    const bool easing = !ahead && FramesAhead() >= EaseAheadFrames && FramesSinceEase >= EaseSpacingFrames;
+    FramesSinceEase = easing ? 0 : std::min(FramesSinceEase + 1, EaseSpacingFrames);
     if (!Paused() && ahead) Stats.Waits += 1;
-    if (!Paused() && !ahead) {
+    if (!Paused() && easing) Stats.Eased += 1;
+    if (!Paused() && !ahead && !easing) {
       LocalIn[LocalScheduled % Ring] = local;
       LocalScheduled += 1;
       StepFrame(true);
@@ -229,6 +233,14 @@ void TNetSession::TakeInputs(const TNetPacket& p, uint32_t now_ms) {
     RemoteFrame[f % Ring] = f;
   }
   while (RemoteFrame[RemoteContiguous % Ring] == RemoteContiguous) RemoteContiguous += 1;
+}
+
+int32_t TNetSession::FramesAhead() const {
+  if (Stats.RoundTripMs < 0) return 0;
+  // The other side has gone on since it told its frame: half a round trip.
+  const int64_t remote_now = int64_t{RemotePresent} + Stats.RoundTripMs * 60 / 2000;
+  constexpr int64_t Limit = Ring;
+  return static_cast<int32_t>(std::clamp(int64_t{Present} - remote_now, -Limit, Limit));
 }
 
 TControlInput TNetSession::RemoteInputFor(uint32_t frame) const {

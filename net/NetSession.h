@@ -7,7 +7,9 @@
 // input, its buttons held, no fresh tap); when the real input comes and
 // differs, the match is put back as it was at the last confirmed frame and
 // played again to the present. The session never runs more than
-// MaxRollbackFrames ahead of the last confirmed frame: past that it waits.
+// MaxRollbackFrames ahead of the last confirmed frame: past that it waits;
+// a side that keeps running ahead of the other's present (its clock a little
+// fast) gives up a frame now and then, so the two share the rollbacks.
 // Every NetHashFrames confirmed frames the two sides compare state hashes.
 //
 // The session plays the match record it is given: the game's CurrentMatch,
@@ -27,6 +29,10 @@ constexpr uint32_t MaxInputDelay = 8;
 constexpr uint32_t MaxRollbackFrames = 8;
 constexpr uint32_t NetHashFrames = 60;
 constexpr uint32_t NetSilenceLimitMs = 5000;
+// A side this many frames ahead of the other's present gives up one frame,
+// at most one in EaseSpacingFrames.
+constexpr int32_t EaseAheadFrames = 2;
+constexpr uint32_t EaseSpacingFrames = 10;
 
 enum class NetState : uint8_t {
   Playing,
@@ -47,6 +53,7 @@ struct TNetStats {
   uint32_t BytesPerSecond = 0;   // sent over the last whole second
   uint64_t BytesSent = 0;
   uint32_t Waits = 0;  // frames the session waited for the other side
+  uint32_t Eased = 0;  // frames it gave up for running ahead of it
 };
 
 struct TNetSession {
@@ -102,6 +109,7 @@ struct TNetSession {
   bool LocalPause = false, RemotePause = false;
   bool RemoteFinished = false;
   bool PeriodEnded = false;  // the frame being stepped ended the match
+  uint32_t FramesSinceEase = EaseSpacingFrames;
   uint32_t LastHeardMs = 0, SecondStartMs = 0, BytesThisSecond = 0;
   struct THashAt {
     uint32_t Frame = 0;
@@ -119,6 +127,8 @@ struct TNetSession {
   void AdvanceConfirmed();
   void StepFrame(bool first_time);
   TControlInput RemoteInputFor(uint32_t frame) const;
+  // How far our present is ahead of the other side's, as best we know it.
+  int32_t FramesAhead() const;
   void SendInputs(uint32_t now_ms);
   void SendPacket(const TNetPacket& packet, NetChannel channel);
   void End(NetState state, NetLeaving tell);

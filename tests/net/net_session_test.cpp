@@ -36,10 +36,12 @@ struct TTwoGames {
       sessions[side].Start(side, &line.end(side), 0, records[side].get());
     }
   }
+  int64_t away_misses = 0;  // the away game's screen misses one frame in this many
   void Tick() {
     tick += 1;
     line.now = FrameMs(tick);
     for (int side = 0; side < 2; ++side) {
+      if (side == 1 && away_misses > 0 && tick % away_misses == 0) continue;
       TNetSession& s = sessions[side];
       // Each person's script gives the input of the frame it is played in.
       const size_t f = std::min<size_t>(s.Present + s.InputDelay, people[side].size() - 1);
@@ -133,12 +135,13 @@ class HandFedSession : public NetTest {
   }
 
   // The other game's packet with its person's inputs for frames up to and
-  // including `upto`, as many as one packet carries.
+  // including `upto`, as many as one packet carries. It says it is well
+  // ahead, so this side never gives up a frame to let it catch up.
   static TNetPacket RemoteInputs(const TNetSession& s, uint32_t upto, TControlInput (*remote)(uint32_t)) {
     TNetPacket p;
     p.Type = NetPacketType::Inputs;
     p.Ack = s.LocalScheduled;
-    p.Present = upto;
+    p.Present = upto + 2 * MaxRollbackFrames;
     p.Count = std::min(upto + 1, NetInputWindow);
     p.First = upto + 1 - p.Count;
     for (uint32_t i = 0; i < p.Count; ++i) p.Inputs[i] = remote(p.First + i);
@@ -245,7 +248,7 @@ TEST_F(HandFedSession, DamagedForeignAndStrayPacketsChangeNothing) {
   EXPECT_EQ(fed.Stats.RolledBackTotal, clean.Stats.RolledBackTotal);
 }
 
-class NetEndingTest : public NetTest {
+class TwoGamesTest : public NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
@@ -256,7 +259,7 @@ class NetEndingTest : public NetTest {
   const std::vector<TControlInput> people[2] = {PersonScript(3, 4000), PersonScript(4, 4000)};
 };
 
-TEST_F(NetEndingTest, AStateThatWentApartEndsBothGames) {
+TEST_F(TwoGamesTest, AStateThatWentApartEndsBothGames) {
   TTwoGames games(*start, {.DelayMs = 50}, people);
   for (BoundedLoop loop(300); loop.Next();) games.Tick();
   ASSERT_EQ(games.sessions[1].State, NetState::Playing);
@@ -271,7 +274,7 @@ TEST_F(NetEndingTest, AStateThatWentApartEndsBothGames) {
   }
 }
 
-TEST_F(NetEndingTest, FiveSecondsOfSilenceLoseTheConnection) {
+TEST_F(TwoGamesTest, FiveSecondsOfSilenceLoseTheConnection) {
   TTwoGames games(*start, {.DelayMs = 50}, people);
   for (BoundedLoop loop(120); loop.Next();) games.Tick();
   games.line.cut = true;
@@ -288,7 +291,7 @@ TEST_F(NetEndingTest, FiveSecondsOfSilenceLoseTheConnection) {
   EXPECT_LE(FrameMs(games.tick), FrameMs(cut_at) + NetSilenceLimitMs + 100);
 }
 
-TEST_F(NetEndingTest, PausingAndQuittingReachTheOtherSide) {
+TEST_F(TwoGamesTest, PausingAndQuittingReachTheOtherSide) {
   TTwoGames games(*start, {.LossPercent = 20, .DelayMs = 100, .JitterMs = 20}, people);
   for (BoundedLoop loop(200); loop.Next();) games.Tick();
   games.sessions[1].SetPaused(true);
@@ -309,6 +312,23 @@ TEST_F(NetEndingTest, PausingAndQuittingReachTheOtherSide) {
   EXPECT_EQ(games.sessions[0].State, NetState::Left);
   EXPECT_EQ(games.sessions[1].State, NetState::OtherLeft);
   EXPECT_STREQ(NetStateText(games.sessions[1].State), "The other player left the match");
+}
+
+TEST_F(TwoGamesTest, ASideWhoseClockRunsFastGivesUpFramesToTheOther) {
+  TTwoGames games(*start, {.DelayMs = 100, .JitterMs = 10}, people);
+  games.away_misses = 20;
+  const TNetSession &home = games.sessions[0], &away = games.sessions[1];
+  uint32_t most_ahead = 0;
+  for (BoundedLoop loop(1200); loop.Next();) {
+    games.Tick();
+    if (games.tick > 300) most_ahead = std::max(most_ahead, home.Present - home.Confirmed);
+  }
+  EXPECT_GT(home.Stats.Eased, 0u);
+  // Each side rolls back about what the line's 100 ms make it, rather
+  // than the fast one the most there is while the other rolls back none.
+  EXPECT_LT(most_ahead, MaxRollbackFrames);
+  EXPECT_EQ(home.Stats.Waits, 0u);
+  EXPECT_EQ(away.State, NetState::Playing);
 }
 
 }  // namespace
