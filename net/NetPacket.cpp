@@ -128,7 +128,7 @@ size_t EncodeNetPacket(const TNetPacket& p, std::span<uint8_t, MaxNetPacketBytes
       PutLittleEndian(at + 4, p.Hash, 8);
       break;
     case NetPacketType::Inputs: {
-      if (p.Count > NetInputWindow) return 0;
+      if (p.Count > NetInputWindow || p.First > UINT32_MAX - p.Count) return 0;
       PutLittleEndian(at, p.Ack, 4);
       PutLittleEndian(at + 4, p.Present, 4);
       PutLittleEndian(at + 8, p.First, 4);

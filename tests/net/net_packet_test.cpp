@@ -177,7 +177,9 @@ TEST(NetPacket, ControlMessagesOutOfRangeAreRefused) {
   far_direction.Inputs[2].Dir = 9;
   TNetPacket long_wind = Hello();
   long_wind.Hello.Setup.Wind = 300;
-  for (const TNetPacket& p : {too_many, far_direction, long_wind}) EXPECT_TRUE(Encoded(p).empty());
+  TNetPacket past_the_last = Inputs(3);
+  past_the_last.First = UINT32_MAX - 1;
+  for (const TNetPacket& p : {too_many, far_direction, long_wind, past_the_last}) EXPECT_TRUE(Encoded(p).empty());
 }
 
 TEST(NetPacket, RandomBytesAndMutationsAreDroppedWithoutHarm) {
