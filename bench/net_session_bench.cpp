@@ -141,7 +141,7 @@ class DelayLine : public NetLink {
     if (queue_.empty() || queue_.front().at > now) return 0;
     const std::vector<uint8_t> next = std::move(queue_.front().bytes);
     queue_.pop_front();
-    std::memcpy(into.data(), next.data(), std::min(next.size(), into.size()));
+    std::copy_n(next.begin(), std::min(next.size(), into.size()), into.begin());
     return next.size();
   }
 

@@ -77,7 +77,7 @@ class TInProcessLine {
         next = it;
     if (cut || next == box.end()) return 0;
     const size_t size = next->bytes.size();
-    std::memcpy(into.data(), next->bytes.data(), std::min(size, into.size()));
+    std::copy_n(next->bytes.begin(), std::min(size, into.size()), into.begin());
     box.erase(next);
     return size;
   }

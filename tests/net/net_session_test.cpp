@@ -110,7 +110,7 @@ class HandFedSession : public NetTest {
       if (waiting.empty()) return 0;
       const std::vector<uint8_t> next = std::move(waiting.front());
       waiting.pop_front();
-      std::memcpy(into.data(), next.data(), std::min(next.size(), into.size()));
+      std::copy_n(next.begin(), std::min(next.size(), into.size()), into.begin());
       return next.size();
     }
     void Put(const TNetPacket& p) {
