@@ -11,6 +11,8 @@
 #include "data/TeamSet.h"
 #include "net/EnetLink.h"
 #include "net/NetPacket.h"
+#include "net/NetSession.h"
+#include "tests/net/NetFixture.h"
 
 namespace {
 
@@ -134,6 +136,57 @@ TEST(EnetLink, ATakenPortIsSaidPlainly) {
   ASSERT_TRUE(hosted);
   EXPECT_FALSE(second.Host(port, "127.0.0.1"));
   EXPECT_EQ(second.Error(), "Port " + std::to_string(port) + " is in use");
+}
+
+// Two sessions over the loopback line, on the real clock: they play the
+// same match, and their state hashes agree at every check.
+class EnetSessionTest : public NetTest {};
+
+TEST_F(EnetSessionTest, TwoSessionsOverLoopbackPlayTheSameMatch) {
+  const std::unique_ptr<TMatchState> start = KickOff(PeoplesMatch());
+  ASSERT_TRUE(start);
+  std::mt19937 random(static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
+  EnetLink links[2];
+  bool hosted = false;
+  uint16_t port = 0;
+  for (int tries = 0; tries < 20 && !hosted; ++tries) {
+    port = static_cast<uint16_t>(std::uniform_int_distribution<int>(20000, 60000)(random));
+    hosted = links[0].Host(port, "127.0.0.1");
+  }
+  ASSERT_TRUE(hosted);
+  ASSERT_TRUE(links[1].Join("127.0.0.1", port));
+  const auto begun = Clock::now();
+  const auto ms = [&] {
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count());
+  };
+  for (int n = 0; n < 100000 && ms() < 20000 && !(links[0].Connected() && links[1].Connected()); ++n)
+    for (EnetLink& l : links) l.Service(1);
+  ASSERT_TRUE(links[0].Connected() && links[1].Connected());
+
+  const std::vector<TControlInput> people[2] = {PersonScript(5, 400), PersonScript(6, 400)};
+  std::unique_ptr<TMatchState> records[2] = {std::make_unique<TMatchState>(*start),
+                                             std::make_unique<TMatchState>(*start)};
+  TNetSession sessions[2];
+  for (int side = 0; side < 2; ++side) sessions[side].Start(side, &links[side], ms(), records[side].get());
+  constexpr uint32_t Checked = 2 * NetHashFrames;
+  for (int n = 0; n < 100000 && ms() < 60000; ++n) {
+    if (sessions[0].Confirmed > Checked && sessions[1].Confirmed > Checked) break;
+    for (int side = 0; side < 2; ++side) {
+      TNetSession& s = sessions[side];
+      s.Frame(people[side][std::min<size_t>(s.Present + s.InputDelay, 399)], ms());
+    }
+    links[0].Service(1);
+  }
+  for (const TNetSession& s : sessions) {
+    EXPECT_EQ(s.State, NetState::Playing) << NetStateText(s.State);
+    EXPECT_GT(s.Confirmed, Checked);
+  }
+  // Each side's own hash of the second check, and the other's: the same.
+  const auto& mine = sessions[0].LocalHashes[2 % TNetSession::HashRing];
+  const auto& theirs = sessions[1].LocalHashes[2 % TNetSession::HashRing];
+  ASSERT_TRUE(mine.Known && theirs.Known);
+  EXPECT_EQ(mine.Frame, Checked);
+  EXPECT_EQ(mine.Hash, theirs.Hash);
 }
 
 }  // namespace
