@@ -31,7 +31,7 @@ constexpr uint32_t NetHashFrames = 60;
 constexpr uint32_t NetSilenceLimitMs = 5000;
 // A side this many frames ahead of the other's present gives up one frame,
 // at most one in EaseSpacingFrames.
-constexpr int32_t EaseAheadFrames = 2;
+constexpr int32_t EaseAheadFrames = 3;
 constexpr uint32_t EaseSpacingFrames = 10;
 
 enum class NetState : uint8_t {
