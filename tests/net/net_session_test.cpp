@@ -14,6 +14,7 @@
 #include "net/NetPacket.h"
 #include "net/NetSession.h"
 #include "sim/MatchClock.h"
+#include "sim/SimEvents.h"
 #include "tests/net/NetFixture.h"
 
 namespace {
@@ -199,6 +200,32 @@ TEST_F(HandFedSession, LateInputsGiveTheMatchOfInputsOnTime) {
     EXPECT_EQ(late.Stats.Waits, c.late > MaxRollbackFrames ? c.late - MaxRollbackFrames : 0u);
     EXPECT_EQ(late.State, NetState::Playing);
   }
+}
+
+// What the simulation tells, counted.
+class TCountedEvents : public SimEvents {
+ public:
+  int camera = 0;
+  void CameraFollow() override { camera += 1; }
+};
+
+TEST_F(HandFedSession, FramesPlayedAgainTellThePresentationNothing) {
+  TCountedEvents told;
+  BindSimEvents(&told);
+  Inbox inbox;
+  TNetSession s;
+  auto record = std::make_unique<TMatchState>(*start);
+  s.Start(0, &inbox, 0, record.get());
+  constexpr uint32_t Late = 6;
+  for (uint32_t t = 0; t < 10 * Frames && s.Present < Frames; ++t) {
+    if (t < LateFrom || t >= LateFrom + Late) inbox.Put(RemoteInputs(s, t, RemoteTurns));
+    s.Frame(Local(s.Present + s.InputDelay), 0);
+  }
+  BindSimEvents(nullptr);
+  ASSERT_EQ(s.Stats.RolledBackTotal, Late);
+  // The ball's camera follows once a frame: once for each frame shown.
+  EXPECT_EQ(told.camera, static_cast<int>(Frames));
+  EXPECT_FALSE(s.Resimulating);
 }
 
 TEST_F(HandFedSession, DamagedForeignAndStrayPacketsChangeNothing) {
