@@ -10,6 +10,29 @@
 
 namespace {
 
+constexpr uint8_t LastDirection = 8;
+constexpr int InputFlags = 5;
+constexpr uint32_t InputSpareBit = 1u << (4 + InputFlags);  // the tenth bit, always 0
+
+}  // namespace
+
+uint32_t PackInput(const TControlInput& in) {
+  const bool flags[InputFlags] = {in.KickDown, in.KickTapped, in.PassDown, in.PassTapped, in.Forget};
+  uint32_t bits = in.Dir & 0xFu;
+  for (int i = 0; i < InputFlags; ++i) bits |= uint32_t{flags[i]} << (4 + i);
+  return bits;
+}
+
+bool UnpackInput(uint32_t bits, TControlInput& in) {
+  in.Dir = static_cast<uint8_t>(bits & 0xF);
+  const auto flag = [bits](int i) { return ((bits >> (4 + i)) & 1) != 0; };
+  in.KickDown = flag(0), in.KickTapped = flag(1), in.PassDown = flag(2), in.PassTapped = flag(3);
+  in.Forget = flag(4);
+  return in.Dir <= LastDirection && (bits & InputSpareBit) == 0;
+}
+
+namespace {
+
 constexpr uint8_t Magic[4] = {'G', 'V', 'M', 'R'};
 // Fields of the header.
 constexpr size_t VersionAt = 4, SimVersionAt = 6, SeedAt = 10, HomeAt = 18, AwayAt = 19, KindAt = 20,
@@ -22,30 +45,10 @@ constexpr size_t HalfLengthChars = HalfLengthTextSize - 1;
 static_assert(HalfLengthAt + 1 + HalfLengthChars == TeamsAt);
 
 constexpr uint8_t Joy1AlternativeBit = 1, Joy2AlternativeBit = 2;
-// One side's input in 10 bits: the direction in the low 4, then the flags.
-constexpr int InputBits = 10;
+// One side's input in the low 10 bits of a run's pair, the other's above it.
+constexpr int InputBits = RecordedInputBits;
 constexpr uint32_t InputMask = (1u << InputBits) - 1;
 constexpr uint32_t PairSpareBits = 0xF00000;  // bits 20..23 of a run's input pair
-constexpr uint8_t LastDirection = 8;
-
-constexpr int InputFlags = 5;
-constexpr uint32_t InputSpareBit = 1u << (4 + InputFlags);  // the tenth bit, always 0
-
-uint32_t PackInput(const TControlInput& in) {
-  const bool flags[InputFlags] = {in.KickDown, in.KickTapped, in.PassDown, in.PassTapped, in.Forget};
-  uint32_t bits = in.Dir & 0xFu;
-  for (int i = 0; i < InputFlags; ++i) bits |= uint32_t{flags[i]} << (4 + i);
-  return bits;
-}
-
-// False for a direction no device gives or the spare bit set.
-bool UnpackInput(uint32_t bits, TControlInput& in) {
-  in.Dir = static_cast<uint8_t>(bits & 0xF);
-  const auto flag = [bits](int i) { return ((bits >> (4 + i)) & 1) != 0; };
-  in.KickDown = flag(0), in.KickTapped = flag(1), in.PassDown = flag(2), in.PassTapped = flag(3);
-  in.Forget = flag(4);
-  return in.Dir <= LastDirection && (bits & InputSpareBit) == 0;
-}
 
 bool SetupSound(const TRecordingSetup& s) {
   const size_t length = strnlen(s.HalfLength, HalfLengthTextSize);

@@ -65,6 +65,14 @@ constexpr size_t RecordingFileBytes(uint64_t runs, uint64_t sheets, uint64_t che
 constexpr size_t MaxRecordingFileBytes = RecordingFileBytes(MaxRecordingFrames, MaxRecordingSheets,
                                                             MaxRecordingFrames / RecordingCheckpointFrames);
 
+// One side's input of one frame in RecordedInputBits bits, as the file keeps
+// it (and online play sends it): bits 0..3 the direction, then kick down,
+// kick tapped, pass down, pass tapped, focus lost; the tenth bit 0.
+constexpr int RecordedInputBits = 10;
+uint32_t PackInput(const TControlInput& in);
+// False for a direction no device gives or the spare bit set.
+bool UnpackInput(uint32_t bits, TControlInput& in);
+
 // How the match was set up, as PlayMatch was asked to play it.
 struct TRecordingSetup {
   uint32_t SimVersion = MatchSimVersion;

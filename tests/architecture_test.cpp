@@ -1,5 +1,5 @@
 // The folder order: no folder includes one above it, the simulation reads
-// only plain data, and SDL stays in the platform layer.
+// only plain data, SDL stays in the platform layer and ENet in online play.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,7 +48,7 @@ bool StartsWithAny(const std::string& s, const std::vector<std::string>& prefixe
 const std::map<std::string, int>& Ranks() {
   static const std::map<std::string, int> ranks = {
       {"platform", 1}, {"base", 2}, {"input", 3}, {"data", 4},      {"graphics", 5}, {"engine3d", 6},
-      {"sim", 7},      {"audio", 8},  {"match", 9}, {"frontend", 10}, {"shell", 11}};
+      {"sim", 7},      {"audio", 8},  {"match", 9}, {"net", 10},      {"frontend", 11}, {"shell", 12}};
   return ranks;
 }
 
@@ -95,4 +95,12 @@ TEST(Architecture, OnlyPlatformSeesSdl) {
   }
   for (const auto& inc : IncludesUnder("tools"))
     EXPECT_FALSE(inc.header.rfind("SDL", 0) == 0) << inc.file << " includes " << inc.header;
+}
+
+TEST(Architecture, OnlyOnlinePlaySeesEnet) {
+  for (const auto& [folder, rank] : Ranks()) {
+    if (folder == "net") continue;
+    for (const auto& inc : IncludesUnder(folder))
+      EXPECT_FALSE(inc.header.rfind("enet/", 0) == 0) << inc.file << " includes " << inc.header;
+  }
 }
