@@ -92,13 +92,6 @@ below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 # The brightest value (0..1) in a region of the screen.
 brightest() { x convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
 
-# Share of a region (picture coordinates, WxH+X+Y) that is pitch green.
-green_share() {
-  x convert "$1" -crop "$2" +repage -sample 50% -fx '(g > r + 0.06 && g > b + 0.06) ? 1 : 0' \
-    -format '%[fx:mean]' info:
-}
-# Mean brightness (0..1) of a region in picture coordinates.
-brightness() { x convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 
 # The game's picture as the full screen should show it: scaled up the way
 # the game's renderer scales (linear filtering), for comparing with the
@@ -136,7 +129,7 @@ wait_for() {
   seen=""
   until "$@"; do
     if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null; then fail "the game ended while waiting for $what"; fi
-    [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $limit s"
+    [ "$SECONDS" -lt "$deadline" ] || fail "waited $limit s for: $what"
     sleep 0.25
   done
   say "$what"
@@ -193,8 +186,9 @@ main_menu_in_window() {
 }
 
 # Looks at the window; NOW is the new shot, MOVED how far it is from the
-# last look.
-now="" moved=1
+# last look. A screen at rest moves less than AT_REST: the radar's blinking
+# dots move it by about 0.004; a match being played by 0.05 and more.
+now="" moved=1 at_rest=0.01
 look() {
   now=$(shot_window "$1") || return 1
   moved=1
@@ -207,7 +201,7 @@ settled_change() {  # BEFORE NAME
   local d
   d=$(rmse "$now" "$1")
   seen="differs from before by $d, from the last look by $moved"
-  below 0.01 "$d" && below "$moved" 0.002
+  below 0.01 "$d" && below "$moved" "$at_rest"
 }
 menu_step() {  # KEY WHAT NAME: press KEY on the screen in the window, wait for the next
   local before="$work/before.ppm"
@@ -222,19 +216,19 @@ menu_step() {  # KEY WHAT NAME: press KEY on the screen in the window, wait for 
 g="" panel=""
 look_at_match() {
   look "$1" || return 1
-  g=$(green_share "$now" 640x480+0+0)
-  panel=$(green_share "$now" 170x300+445+100)
+  read -r g panel < <(x convert "$now" -sample 50% -fx '(g > r + 0.06 && g > b + 0.06) ? 1 : 0' \
+    \( +clone -crop 85x150+222+50 \) -format '%[fx:mean] ' info:)
   seen="pitch green $g, where the statistics show $panel, moved by $moved"
 }
 # Being played: pitch green nearly everywhere, no statistics panel (the
 # walk-on has one), and the picture moving between looks (the menus over
 # the pitch stand still).
 playing() {
-  look_at_match "$1" && below 0.85 "$g" && below 0.95 "$panel" && below 0.002 "$moved"
+  look_at_match "$1" && below 0.85 "$g" && below 0.95 "$panel" && below "$at_rest" "$moved"
 }
 # Paused: the statistics panel over the right of the pitch, standing still.
 paused() {
-  look_at_match "$1" && below 0.8 "$g" && below "$panel" 0.85 && below "$moved" 0.002
+  look_at_match "$1" && below 0.8 "$g" && below "$panel" 0.85 && below "$moved" "$at_rest"
 }
 
 exited() { ! kill -0 "$game_pid" 2>/dev/null; }
