@@ -151,7 +151,7 @@ window_is() {  # WIDTH HEIGHT
 # Without a window manager nobody gives the window the focus: we do.
 key() {
   [ -n "$wm_pid" ] || x xdotool windowfocus "$win" 2>/dev/null || true
-  x xdotool key "$@"
+  x xdotool key "$@" || fail "xdotool could not press $*"
 }
 
 # Full screen, showing the picture REF (640x480) scaled with its bars.
@@ -178,7 +178,10 @@ window_shows() {
 # The main menu in the window; twenty idle seconds there bring the title
 # back (a busy machine can take that long), which Space ends again.
 main_menu_in_window() {
-  window_shows "$frames/frame00060.png" menu && return 0
+  if window_shows "$frames/frame00060.png" menu; then
+    cp "$out/$run-menu.ppm" "$work/last.ppm"
+    return 0
+  fi
   local d
   d=$(rmse "$out/$run-menu.ppm" "$frames/frame00010.png")
   if below "$d" 0.01; then key space; fi
@@ -203,12 +206,10 @@ settled_change() {  # BEFORE NAME
   seen="differs from before by $d, from the last look by $moved"
   below 0.01 "$d" && below "$moved" "$at_rest"
 }
-menu_step() {  # KEY WHAT NAME: press KEY on the screen in the window, wait for the next
-  local before="$work/before.ppm"
-  cp "$(shot_window "$3-before")" "$before"
-  rm -f "$work/last.ppm"
+menu_step() {  # KEY WHAT NAME: press KEY on the screen at rest (the last look), wait for the next
+  mv "$work/last.ppm" "$work/before.ppm"
   key "$1"
-  wait_for 120 "$2" settled_change "$before" "$3"
+  wait_for 120 "$2" settled_change "$work/before.ppm" "$3"
 }
 
 # The match in the window: G the share of pitch green, PANEL that where the
@@ -307,7 +308,7 @@ cp "$work/last.ppm" "$work/paused.ppm"
 key alt+Return
 wait_for 120 "the paused match full screen with its bars" full_screen_shows "$work/paused.ppm" paused-full
 # As a window manager closes a window: WM_DELETE_WINDOW, the game quits.
-x wmctrl -i -c "$win"
+x wmctrl -i -c "$win" || fail "wmctrl could not ask the window manager to close the window"
 ended_well
 say "with a window manager: passed"
 rm -rf "$out"
