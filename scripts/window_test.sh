@@ -54,7 +54,7 @@ trap 'exit 130' INT TERM
 
 say() { printf 'window test [%3ds]: %s\n' $((SECONDS - started)) "$*"; }
 
-run=""   # the run under way: its screenshots are $out/$run-*
+run=setup  # the run under way: its screenshots are $out/$run-*
 seen=""  # what the last check measured, for the failure message
 fail() {
   say "FAILED ($run): $*"
@@ -92,12 +92,12 @@ below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 # The brightest value (0..1) in a region of the screen.
 brightest() { x convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
 
-
 # The game's picture as the full screen should show it: scaled up the way
 # the game's renderer scales (linear filtering), for comparing with the
 # screen's middle.
 fitted() {
-  local f="$work/$run-fitted-$(basename "$1").ppm"
+  local f
+  f="$work/$run-fitted-$(basename "$1").ppm"
   [ -e "$f" ] || x convert "$1" -filter triangle -resize "${fit_w}x${fit_h}!" -depth 8 "$f"
   echo "$f"
 }
@@ -244,7 +244,8 @@ else
   xvfb_pid=$!
   has_display() { grep -q '^[0-9]' "$work/display" 2>/dev/null || { ! kill -0 "$xvfb_pid" 2>/dev/null && fail "the X server did not start"; }; }
   wait_for 60 "the X server's display number" has_display
-  export DISPLAY=:$(head -n 1 "$work/display")
+  DISPLAY=:$(head -n 1 "$work/display")
+  export DISPLAY
 fi
 screen_up() { x xdotool getdisplaygeometry >/dev/null 2>&1; }
 wait_for 60 "the X server on $DISPLAY" screen_up
@@ -282,7 +283,7 @@ ended_well() {
 start_game bare
 key alt+Return
 wait_for 120 "a 640x480 window showing the main menu" main_menu_in_window
-key Up
+menu_step Up "\"Quit\" chosen" quit
 key Return
 ended_well
 say "without a window manager: passed"
