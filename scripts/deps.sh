@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those missing.
+# Installs the Debian packages the build needs, and any named as arguments,
+# only those missing.
 set -euo pipefail
+# dpkg-dev: CPack asks its dpkg-shlibdeps for the package's Depends line.
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libenet-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
