@@ -445,10 +445,6 @@ bool PlayRoundOfPeople() {
   return true;
 }
 
-void DrawPlaying() {
-  DrawFixtures();
-}
-
 // The fixtures screen with its menu, until the player leaves.
 void RunCompetition() {
   TTeamSetKeep keep;
@@ -475,7 +471,7 @@ void RunCompetition() {
           break;
         }
         Run.Message = "Playing the round ...";
-        RunMenuFrame(DrawPlaying);
+        RunMenuFrame(DrawFixtures);
         Run.Message.clear();
         if (PlayRoundOfPeople()) {
           // The round just played, then what the player wants to see next.
@@ -504,15 +500,14 @@ struct TSavedList {
   std::string Message;
 };
 TSavedList Saved;
-constexpr int32_t SavedRowsShown = 20;
+// A screenful of saved games, scrolled as the replays' list is.
+constexpr int32_t SavedRowsShown = ReplayListRows;
 
 void LoadSavedList() {
   Saved.Rows = ListSavedCompetitions();
   const auto count = static_cast<int32_t>(Saved.Rows.size());
   Saved.Cursor = std::clamp(Saved.Cursor, 0, std::max(count - 1, 0));
-  if (Saved.Cursor < Saved.Top) Saved.Top = Saved.Cursor;
-  if (Saved.Cursor >= Saved.Top + SavedRowsShown) Saved.Top = Saved.Cursor - SavedRowsShown + 1;
-  Saved.Top = std::clamp(Saved.Top, 0, std::max(count - SavedRowsShown, 0));
+  Saved.Top = ReplayListTop(Saved.Top, Saved.Cursor, count);
 }
 
 // The people's teams of a saved competition, for its line in the list.
@@ -808,8 +803,7 @@ void LoadSavedGameMenu() {
     if (step != 0 && count > 0) {
       Saved.Message.clear();
       Saved.Cursor = (Saved.Cursor + step + count) % count;
-      if (Saved.Cursor < Saved.Top) Saved.Top = Saved.Cursor;
-      if (Saved.Cursor >= Saved.Top + SavedRowsShown) Saved.Top = Saved.Cursor - SavedRowsShown + 1;
+      Saved.Top = ReplayListTop(Saved.Top, Saved.Cursor, count);
     }
     if (MenuKey(mkDelete) && count > 0) {
       Saved.Message.clear();
