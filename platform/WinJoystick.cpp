@@ -70,7 +70,8 @@ void Close(unsigned id) {
   g.open[id] = nullptr;
 }
 
-// A pad's stick: the d-pad when pressed, else the left stick.
+// One axis of a pad's stick: the d-pad when pressed on that axis, else the
+// left stick, so the d-pad and the stick can make a diagonal together.
 uint32_t PadAxis(SDL_GameController* pad, SDL_GameControllerAxis axis, SDL_GameControllerButton low,
                  SDL_GameControllerButton high) {
   if (SDL_GameControllerGetButton(pad, low)) return 0;
@@ -116,7 +117,6 @@ bool JoyGetPos(unsigned id, JoyInfo& info) {
     if (g.open[id] == nullptr) return false;
   }
   if (g.pad[id] != nullptr) {
-    SDL_GameControllerUpdate();
     ReadPad(g.pad[id], info);
     return true;
   }
