@@ -33,6 +33,10 @@ struct HostState {
   SDL_Texture* banner = nullptr;
   uint32_t banner_serial = 0;
   std::string banner_title;
+  // The pixels on show (the accelerator keeps them until its next present,
+  // refresh or close), for a screenshot at any moment.
+  const uint32_t* shown = nullptr;
+  int shown_width = 0, shown_height = 0;
 };
 
 HostState g;
@@ -199,7 +203,9 @@ bool OpenHost(void*, int width, int height) {
 void PresentHost(void*, const uint32_t* pixels, int width, int height, bool wait_retrace) {
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   detail::NoteFramePresented(pixels, width, height);
-  detail::TakeRequestedScreenshot(pixels, width, height);
+  g.shown = pixels;
+  g.shown_width = width;
+  g.shown_height = height;
   if (wait_retrace) detail::AdvanceVirtualClockToRetrace();
   // Game time moves a frame at a time under the virtual clock: so does the sound.
   if (VirtualClockEnabled()) {
@@ -228,7 +234,11 @@ void PresentHost(void*, const uint32_t* pixels, int width, int height, bool wait
 // A gamma change shows the same frame again: no new frame is counted or
 // captured, and nothing waits for the retrace.
 void RefreshHost(void*, const uint32_t* pixels, int width, int height) {
-  if (pixels == nullptr || g.renderer == nullptr || width != g.width || height != g.height) return;
+  if (pixels == nullptr || width <= 0 || height <= 0) return;
+  g.shown = pixels;
+  g.shown_width = width;
+  g.shown_height = height;
+  if (g.renderer == nullptr || width != g.width || height != g.height) return;
   SDL_UpdateTexture(g.texture, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t)));
   g.has_frame = true;
   Draw();
@@ -274,6 +284,12 @@ void ToggleFullScreen() {
 }
 
 void RepaintHostWindow() { Draw(); }
+
+void ScreenshotOfShownFrame() {
+  TakeScreenshot(g.shown, g.shown_width, g.shown_height);
+  // The line shows at once, on a screen that waits for a key too.
+  Draw();
+}
 
 void HostWindowEvent(const SDL_WindowEvent& ev) {
   if (g.window == nullptr || ev.windowID != SDL_GetWindowID(g.window)) return;

@@ -1,6 +1,6 @@
-// Screenshots are taken where every frame is shown (the display host's
-// present), so every screen has them, and from the pixels handed to it, so
-// the banner the window draws over them is never in one.
+// Screenshots are of the frame the display host shows, whatever the screen,
+// taken from the pixels handed to it, so the banner the window draws over
+// them is never in one.
 #include "platform/Screenshot.h"
 
 #include <strings.h>
@@ -25,7 +25,6 @@ constexpr int kMaxScreenshots = 9999;
 constexpr int64_t kBannerNs = 2'000'000'000;
 
 struct ScreenshotState {
-  bool requested = false;
   ScreenshotNote note;
   int64_t note_until = 0;
   uint32_t image_serial = 0;
@@ -80,12 +79,8 @@ std::string Save(const uint32_t* xrgb, int width, int height) {
 
 namespace detail {
 
-void RequestScreenshot() { g.requested = true; }
-
-void TakeRequestedScreenshot(const uint32_t* xrgb, int width, int height) {
-  if (!g.requested) return;
-  g.requested = false;
-  Show(Save(xrgb, width, height));
+void TakeScreenshot(const uint32_t* xrgb, int width, int height) {
+  Show(xrgb != nullptr ? Save(xrgb, width, height) : "Screenshot failed: no picture on show yet");
 }
 
 bool ScreenshotBannerImage(uint32_t& serial, const uint32_t*& xrgb, int& width, int& height) {

@@ -1,5 +1,5 @@
-// Print Screen: the next frame presented is saved as a PNG in the data
-// folder's "screenshots" folder, exactly as presented, and a short line
+// Print Screen: the frame on show is saved as a PNG in the data folder's
+// "screenshots" folder, exactly as presented, and a short line
 // says where (or why not) for about two seconds. The key never reaches the
 // game and nothing of the game's frames, clocks or match changes.
 #pragma once

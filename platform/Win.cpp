@@ -125,7 +125,7 @@ void KeyInput(int vk, bool down, bool repeat) {
   // Print Screen belongs to the platform: the game never sees it, so a
   // screenshot changes nothing of what it does.
   if (vk == VK_SNAPSHOT) {
-    if (down && !repeat) detail::RequestScreenshot();
+    if (down && !repeat) detail::ScreenshotOfShownFrame();
     return;
   }
   const int msg_vk = GenericKey(vk);

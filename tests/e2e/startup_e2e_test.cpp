@@ -440,7 +440,7 @@ TEST_F(CommandLineMatch, NeitherPausesMenusReplaysNorTheSoundChangeAMatch) {
 }
 
 // Print Screen in play, paused and in a replay: each screenshot is the frame
-// presented after the key, and the run's frames and match are those of the
+// on show at the key, and the run's frames and match are those of the
 // same run without it.
 TEST_F(CommandLineMatch, ScreenshotsChangeNeitherTheFramesNorTheMatch) {
   PutMatchData();
@@ -452,7 +452,7 @@ TEST_F(CommandLineMatch, ScreenshotsChangeNeitherTheFramesNorTheMatch) {
       "600 keydown 0x70\n601 keyup 0x70\n650 keydown 0x2C\n651 keyup 0x2C\n700 keydown 0x70\n701 keyup 0x70\n"
       "1500 keydown 0x74\n1501 keyup 0x74\n1600 keydown 0x2C\n1602 keyup 0x2C\n1700 keydown 0x1B\n"
       "1701 keyup 0x1B\n"};
-  const int shot_frames[] = {301, 651, 1601};
+  const int shot_frames[] = {300, 650, 1600};
   const std::vector<uint8_t> teams = data_.Get("Team Data/default.tdt");
   TMatchRecording kept[2];
   for (int i = 0; i < 2; ++i) {
@@ -463,7 +463,7 @@ TEST_F(CommandLineMatch, ScreenshotsChangeNeitherTheFramesNorTheMatch) {
     const RunResult r =
         Run(scripts[i], fs::path(GV_GAME_DIR) / "grassvane", "dummy",
             {"GRASSVANE_SEED=7", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
-             "GRASSVANE_CAPTURE_FRAMES=301,651,1601,2500"},
+             "GRASSVANE_CAPTURE_FRAMES=300,650,1600,2500"},
             {"--match", "3", "7", "--home", "computer", "--away", "computer", "--record", recording.string()},
             MatchTimeLimit);
     ASSERT_TRUE(r.finished) << "killed after the time limit";
@@ -473,7 +473,7 @@ TEST_F(CommandLineMatch, ScreenshotsChangeNeitherTheFramesNorTheMatch) {
   EXPECT_EQ(kept[0].FinalHash, kept[1].FinalHash);
   EXPECT_EQ(kept[0].Frames, kept[1].Frames);
   EXPECT_EQ(kept[0].Checkpoints, kept[1].Checkpoints);
-  for (int frame : {301, 651, 1601, 2500}) {
+  for (int frame : {300, 650, 1600, 2500}) {
     int w0 = 0, h0 = 0, w1 = 0, h1 = 0;
     EXPECT_EQ(Frame(work_.path() / "frames0", frame, w0, h0), Frame(work_.path() / "frames1", frame, w1, h1))
         << "frame " << frame;

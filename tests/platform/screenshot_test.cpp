@@ -30,10 +30,13 @@ class Screenshots : public ::testing::Test {
     SetDataFolder({});
     ResetPlatform();
   }
-  // A frame the game would present: every pixel different from the last.
+  // A frame the game presents, kept as the accelerator keeps it until the
+  // next one.
   std::vector<uint32_t> Present(uint32_t seed) {
-    std::vector<uint32_t> frame(kWidth * kHeight);
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = (seed * 2654435761u + static_cast<uint32_t>(i) * 40503u) & 0xFFFFFF;
+    std::vector<uint32_t>& frame = frames_[seed % 2];
+    frame.resize(kWidth * kHeight);
+    for (size_t i = 0; i < frame.size(); ++i)
+      frame[i] = (seed * 2654435761u + static_cast<uint32_t>(i) * 40503u) & 0xFFFFFF;
     DisplayHost()->present(nullptr, frame.data(), kWidth, kHeight, false);
     return frame;
   }
@@ -54,19 +57,22 @@ class Screenshots : public ::testing::Test {
     return pixels;
   }
   static constexpr int kWidth = 64, kHeight = 48;
+  std::vector<uint32_t> frames_[2];
   TempFolder data_{"screenshots"};
 };
 
-TEST_F(Screenshots, PrintScreenSavesTheNextPresentedFrameAndCountsNoFrame) {
-  Present(1);
+TEST_F(Screenshots, PrintScreenSavesTheFrameOnShowAndCountsNoFrame) {
   PressPrintScreen();
-  EXPECT_FALSE(fs::exists(data_.path() / "screenshots")) << "nothing saved before a frame is presented";
-  const uint64_t frames = FramesPresented();
+  EXPECT_EQ(ScreenshotBanner().text, "Screenshot failed: no picture on show yet");
+  EXPECT_FALSE(fs::exists(data_.path() / "screenshots"));
+
+  Present(1);
   const std::vector<uint32_t> shown = Present(2);
-  EXPECT_EQ(FramesPresented(), frames + 1);
+  const uint64_t frames = FramesPresented();
+  PressPrintScreen();
+  EXPECT_EQ(FramesPresented(), frames);
   EXPECT_EQ(Saved("grassvane-0001.png"), shown);
   EXPECT_EQ(ScreenshotBanner().text, "Screenshot saved: grassvane-0001.png");
-
   // One press, one file.
   Present(3);
   EXPECT_FALSE(fs::exists(data_.path() / "screenshots" / "grassvane-0002.png"));
@@ -74,10 +80,9 @@ TEST_F(Screenshots, PrintScreenSavesTheNextPresentedFrameAndCountsNoFrame) {
 
 TEST_F(Screenshots, AScriptedPrintScreenByItsKeyCode) {
   ASSERT_FALSE(SetScript("1 keydown 0x2C\n1 keyup 0x2C\n"));
-  Present(1);
+  const std::vector<uint32_t> shown = Present(1);
   Msg m;
   EXPECT_FALSE(PeekMessage(m)) << "the script's key reached the game";
-  const std::vector<uint32_t> shown = Present(2);
   EXPECT_EQ(Saved("grassvane-0001.png"), shown);
 }
 
@@ -87,8 +92,8 @@ TEST_F(Screenshots, NumbersSkipFilesAlreadyThereAndNeverOverwrite) {
     data_.Put(std::string("screenshots/") + name, kept.data(), kept.size());
   fs::create_directories(data_.path() / "screenshots" / "grassvane-0003.png");  // a folder of the name
   for (const char* expected : {"grassvane-0005.png", "grassvane-0006.png"}) {
-    PressPrintScreen();
     const std::vector<uint32_t> shown = Present(7);
+    PressPrintScreen();
     EXPECT_EQ(Saved(expected), shown);
     EXPECT_EQ(ScreenshotBanner().text, std::string("Screenshot saved: ") + expected);
   }
@@ -101,8 +106,8 @@ TEST_F(Screenshots, NumbersSkipFilesAlreadyThereAndNeverOverwrite) {
 TEST_F(Screenshots, AFolderThatCannotBeWrittenSaysWhy) {
   // "screenshots" is a file: the folder cannot be made.
   data_.Put("screenshots", "x", 1);
-  PressPrintScreen();
   Present(1);
+  PressPrintScreen();
   const std::string text = ScreenshotBanner().text;
   EXPECT_EQ(text.rfind("Screenshot failed: ", 0), 0u) << text;
   EXPECT_GT(text.size(), std::string("Screenshot failed: ").size());
@@ -111,13 +116,12 @@ TEST_F(Screenshots, AFolderThatCannotBeWrittenSaysWhy) {
   fs::remove(data_.path() / "screenshots");
   SetReplaceWriteFault(10);
   PressPrintScreen();
-  Present(2);
   SetReplaceWriteFault(-1);
   EXPECT_EQ(ScreenshotBanner().text.rfind("Screenshot failed: ", 0), 0u) << ScreenshotBanner().text;
   EXPECT_FALSE(fs::exists(data_.path() / "screenshots" / "grassvane-0001.png"));
   // And the next one works.
-  PressPrintScreen();
   const std::vector<uint32_t> shown = Present(3);
+  PressPrintScreen();
   EXPECT_EQ(Saved("grassvane-0001.png"), shown);
 }
 
