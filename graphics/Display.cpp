@@ -4,13 +4,16 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/Arena.h"
+#include "graphics/Font.h"
 #include "graphics/FrameClock.h"
 #include "graphics/Glide.h"
 #include "graphics/Images.h"
 #include "platform/Clock.h"
 #include "platform/DisplayHost.h"
+#include "platform/Screenshot.h"
 #include "platform/Win.h"
 
 int32_t ScreenWidth = 0;
@@ -151,16 +154,33 @@ void CloseDisplay() {
   FreeDataArena();
 }
 
+namespace {
+
+// A screenshot's line in the game's font, painted for the window to show
+// over the picture; only when the line changes, and never into a frame.
+void PaintScreenshotBanner() {
+  static uint32_t painted = 0;
+  const plat::ScreenshotNote note = plat::ScreenshotBanner();
+  if (note.serial == painted) return;
+  painted = note.serial;
+  if (note.text.empty()) return;
+  int32_t width = 0, height = 0;
+  const std::vector<uint32_t> picture = TextPicture(note.text, 0, 3, width, height);
+  if (!picture.empty()) plat::SetScreenshotBannerImage(note.serial, picture.data(), width, height);
+}
+
+}  // namespace
+
 void EndFrame() {
   WaitIdle();
+  PaintScreenshotBanner();
   Glide.grBufferSwap(1);
 }
 
 void WaitIdle() { Glide.grSstIdle(); }
 
 void ClearScreen(uint8_t index) {
-  const TPaletteEntry& c = Palette[index];
-  Glide.grBufferClear((uint32_t{c.R} << 16) | (uint32_t{c.G} << 8) | c.B, 0, FarDepth);
+  Glide.grBufferClear(PaletteXrgb(index), 0, FarDepth);
 }
 
 void FadeIn() {

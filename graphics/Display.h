@@ -23,6 +23,11 @@ struct TPaletteEntry {
   uint8_t Spare;  // not read
 };
 extern TPaletteEntry Palette[256];
+// Colour `index` of the Palette as 0x00RRGGBB.
+inline uint32_t PaletteXrgb(uint8_t index) {
+  const TPaletteEntry& c = Palette[index];
+  return (uint32_t{c.R} << 16) | (uint32_t{c.G} << 8) | c.B;
+}
 
 enum : uint8_t {
   rmFlat = 1,              // the constant colour

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/Blit.h"
+#include "graphics/Display.h"
 #include "graphics/FrameClock.h"
 #include "graphics/Images.h"
 #include "graphics/Panels.h"
@@ -166,6 +167,33 @@ int32_t WriteTextToPage(int32_t x, int32_t y, std::string_view text, uint8_t sty
     x += glyph.Width;
   }
   return width;
+}
+
+std::vector<uint32_t> TextPicture(std::string_view text, int32_t strip, int32_t pad, int32_t& width,
+                                  int32_t& height) {
+  text = UpToZero(text);
+  width = TextWidth(text) + 2 * pad;
+  height = FontBandHeight + 2 * pad;
+  if (!HasPage(FontPageSlot) || width <= 0 || height <= 0) return {};
+  std::vector<uint32_t> picture(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  const uint8_t* page = PictureSlots[FontPageSlot].Page;
+  int32_t x = pad;
+  for (const char c : text) {
+    const uint8_t g = CharMap[static_cast<unsigned char>(c)];
+    const TGlyph& glyph = Glyphs[g];
+    for (int32_t row = 0; g != 255 && row < FontBandHeight; ++row) {
+      const int32_t source_row = FontRow(glyph, strip) + row;
+      if (source_row < 0 || source_row >= PageSize) continue;
+      // Page rows are stored bottom-up.
+      const uint8_t* from = page + static_cast<size_t>(PageSize - 1 - source_row) * PageSize;
+      for (int32_t column = 0; column < glyph.Width && glyph.X + column < PageSize; ++column) {
+        picture[static_cast<size_t>(pad + row) * static_cast<size_t>(width) + static_cast<size_t>(x + column)] =
+            PaletteXrgb(from[glyph.X + column]);
+      }
+    }
+    x += glyph.Width;
+  }
+  return picture;
 }
 
 void CopyPageRect(int32_t destination_slot, int32_t x, int32_t y, int32_t source_slot, int32_t sx, int32_t sy,

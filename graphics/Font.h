@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // Character code -> glyph index, 255 = no glyph.
 extern uint8_t CharMap[256];
@@ -78,6 +79,11 @@ void DrawPanelSmallText(int32_t x, int32_t y, std::string_view text, uint8_t sty
 // (from the top of the picture), aligned as DrawText; returns the text's
 // width. The caller sends the pages again (DownloadTextures).
 int32_t WriteTextToPage(int32_t x, int32_t y, std::string_view text, uint8_t style);
+// The text in the given colour strip as a picture of its own (XRGB, rows
+// top-down) on black, with a margin of pad pixels all round: for lines the
+// window shows outside the frames. Empty when the font has no page.
+std::vector<uint32_t> TextPicture(std::string_view text, int32_t strip, int32_t pad, int32_t& width,
+                                  int32_t& height);
 // Copies a rectangle of texels, black included, between two 256 x 256
 // pages, both rectangles from the top of the picture. What falls outside
 // either page is left out; a slot without a page copies nothing.

@@ -267,8 +267,7 @@ void DownloadTextures() {
     address += page_bytes;
   }
   uint32_t table[256];
-  for (int i = 0; i < 256; ++i)
-    table[i] = (uint32_t{Palette[i].R} << 16) | (uint32_t{Palette[i].G} << 8) | Palette[i].B;
+  for (int i = 0; i < 256; ++i) table[i] = PaletteXrgb(static_cast<uint8_t>(i));
   Glide.grTexDownloadTable(GV_TMU0, GV_TEXTABLE_PALETTE, table);
 }
 

@@ -327,6 +327,7 @@ void ResetPlatform() {
   EnableVirtualClock(false);
   detail::ResetWindowState();
   detail::ResetJoysticks();
+  detail::ResetScreenshots();
 }
 
 }  // namespace plat

@@ -11,6 +11,7 @@
 #include "platform/AudioCapture.h"
 #include "platform/Automation.h"
 #include "platform/Clock.h"
+#include "platform/Screenshot.h"
 #include "platform/SdlSession.h"
 
 namespace plat {
@@ -27,6 +28,15 @@ struct HostState {
   bool fullscreen = false;
   int64_t last_retrace = 0;  // when the last retrace-locked present returned, 0 for none
   TSleepMargin retrace_margin;
+  // The screenshot banner as shown: its texture, the serial of the picture
+  // in it, and the line in the window's title.
+  SDL_Texture* banner = nullptr;
+  uint32_t banner_serial = 0;
+  std::string banner_title;
+  // The pixels on show (the accelerator keeps them until its next present,
+  // refresh or close), for a screenshot at any moment.
+  const uint32_t* shown = nullptr;
+  int shown_width = 0, shown_height = 0;
 };
 
 HostState g;
@@ -101,11 +111,37 @@ bool MakeTexture(int width, int height) {
   return g.texture != nullptr;
 }
 
+// The screenshot banner over the window's picture only, never in the
+// frame: the game's painted line in the top-left corner, and the line in
+// the title, where it shows even before the game has painted it.
+void DrawBanner() {
+  const std::string text = ScreenshotBanner().text;
+  if (text != g.banner_title) {
+    g.banner_title = text;
+    SDL_SetWindowTitle(g.window, text.empty() ? "Grassvane" : ("Grassvane - " + text).c_str());
+  }
+  uint32_t serial = 0;
+  const uint32_t* xrgb = nullptr;
+  int width = 0, height = 0;
+  if (!detail::ScreenshotBannerImage(serial, xrgb, width, height)) return;
+  if (serial != g.banner_serial || g.banner == nullptr) {
+    if (g.banner != nullptr) SDL_DestroyTexture(g.banner);
+    g.banner = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (g.banner == nullptr) return;
+    SDL_UpdateTexture(g.banner, nullptr, xrgb, width * static_cast<int>(sizeof(uint32_t)));
+    g.banner_serial = serial;
+  }
+  const SDL_Rect corner{4, 4, std::min(width, g.width - 8), std::min(height, g.height - 8)};
+  const SDL_Rect part{0, 0, corner.w, corner.h};
+  if (corner.w > 0 && corner.h > 0) SDL_RenderCopy(g.renderer, g.banner, &part, &corner);
+}
+
 void Draw() {
   if (g.renderer == nullptr) return;
   SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
   SDL_RenderClear(g.renderer);
   if (g.has_frame) SDL_RenderCopy(g.renderer, g.texture, nullptr, nullptr);
+  DrawBanner();
   SDL_RenderPresent(g.renderer);
 }
 
@@ -126,6 +162,7 @@ void EnterFullScreen() {
 }
 
 void CloseHost(void*) {
+  if (g.banner != nullptr) SDL_DestroyTexture(g.banner);
   if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
   if (g.renderer != nullptr) SDL_DestroyRenderer(g.renderer);
   if (g.window != nullptr) SDL_DestroyWindow(g.window);
@@ -166,6 +203,9 @@ bool OpenHost(void*, int width, int height) {
 void PresentHost(void*, const uint32_t* pixels, int width, int height, bool wait_retrace) {
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   detail::NoteFramePresented(pixels, width, height);
+  g.shown = pixels;
+  g.shown_width = width;
+  g.shown_height = height;
   if (wait_retrace) detail::AdvanceVirtualClockToRetrace();
   // Game time moves a frame at a time under the virtual clock: so does the sound.
   if (VirtualClockEnabled()) {
@@ -194,7 +234,11 @@ void PresentHost(void*, const uint32_t* pixels, int width, int height, bool wait
 // A gamma change shows the same frame again: no new frame is counted or
 // captured, and nothing waits for the retrace.
 void RefreshHost(void*, const uint32_t* pixels, int width, int height) {
-  if (pixels == nullptr || g.renderer == nullptr || width != g.width || height != g.height) return;
+  if (pixels == nullptr || width <= 0 || height <= 0) return;
+  g.shown = pixels;
+  g.shown_width = width;
+  g.shown_height = height;
+  if (g.renderer == nullptr || width != g.width || height != g.height) return;
   SDL_UpdateTexture(g.texture, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t)));
   g.has_frame = true;
   Draw();
@@ -240,6 +284,12 @@ void ToggleFullScreen() {
 }
 
 void RepaintHostWindow() { Draw(); }
+
+void ScreenshotOfShownFrame() {
+  TakeScreenshot(g.shown, g.shown_width, g.shown_height);
+  // The line shows at once, on a screen that waits for a key too.
+  Draw();
+}
 
 void HostWindowEvent(const SDL_WindowEvent& ev) {
   if (g.window == nullptr || ev.windowID != SDL_GetWindowID(g.window)) return;

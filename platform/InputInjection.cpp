@@ -81,14 +81,25 @@ void Quit() {
   SDL_PushEvent(&ev);
 }
 
-int AttachJoystick(int axes, int buttons) {
+namespace {
+
+// SDL maps a virtual joystick of the game-controller type with its own
+// virtual-controller layout (PadButton, PadAxis); any other type has no
+// mapping and stays a plain joystick.
+int Attach(SDL_JoystickType type, int axes, int buttons) {
   detail::EnsureSdl();
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return -1;
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, 0);
+  const int index = SDL_JoystickAttachVirtual(type, axes, buttons, 0);
   if (index < 0 || index >= kMaxJoysticks) return -1;
   g_joysticks[static_cast<size_t>(index)] = SDL_JoystickOpen(index);
   return g_joysticks[static_cast<size_t>(index)] != nullptr ? index : -1;
 }
+
+}  // namespace
+
+int AttachJoystick(int axes, int buttons) { return Attach(SDL_JOYSTICK_TYPE_UNKNOWN, axes, buttons); }
+
+int AttachPad() { return Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, padAxisCount, padButtonCount); }
 
 void SetJoystickAxis(int index, int axis, int16_t value) {
   if (SDL_Joystick* joy = Handle(index)) SDL_JoystickSetVirtualAxis(joy, axis, value);

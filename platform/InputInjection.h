@@ -21,7 +21,16 @@ void WindowExposed();
 
 // A virtual joystick; its device index (the game's joystick id), or -1.
 // Later calls name it by that index even after a pad before it is gone.
+// A plain joystick: read by its raw axes and buttons.
 int AttachJoystick(int axes, int buttons);
+// A pad SDL's game-controller mapping knows, as a common pad plugged in:
+// its buttons and axes numbered as below for the two calls that follow.
+int AttachPad();
+enum PadButton : int {
+  padA, padB, padX, padY, padBack, padGuide, padStart, padLeftStick, padRightStick,
+  padLeftShoulder, padRightShoulder, padUp, padDown, padLeft, padRight, padButtonCount
+};
+enum PadAxis : int { padLeftX, padLeftY, padRightX, padRightY, padLeftTrigger, padRightTrigger, padAxisCount };
 void SetJoystickAxis(int index, int axis, int16_t value);
 void SetJoystickButton(int index, int button, bool down);
 void DetachJoystick(int index);

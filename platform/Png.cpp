@@ -2,11 +2,13 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace plat {
 
-bool WritePng(const std::string& path, const uint32_t* xrgb, int width, int height) {
+bool EncodePng(const uint32_t* xrgb, int width, int height, std::vector<uint8_t>& png) {
+  png.clear();
   if (!xrgb || width <= 0 || height <= 0) return false;
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   for (size_t i = 0, n = static_cast<size_t>(width) * static_cast<size_t>(height); i < n; ++i) {
@@ -20,9 +22,25 @@ bool WritePng(const std::string& path, const uint32_t* xrgb, int width, int heig
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+  // The first call only measures.
+  png_alloc_size_t size = 0;
+  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
+  if (ok) {
+    png.resize(size);
+    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
+    png.resize(ok ? size : 0);
+  }
   png_image_free(&image);
-  return ok != 0;
+  return ok;
+}
+
+bool WritePng(const std::string& path, const uint32_t* xrgb, int width, int height) {
+  std::vector<uint8_t> png;
+  if (!EncodePng(xrgb, width, height, png)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  return std::fclose(file) == 0 && written;
 }
 
 bool ReadPng(const std::string& path, std::vector<uint32_t>& xrgb, int& width, int& height) {

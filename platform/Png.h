@@ -7,6 +7,8 @@
 
 namespace plat {
 
+// An 8-bit RGB PNG's bytes; false (png left empty) when it cannot be made.
+bool EncodePng(const uint32_t* xrgb, int width, int height, std::vector<uint8_t>& png);
 // Writes an 8-bit RGB PNG; false when the file cannot be written.
 bool WritePng(const std::string& path, const uint32_t* xrgb, int width, int height);
 // Reads any PNG as XRGB8888 (alpha dropped); false when it cannot be read.

@@ -66,6 +66,14 @@ void CaptureBlock(int stream, const int32_t* stereo, uint32_t frames, uint32_t r
 // The timeline under the virtual clock moved on (AdvanceAudio).
 void AdvanceCaptureTimeline(uint32_t frames);
 
+// Screenshot hand-offs (platform/Screenshot.cpp). Print Screen takes one
+// of the frame on show, which the display host keeps.
+void ScreenshotOfShownFrame();
+void TakeScreenshot(const uint32_t* xrgb, int width, int height);
+// The banner's painted picture while it is on show; serial changes with it.
+bool ScreenshotBannerImage(uint32_t& serial, const uint32_t*& xrgb, int& width, int& height);
+void ResetScreenshots();
+
 // Message-layer state back to the start (tests).
 void ResetWindowState();
 void ResetJoysticks();

@@ -122,6 +122,12 @@ void RecordKey(int vk, bool down) {
 
 void KeyInput(int vk, bool down, bool repeat) {
   if (vk <= 0 || vk > 0xFF) return;
+  // Print Screen belongs to the platform: the game never sees it, so a
+  // screenshot changes nothing of what it does.
+  if (vk == VK_SNAPSHOT) {
+    if (down && !repeat) detail::ScreenshotOfShownFrame();
+    return;
+  }
   const int msg_vk = GenericKey(vk);
   const bool alt = g.key_down[VK_MENU];
   if (msg_vk == VK_RETURN) {

@@ -1,5 +1,8 @@
 // Joystick positions through SDL joysticks, in the 0..65535 ranges the
-// game's thresholds are written for.
+// game's thresholds are written for. A pad SDL's game-controller database
+// knows is read through its mapping, so any common pad plays the same way
+// without set-up: the left stick or the d-pad for the stick, A or X for the
+// first button, B or Y for the second.
 #include <algorithm>
 #include <array>
 
@@ -15,7 +18,9 @@ constexpr unsigned kMaxJoysticks = 16;
 struct JoyState {
   bool tried = false;
   bool available = false;
+  bool pads = false;  // the game-controller mappings could be used
   std::array<SDL_Joystick*, kMaxJoysticks> open{};
+  std::array<SDL_GameController*, kMaxJoysticks> pad{};  // when open is a known pad
 };
 
 JoyState g;
@@ -25,6 +30,7 @@ bool EnsureJoysticks() {
     g.tried = true;
     detail::EnsureSdl();
     g.available = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    g.pads = g.available && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
   return g.available;
 }
@@ -55,16 +61,39 @@ int DeviceFor(unsigned id) {
   return -1;
 }
 
+void Close(unsigned id) {
+  if (g.pad[id] != nullptr)
+    SDL_GameControllerClose(g.pad[id]);  // closes its joystick too
+  else if (g.open[id] != nullptr)
+    SDL_JoystickClose(g.open[id]);
+  g.pad[id] = nullptr;
+  g.open[id] = nullptr;
+}
+
+// One axis of a pad's stick: the d-pad when pressed on that axis, else the
+// left stick, so the d-pad and the stick can make a diagonal together.
+uint32_t PadAxis(SDL_GameController* pad, SDL_GameControllerAxis axis, SDL_GameControllerButton low,
+                 SDL_GameControllerButton high) {
+  if (SDL_GameControllerGetButton(pad, low)) return 0;
+  if (SDL_GameControllerGetButton(pad, high)) return 65535;
+  return static_cast<uint32_t>(static_cast<int32_t>(SDL_GameControllerGetAxis(pad, axis)) + 32768);
+}
+
+void ReadPad(SDL_GameController* pad, JoyInfo& info) {
+  info.x = PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  info.y = PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  info.z = 32767;
+  const auto held = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+  if (held(SDL_CONTROLLER_BUTTON_A) || held(SDL_CONTROLLER_BUTTON_X)) info.buttons |= 1u;
+  if (held(SDL_CONTROLLER_BUTTON_B) || held(SDL_CONTROLLER_BUTTON_Y)) info.buttons |= 2u;
+}
+
 }  // namespace
 
 namespace detail {
 
 void ResetJoysticks() {
-  for (auto& joy : g.open)
-    if (joy != nullptr) {
-      SDL_JoystickClose(joy);
-      joy = nullptr;
-    }
+  for (unsigned id = 0; id < kMaxJoysticks; ++id) Close(id);
 }
 
 }  // namespace detail
@@ -73,17 +102,25 @@ bool JoyGetPos(unsigned id, JoyInfo& info) {
   info = JoyInfo{};
   if (id >= kMaxJoysticks || !EnsureJoysticks()) return false;
   SDL_JoystickUpdate();
-  SDL_Joystick*& joy = g.open[id];
-  if (joy != nullptr && !SDL_JoystickGetAttached(joy)) {
-    SDL_JoystickClose(joy);
-    joy = nullptr;
-  }
-  if (joy == nullptr) {
+  if (g.open[id] != nullptr && !SDL_JoystickGetAttached(g.open[id])) Close(id);
+  if (g.open[id] == nullptr) {
     const int device = DeviceFor(id);
     if (device < 0) return false;
-    joy = SDL_JoystickOpen(device);
-    if (joy == nullptr) return false;
+    if (g.pads && SDL_IsGameController(device)) {
+      g.pad[id] = SDL_GameControllerOpen(device);
+      g.open[id] = g.pad[id] != nullptr ? SDL_GameControllerGetJoystick(g.pad[id]) : nullptr;
+    }
+    if (g.open[id] == nullptr) {
+      g.pad[id] = nullptr;
+      g.open[id] = SDL_JoystickOpen(device);
+    }
+    if (g.open[id] == nullptr) return false;
   }
+  if (g.pad[id] != nullptr) {
+    ReadPad(g.pad[id], info);
+    return true;
+  }
+  SDL_Joystick* joy = g.open[id];
   info.x = AxisPosition(joy, 0);
   info.y = AxisPosition(joy, 1);
   info.z = AxisPosition(joy, 2);

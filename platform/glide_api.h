@@ -114,8 +114,9 @@ struct GvHost {
   // The display opened at this size; false refuses the open.
   bool (*open)(void* context, int width, int height);
   // A finished frame, gamma already applied: width*height XRGB8888 pixels,
-  // rows top-down. wait_retrace asks the host to wait for the display's
-  // vertical retrace (swap interval 1).
+  // rows top-down, left as they are until the next present, refresh or
+  // close (the host saves them on Print Screen). wait_retrace asks the
+  // host to wait for the display's vertical retrace (swap interval 1).
   void (*present)(void* context, const uint32_t* pixels, int width, int height, bool wait_retrace);
   // The display is given up (deactivate) or taken back (activate).
   void (*control)(void* context, uint32_t code);

@@ -439,6 +439,57 @@ TEST_F(CommandLineMatch, NeitherPausesMenusReplaysNorTheSoundChangeAMatch) {
   EXPECT_EQ(kept[1].Checkpoints, kept[2].Checkpoints);
 }
 
+// Print Screen in play, paused and in a replay: each screenshot is the frame
+// on show at the key, and the run's frames and match are those of the
+// same run without it.
+TEST_F(CommandLineMatch, ScreenshotsChangeNeitherTheFramesNorTheMatch) {
+  PutMatchData();
+  const std::string scripts[2] = {
+      "600 keydown 0x70\n601 keyup 0x70\n700 keydown 0x70\n701 keyup 0x70\n"  // F1, F1
+      "1500 keydown 0x74\n1501 keyup 0x74\n1700 keydown 0x1B\n1701 keyup 0x1B\n",  // F5, Esc
+      // The same with Print Screen in play, paused and in the replay.
+      "300 keydown 0x2C\n300 keyup 0x2C\n"
+      "600 keydown 0x70\n601 keyup 0x70\n650 keydown 0x2C\n651 keyup 0x2C\n700 keydown 0x70\n701 keyup 0x70\n"
+      "1500 keydown 0x74\n1501 keyup 0x74\n1600 keydown 0x2C\n1602 keyup 0x2C\n1700 keydown 0x1B\n"
+      "1701 keyup 0x1B\n"};
+  const int shot_frames[] = {300, 650, 1600};
+  const std::vector<uint8_t> teams = data_.Get("Team Data/default.tdt");
+  TMatchRecording kept[2];
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "without Print Screen" : "with Print Screen");
+    data_.Put("Team Data/default.tdt", teams.data(), teams.size());
+    const fs::path recording = work_.path() / ("match" + std::to_string(i) + ".gvm");
+    const fs::path frames = work_.path() / ("frames" + std::to_string(i));
+    const RunResult r =
+        Run(scripts[i], fs::path(GV_GAME_DIR) / "grassvane", "dummy",
+            {"GRASSVANE_SEED=7", "GRASSVANE_WINDOWED=1", "GRASSVANE_CAPTURE=" + frames.string(),
+             "GRASSVANE_CAPTURE_FRAMES=300,650,1600,2500"},
+            {"--match", "3", "7", "--home", "computer", "--away", "computer", "--record", recording.string()},
+            MatchTimeLimit);
+    ASSERT_TRUE(r.finished) << "killed after the time limit";
+    ASSERT_EQ(r.exit_code, 0) << r.errors;
+    ASSERT_EQ(ReadRecording(recording, kept[i]), RecordingFault::None);
+  }
+  EXPECT_EQ(kept[0].FinalHash, kept[1].FinalHash);
+  EXPECT_EQ(kept[0].Frames, kept[1].Frames);
+  EXPECT_EQ(kept[0].Checkpoints, kept[1].Checkpoints);
+  for (int frame : {300, 650, 1600, 2500}) {
+    int w0 = 0, h0 = 0, w1 = 0, h1 = 0;
+    EXPECT_EQ(Frame(work_.path() / "frames0", frame, w0, h0), Frame(work_.path() / "frames1", frame, w1, h1))
+        << "frame " << frame;
+  }
+  for (int n = 0; n < 3; ++n) {
+    char name[40];
+    std::snprintf(name, sizeof name, "screenshots/grassvane-%04d.png", n + 1);
+    std::vector<uint32_t> shot;
+    int width = 0, height = 0, cw = 0, ch = 0;
+    ASSERT_TRUE(plat::ReadPng((data_.path() / name).string(), shot, width, height)) << name;
+    EXPECT_EQ(shot, Frame(work_.path() / "frames1", shot_frames[n], cw, ch)) << name;
+    EXPECT_EQ(width, cw);
+  }
+  EXPECT_FALSE(fs::exists(data_.path() / "screenshots" / "grassvane-0004.png"));
+}
+
 // Whose player is whose at the kick-off, closest in: the person (key set 1,
 // away, kicking off) has his marker in his team's colour around a white
 // ring; the computer's, elsewhere, is faint.

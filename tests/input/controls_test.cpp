@@ -9,6 +9,7 @@
 #include "input/Controls.h"
 #include "input/Keys.h"
 #include "platform/InputInjection.h"
+#include "platform/Win.h"
 #include "sim/PlayerControl.h"
 #include "sim/World.h"
 
@@ -336,6 +337,131 @@ TEST_F(ControlsJoystickTest, BothButtonLayoutsAndEdges) {
     EXPECT_TRUE(Controls[0].PassReleased);
     EXPECT_FALSE(Controls[0].KickReleased);
   }
+}
+
+// Pads SDL knows by their game-controller mapping: the left stick or the
+// d-pad steer, A or X is the first button, B or Y the second, and nothing
+// else of the pad counts.
+class ControlsPadTest : public ControlsTest {
+ protected:
+  std::vector<int> pads;
+  void SetUp() override {
+    ControlsTest::SetUp();
+    plat::JoyInfo info;
+    if (plat::JoyGetPos(0, info)) GTEST_SKIP() << "a real joystick is plugged in";
+  }
+  void TearDown() override {
+    for (int pad : pads) plat::inject::DetachJoystick(pad);
+    ControlsTest::TearDown();
+  }
+  int Plug() {
+    const int pad = plat::inject::AttachPad();
+    if (pad >= 0) pads.push_back(pad);
+    return pad;
+  }
+  static void Release(int pad) {
+    for (int a = 0; a < plat::inject::padAxisCount; ++a) plat::inject::SetJoystickAxis(pad, a, 0);
+    for (int b = 0; b < plat::inject::padButtonCount; ++b) plat::inject::SetJoystickButton(pad, b, false);
+  }
+};
+
+TEST_F(ControlsPadTest, SticksDpadAndButtonsMakeTheRecord) {
+  using namespace plat::inject;
+  const int pad = Plug();
+  if (pad != 0) GTEST_SKIP() << "no virtual pad";
+  struct Axis {
+    int axis;
+    int16_t value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Axis> axes;
+    std::vector<int> buttons;
+    uint8_t dir;
+    bool kick, pass;
+  } cases[] = {
+      {"centred", {}, {}, 0, false, false},
+      {"stick left", {{padLeftX, -32768}}, {}, 6, false, false},
+      {"stick right", {{padLeftX, 32767}}, {}, 3, false, false},
+      {"stick up", {{padLeftY, -32768}}, {}, 1, false, false},
+      {"stick down", {{padLeftY, 32767}}, {}, 2, false, false},
+      {"stick up left", {{padLeftX, -32768}, {padLeftY, -32768}}, {}, 7, false, false},
+      {"stick up right", {{padLeftX, 32767}, {padLeftY, -32768}}, {}, 4, false, false},
+      {"stick down left", {{padLeftX, -32768}, {padLeftY, 32767}}, {}, 8, false, false},
+      {"stick down right", {{padLeftX, 32767}, {padLeftY, 32767}}, {}, 5, false, false},
+      // The dead zone is the joystick's: half the stick's travel.
+      {"left, just inside the dead zone", {{padLeftX, -16384}}, {}, 0, false, false},
+      {"left, just past it", {{padLeftX, -16385}}, {}, 6, false, false},
+      {"right, just inside", {{padLeftX, 16384}}, {}, 0, false, false},
+      {"right, just past", {{padLeftX, 16385}}, {}, 3, false, false},
+      {"up, just inside", {{padLeftY, -16384}}, {}, 0, false, false},
+      {"down, just past", {{padLeftY, 16385}}, {}, 2, false, false},
+      {"d-pad up", {}, {padUp}, 1, false, false},
+      {"d-pad down", {}, {padDown}, 2, false, false},
+      {"d-pad left", {}, {padLeft}, 6, false, false},
+      {"d-pad right", {}, {padRight}, 3, false, false},
+      {"d-pad up and left", {}, {padUp, padLeft}, 7, false, false},
+      {"stick right, d-pad up", {{padLeftX, 32767}}, {padUp}, 4, false, false},
+      {"stick right, d-pad left: the d-pad wins", {{padLeftX, 32767}}, {padLeft}, 6, false, false},
+      {"A", {}, {padA}, 0, true, false},
+      {"X", {}, {padX}, 0, true, false},
+      {"B", {}, {padB}, 0, false, true},
+      {"Y", {}, {padY}, 0, false, true},
+      {"A and B", {}, {padA, padB}, 0, true, true},
+      {"other buttons", {},
+       {padBack, padGuide, padStart, padLeftStick, padRightStick, padLeftShoulder, padRightShoulder}, 0, false,
+       false},
+      {"right stick and triggers",
+       {{padRightX, -32768}, {padRightY, -32768}, {padLeftTrigger, 32767}, {padRightTrigger, 32767}}, {}, 0,
+       false, false},
+      {"stick down left with A", {{padLeftX, -32768}, {padLeftY, 32767}}, {padA}, 8, true, false},
+  };
+  for (const Case& c : cases) {
+    Release(pad);
+    Joystick(0, pad);  // everything let go first, so a press is an edge
+    for (const Axis& a : c.axes) SetJoystickAxis(pad, a.axis, a.value);
+    for (int b : c.buttons) SetJoystickButton(pad, b, true);
+    Joystick(0, pad);
+    EXPECT_EQ(Controls[0].Dir, c.dir) << c.what;
+    EXPECT_EQ(Controls[0].KickPressed, c.kick) << c.what;
+    EXPECT_EQ(Controls[0].PassPressed, c.pass) << c.what;
+  }
+}
+
+TEST_F(ControlsPadTest, PadsPluggedInDuringPlayAreJoysticksOneAndTwo) {
+  using namespace plat::inject;
+  Controls[0].ControllerType = ctJoystick1;
+  Controls[1].ControllerType = ctJoystick2;
+  Device(0);
+  Device(1);
+  EXPECT_EQ(Controls[0].Dir, 0);
+
+  const int first = Plug();
+  if (first != 0) GTEST_SKIP() << "no virtual pad";
+  SetJoystickAxis(first, padLeftX, -32768);
+  Device(0);
+  EXPECT_EQ(Controls[0].Dir, 6);
+  Device(1);
+  EXPECT_EQ(Controls[1].Dir, 0) << "no second pad yet";
+
+  const int second = Plug();
+  ASSERT_EQ(second, 1);
+  SetJoystickButton(second, padRight, true);
+  SetJoystickButton(second, padB, true);
+  Device(1);
+  EXPECT_EQ(Controls[1].Dir, 3);
+  EXPECT_TRUE(Controls[1].PassPressed);
+  Device(0);
+  EXPECT_EQ(Controls[0].Dir, 6) << "each side keeps its own pad";
+
+  // The first pulled out: its side stands still, the other plays on.
+  DetachJoystick(first);
+  pads.erase(pads.begin());
+  Device(0);
+  Device(1);
+  EXPECT_EQ(Controls[0].Dir, 0);
+  EXPECT_EQ(Controls[1].Dir, 3);
+  EXPECT_TRUE(Controls[1].PassHeld);
 }
 
 TEST(ControlsKeyNames, NamedKeysAndCharacters) {

@@ -78,7 +78,6 @@ TEST_F(WindowMessages, KeysArriveWithTheirVirtualKeyCodes) {
       {"Pause", VK_PAUSE},
       {"CapsLock", 0x14},
       {"ScrollLock", 0x91},
-      {"PrintScreen", 0x2C},
       {"Left GUI", 0x5B},
       {";", 0xBA},
       {"=", 0xBB},
