@@ -160,7 +160,7 @@ namespace {
 // over the picture; only when the line changes, and never into a frame.
 void PaintScreenshotBanner() {
   static uint32_t painted = 0;
-  const plat::ScreenshotNote note = plat::ScreenshotBanner();
+  const plat::ScreenshotNote& note = plat::ScreenshotBanner();
   if (note.serial == painted) return;
   painted = note.serial;
   if (note.text.empty()) return;

@@ -115,7 +115,7 @@ bool MakeTexture(int width, int height) {
 // frame: the game's painted line in the top-left corner, and the line in
 // the title, where it shows even before the game has painted it.
 void DrawBanner() {
-  const std::string text = ScreenshotBanner().text;
+  const std::string& text = ScreenshotBanner().text;
   if (text != g.banner_title) {
     g.banner_title = text;
     SDL_SetWindowTitle(g.window, text.empty() ? "Grassvane" : ("Grassvane - " + text).c_str());

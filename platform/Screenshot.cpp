@@ -105,7 +105,7 @@ std::string ScreenshotName(int number) {
   return name;
 }
 
-ScreenshotNote ScreenshotBanner() {
+const ScreenshotNote& ScreenshotBanner() {
   if (!g.note.text.empty() && RealNanoseconds() >= g.note_until) Show("");
   return g.note;
 }

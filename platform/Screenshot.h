@@ -17,7 +17,7 @@ struct ScreenshotNote {
   uint32_t serial = 0;
   std::string text;
 };
-ScreenshotNote ScreenshotBanner();
+const ScreenshotNote& ScreenshotBanner();
 // The line painted in the game's own font (xrgb, rows top-down), which the
 // window then shows over the picture's top-left corner while the line with
 // that serial is on show. Never part of a frame, a capture or a screenshot.
